@@ -1,0 +1,528 @@
+#include "data/Database.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace zentra::db {
+
+namespace {
+QAtomicInt g_connSeq;
+
+bool isConstraintError(const QSqlError& e)
+{
+    // SQLITE_CONSTRAINT (19) and its extended codes
+    const QString code = e.nativeErrorCode();
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (ok && (n & 0xff) == 19)
+        return true;
+    return e.databaseText().contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive);
+}
+
+bool isCorruptError(const QString& text)
+{
+    return text.contains(QLatin1String("malformed"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("corrupt"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("not a database"), Qt::CaseInsensitive);
+}
+} // namespace
+
+DbError::DbError(Code code, const QString& message)
+    : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+{
+}
+
+QString quoteIdent(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString sqlType(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Alpha: return QStringLiteral("VARCHAR(%1)").arg(f.width);
+    case FieldType::Date: return QStringLiteral("DATE");
+    case FieldType::Integer: return QStringLiteral("INTEGER");
+    }
+    return QStringLiteral("VARCHAR");
+}
+
+Database::~Database()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connName);
+    }
+}
+
+bool Database::looksLikeDatabase(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    if (f.size() == 0)
+        return true;
+    const QByteArray head = f.read(16);
+    return head == QByteArray("SQLite format 3\0", 16);
+}
+
+std::unique_ptr<Database> Database::open(const QString& path, Mode mode)
+{
+    const QFileInfo fi(path);
+    const bool existe = fi.exists();
+    if (existe && !looksLikeDatabase(path))
+        throw DbError(DbError::Code::NotADatabase,
+                      QStringLiteral("O arquivo %1 não é um banco de dados válido.").arg(fi.absoluteFilePath()));
+    if (!existe && mode == Mode::ReadOnly)
+        throw DbError(DbError::Code::NotFound,
+                      QStringLiteral("O arquivo %1 não existe.").arg(fi.absoluteFilePath()));
+
+    std::unique_ptr<Database> d(new Database);
+    d->m_path = fi.absoluteFilePath();
+    d->m_mode = mode;
+    d->m_connName = QStringLiteral("zentra-%1").arg(g_connSeq.fetchAndAddRelaxed(1));
+    d->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->m_connName);
+    d->m_db.setDatabaseName(d->m_path);
+    QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (mode == Mode::ReadOnly)
+        opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    d->m_db.setConnectOptions(opts);
+    if (!d->m_db.open())
+        throw DbError(DbError::Code::General, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                                                  .arg(d->m_path, d->m_db.lastError().text()));
+    // Reading the schema makes the engine look at the whole header: a damaged
+    // or foreign file is refused here, before anything is written.
+    QSqlQuery q(d->m_db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString t = q.lastError().databaseText();
+        throw DbError(isCorruptError(t) ? DbError::Code::Damaged : DbError::Code::General,
+                      QStringLiteral("O arquivo %1 não pôde ser lido (%2).").arg(d->m_path, t));
+    }
+    q.finish();
+    if (mode == Mode::ReadWrite && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next()
+        && q.value(0).toInt() == 0) {
+        // a new file: freed pages are given back by pack() without a full rewrite
+        QSqlQuery(d->m_db).exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
+    }
+    return d;
+}
+
+QString Database::fileName() const { return QFileInfo(m_path).fileName(); }
+
+QString Database::lastErrorText(const QSqlQuery& q) const
+{
+    const QSqlError e = q.lastError();
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+void Database::fail(const QSqlQuery& q, const QString& sql) const
+{
+    const QSqlError e = q.lastError();
+    const QString text = lastErrorText(q);
+    DbError::Code code = DbError::Code::General;
+    if (isConstraintError(e))
+        code = DbError::Code::KeyViolation;
+    else if (isCorruptError(text))
+        code = DbError::Code::Damaged;
+    else if (text.contains(QLatin1String("readonly"), Qt::CaseInsensitive)
+             || text.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
+        code = DbError::Code::ReadOnly;
+    Q_UNUSED(sql);
+    throw DbError(code, QStringLiteral("%1 (%2)").arg(text, fileName()));
+}
+
+void Database::failText(const QString& text) const
+{
+    throw DbError(DbError::Code::General, QStringLiteral("%1 (%2)").arg(text, fileName()));
+}
+
+QVariant Database::toStorage(const QVariant& v, const FieldDef* f)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    if (v.metaType().id() == QMetaType::QDate) {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+    }
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        const QDate d = v.toDateTime().date();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+    }
+    if (!f)
+        return v;
+    switch (f->type) {
+    case FieldType::Alpha: {
+        const QString s = fitToWidth(v.toString(), f->width);
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Date: {
+        const QString s = v.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Integer: {
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    }
+    return v;
+}
+
+void Database::bind(QSqlQuery& q, const Params& params)
+{
+    for (const auto& p : params) {
+        const QString name = p.first.startsWith(QLatin1Char(':')) ? p.first : QLatin1Char(':') + p.first;
+        QVariant v = toStorage(p.second, nullptr);
+        if (!v.isValid())
+            v = QVariant(QMetaType::fromType<QString>());
+        q.bindValue(name, v);
+    }
+}
+
+int Database::exec(const QString& sql, const Params& params)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql))
+        fail(q, sql);
+    bind(q, params);
+    if (!q.exec())
+        fail(q, sql);
+    return q.numRowsAffected();
+}
+
+QSqlQuery Database::select(const QString& sql, const Params& params)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q, sql);
+    bind(q, params);
+    if (!q.exec())
+        fail(q, sql);
+    return q;
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params)
+{
+    QSqlQuery q = select(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+Database::Transaction::Transaction(Database& db) : m_db(db)
+{
+    if (m_db.m_txDepth == 0) {
+        QSqlQuery q(m_db.m_db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            m_db.fail(q, QStringLiteral("BEGIN"));
+        m_outer = true;
+        m_db.m_txFailed = false;
+    }
+    ++m_db.m_txDepth;
+}
+
+void Database::Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    --m_db.m_txDepth;
+    if (!m_outer)
+        return;
+    QSqlQuery q(m_db.m_db);
+    if (m_db.m_txFailed) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw DbError(DbError::Code::General,
+                      QStringLiteral("Operação desfeita: uma parte dela falhou (%1)").arg(m_db.fileName()));
+    }
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        const QString t = m_db.lastErrorText(q);
+        QSqlQuery(m_db.m_db).exec(QStringLiteral("ROLLBACK"));
+        throw DbError(DbError::Code::General, QStringLiteral("%1 (%2)").arg(t, m_db.fileName()));
+    }
+}
+
+Database::Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    --m_db.m_txDepth;
+    if (m_outer)
+        QSqlQuery(m_db.m_db).exec(QStringLiteral("ROLLBACK"));
+    else
+        m_db.m_txFailed = true;
+}
+
+bool Database::tableExists(const QString& table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:n)"),
+                  {{QStringLiteral(":n"), table}})
+               .toInt()
+        > 0;
+}
+
+QStringList Database::tableNames()
+{
+    QStringList l;
+    QSqlQuery q = select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    while (q.next())
+        l << q.value(0).toString();
+    return l;
+}
+
+QList<ColumnInfo> Database::columns(const QString& table)
+{
+    static const QRegularExpression width(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    QList<ColumnInfo> l;
+    QSqlQuery q = select(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table)));
+    while (q.next()) {
+        ColumnInfo c;
+        c.name = q.value(1).toString();
+        const QString t = q.value(2).toString().toUpper();
+        if (t.startsWith(QLatin1String("DATE")))
+            c.type = FieldType::Date;
+        else if (t.startsWith(QLatin1String("INT")))
+            c.type = FieldType::Integer;
+        else
+            c.type = FieldType::Alpha;
+        const auto m = width.match(t);
+        if (m.hasMatch())
+            c.width = m.captured(1).toInt();
+        l << c;
+    }
+    return l;
+}
+
+QList<StoredIndex> Database::indexes(const QString& table)
+{
+    QList<StoredIndex> l;
+    QSqlQuery q = select(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdent(table)));
+    while (q.next()) {
+        StoredIndex ix;
+        ix.sqlName = q.value(1).toString();
+        ix.unique = q.value(2).toInt() != 0;
+        l << ix;
+    }
+    for (auto& ix : l) {
+        QSqlQuery c = select(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdent(ix.sqlName)));
+        while (c.next())
+            ix.fields << c.value(2).toString();
+    }
+    return l;
+}
+
+void Database::createIndex(const TableDef& def, const IndexDef& index)
+{
+    QStringList cols;
+    for (const auto& f : index.fields)
+        cols << quoteIdent(f) + (index.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
+    exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+             .arg(index.primary || index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                  quoteIdent(sqlIndexName(def.name, index)), quoteIdent(def.name), cols.join(QLatin1String(", "))));
+}
+
+void Database::createTable(const TableDef& def)
+{
+    Transaction tx(*this);
+    QStringList cols;
+    for (const auto& f : def.fields)
+        cols << quoteIdent(f.name) + QLatin1Char(' ') + sqlType(f);
+    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdent(def.name), cols.join(QLatin1String(", "))));
+    for (const auto& ix : def.indexes)
+        if (!ix.fields.isEmpty())
+            createIndex(def, ix);
+    tx.commit();
+}
+
+void Database::dropIndex(const QString& sqlName)
+{
+    exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(sqlName)));
+}
+
+void Database::addColumn(const QString& table, const FieldDef& field)
+{
+    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteIdent(table), quoteIdent(field.name), sqlType(field)));
+}
+
+void Database::dropTable(const QString& table)
+{
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdent(table)));
+}
+
+void Database::emptyTable(const QString& table)
+{
+    exec(QStringLiteral("DELETE FROM %1").arg(quoteIdent(table)));
+}
+
+void Database::rebuildTable(const TableDef& def)
+{
+    const QList<ColumnInfo> old = columns(def.name);
+    QStringList targets, sources;
+    for (const auto& f : def.fields) {
+        bool present = false;
+        for (const auto& c : old)
+            if (c.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                present = true;
+        if (!present)
+            continue;
+        targets << quoteIdent(f.name);
+        if (f.type == FieldType::Alpha)
+            sources << QStringLiteral("substr(%1, 1, %2)").arg(quoteIdent(f.name)).arg(f.width);
+        else
+            sources << quoteIdent(f.name);
+    }
+    TableDef tmp = def;
+    tmp.name = def.name + QStringLiteral("__novo");
+    tmp.indexes.clear();
+
+    Transaction tx(*this);
+    dropTable(tmp.name);
+    createTable(tmp);
+    exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+             .arg(quoteIdent(tmp.name), targets.join(QLatin1String(", ")), sources.join(QLatin1String(", ")),
+                  quoteIdent(def.name)));
+    dropTable(def.name);
+    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp.name), quoteIdent(def.name)));
+    for (const auto& ix : def.indexes)
+        if (!ix.fields.isEmpty())
+            createIndex(def, ix);
+    tx.commit();
+}
+
+bool Database::pack()
+{
+    if (m_mode == Mode::ReadOnly || inTransaction())
+        return false;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA incremental_vacuum")))
+        return false;
+    while (q.next()) {
+    }
+    return true;
+}
+
+QStringList Database::integrityCheck()
+{
+    QStringList problems;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+        problems << lastErrorText(q);
+        return problems;
+    }
+    while (q.next()) {
+        const QString s = q.value(0).toString();
+        if (s != QLatin1String("ok"))
+            problems << s;
+    }
+    return problems;
+}
+
+bool Database::tableAnswers(const QString& table, QString* error)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 NOT INDEXED LIMIT 1").arg(quoteIdent(table)))) {
+        if (error)
+            *error = lastErrorText(q);
+        return false;
+    }
+    q.next();
+    return true;
+}
+
+bool Database::indexAnswers(const QString& table, const StoredIndex& index, QString* error)
+{
+    if (index.fields.isEmpty())
+        return true;
+    QStringList cols;
+    for (const auto& f : index.fields)
+        cols << quoteIdent(f);
+    // Reads the first and the last entry of the index: both ends of the tree.
+    for (const char* dir : {"ASC", "DESC"}) {
+        QStringList order;
+        for (const auto& c : cols)
+            order << c + QLatin1Char(' ') + QLatin1String(dir);
+        QSqlQuery q(m_db);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 ORDER BY %4 LIMIT 1")
+                                .arg(cols.join(QLatin1String(", ")), quoteIdent(table), quoteIdent(index.sqlName),
+                                     order.join(QLatin1String(", ")));
+        if (!q.exec(sql)) {
+            if (error)
+                *error = lastErrorText(q);
+            return false;
+        }
+        q.next();
+        if (q.lastError().isValid()) {
+            if (error)
+                *error = lastErrorText(q);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Database::forceDropIndex(const QString& sqlName)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(sqlName))))
+        return;
+    // The index tree itself is unreadable: take it out of the schema, then
+    // rewrite the file so that its pages are given back.
+    QSqlQuery w(m_db);
+    w.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    QSqlQuery del(m_db);
+    del.prepare(QStringLiteral("DELETE FROM sqlite_master WHERE type = 'index' AND name = :n"));
+    del.bindValue(QStringLiteral(":n"), sqlName);
+    const bool ok = del.exec();
+    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+    if (!ok)
+        fail(del, QString());
+    // reopen so that the changed schema is read again
+    m_db.close();
+    if (!m_db.open())
+        failText(m_db.lastError().text());
+    QSqlQuery v(m_db);
+    if (!v.exec(QStringLiteral("VACUUM")))
+        fail(v, QStringLiteral("VACUUM"));
+}
+
+int Database::batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* keyViolations)
+{
+    QStringList cols, marks;
+    for (const auto& f : def.fields) {
+        cols << quoteIdent(f.name);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                            .arg(quoteIdent(def.name), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    Transaction tx(*this);
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql))
+        fail(q, sql);
+    int added = 0, skipped = 0;
+    const int n = int(def.fields.size());
+    const QVariant nullText(QMetaType::fromType<QString>());
+    for (const auto& row : rows) {
+        for (int i = 0; i < n; ++i) {
+            QVariant v = i < row.size() ? toStorage(row[i], &def.fields[i]) : QVariant();
+            q.bindValue(i, v.isValid() ? v : nullText);
+        }
+        if (!q.exec())
+            fail(q, sql);
+        if (q.numRowsAffected() > 0)
+            ++added;
+        else
+            ++skipped;
+    }
+    tx.commit();
+    if (keyViolations)
+        *keyViolations = skipped;
+    return added;
+}
+
+} // namespace zentra::db

@@ -1,0 +1,137 @@
+#pragma once
+#include "data/TableDef.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+namespace zentra::db {
+
+// An engine failure. what() is the engine's own text; `message()` the same as QString.
+class DbError : public std::runtime_error {
+public:
+    enum class Code { General, KeyViolation, NotFound, Damaged, ReadOnly, NotADatabase, State };
+    DbError(Code code, const QString& message);
+    Code code() const { return m_code; }
+    QString message() const { return m_message; }
+
+private:
+    Code m_code;
+    QString m_message;
+};
+
+// Named parameters of an SQL text: ":name" → value. QString for text, QDate for
+// dates (stored as yyyy-mm-dd), int/qint64 for integers, a null QVariant for NULL.
+using Params = QList<QPair<QString, QVariant>>;
+
+// What the stored schema says about one column.
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::Alpha;
+    int width = 0; // declared width of a text column; 0 when none is declared
+};
+
+struct StoredIndex {
+    QString sqlName;
+    QStringList fields;
+    bool unique = false;
+};
+
+// One database file and its connection. The handle is owned here and lent out
+// to the datasets of this engine only.
+class Database {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing database file or creates a new one (ReadWrite only).
+    // Refuses a file that is not a database, naming it. Throws DbError.
+    static std::unique_ptr<Database> open(const QString& path, Mode mode = Mode::ReadWrite);
+    // True when the file starts like a database file of this engine (or is empty).
+    static bool looksLikeDatabase(const QString& path);
+
+    QString path() const { return m_path; }
+    QString fileName() const;
+    bool readOnly() const { return m_mode == Mode::ReadOnly; }
+
+    // SQL with named parameters. exec returns the rows affected.
+    int exec(const QString& sql, const Params& params = {});
+    QSqlQuery select(const QString& sql, const Params& params = {});
+    QVariant scalar(const QString& sql, const Params& params = {});
+
+    // Writes that belong together: commit() makes them last; leaving the scope
+    // without commit() rolls every one of them back. Nested scopes join the outer one.
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Database& m_db;
+        bool m_outer = false;
+        bool m_done = false;
+    };
+    bool inTransaction() const { return m_txDepth > 0; }
+
+    // Schema.
+    bool tableExists(const QString& table);
+    QStringList tableNames();
+    QList<ColumnInfo> columns(const QString& table);
+    QList<StoredIndex> indexes(const QString& table);
+    void createTable(const TableDef& def); // with its indexes
+    void createIndex(const TableDef& def, const IndexDef& index);
+    void dropIndex(const QString& sqlName);
+    void addColumn(const QString& table, const FieldDef& field);
+    void dropTable(const QString& table);
+    void emptyTable(const QString& table);
+    // Rebuilds a table with new field definitions (widths changed, fields added at
+    // the end): rows copied by field name, texts cut to the new widths, indexes of
+    // `def` recreated. One transaction: a failure leaves the table as it was.
+    void rebuildTable(const TableDef& def);
+    // Gives back the space of deleted rows. Never throws; answers whether it ran.
+    bool pack();
+    // Full consistency check of the file; the problems found, empty when sound.
+    QStringList integrityCheck();
+    // Index check that reads only a few pages: does the index open and answer?
+    bool indexAnswers(const QString& table, const StoredIndex& index, QString* error = nullptr);
+    bool tableAnswers(const QString& table, QString* error = nullptr);
+    // Drops an index even when its pages are damaged (the file is then
+    // rewritten to give back the damaged pages).
+    void forceDropIndex(const QString& sqlName);
+
+    // Appends rows (values in the order of def.fields; shorter rows leave the
+    // rest NULL). A row whose key exists is skipped and counted. Returns rows added.
+    int batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* keyViolations = nullptr);
+
+    // Internal: for the datasets of the engine.
+    QSqlDatabase& handle() { return m_db; }
+    QString lastErrorText(const QSqlQuery& q) const;
+    static QVariant toStorage(const QVariant& v, const FieldDef* f);
+    static void bind(QSqlQuery& q, const Params& params);
+
+private:
+    Database() = default;
+    [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
+    [[noreturn]] void failText(const QString& text) const;
+
+    QSqlDatabase m_db;
+    QString m_connName;
+    QString m_path;
+    Mode m_mode = Mode::ReadWrite;
+    int m_txDepth = 0;
+    bool m_txFailed = false;
+};
+
+// Declared SQL type of a field.
+QString sqlType(const FieldDef& f);
+QString quoteIdent(const QString& name);
+
+} // namespace zentra::db

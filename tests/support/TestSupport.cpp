@@ -1,0 +1,7 @@
+#include "support/TestSupport.h"
+
+namespace zentra::test {
+
+TempFolder::TempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/zentra-teste-XXXXXX")) {}
+
+} // namespace zentra::test
