@@ -1,0 +1,276 @@
+#include "common/Arquivos.h"
+#include "common/Notifier.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace zentra;
+using zentra::test::TempFolder;
+
+namespace {
+
+void criaArquivo(const QString& caminho, const QByteArray& conteudo = "x")
+{
+    QFile f(caminho);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(caminho));
+    f.write(conteudo);
+}
+
+QStringList conteudo(const QString& pasta)
+{
+    return QDir(pasta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QString programa(const QString& nome)
+{
+    QString p = QStandardPaths::findExecutable(nome);
+    if (p.isEmpty())
+        p = QStandardPaths::findExecutable(nome, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    return p;
+}
+
+// A 1.44 MB FAT diskette image, with the label given (none when empty).
+bool criaDisquete(const QString& imagem, const QString& rotulo)
+{
+    QStringList args{QStringLiteral("-C"), imagem, QStringLiteral("1440")};
+    if (!rotulo.isEmpty())
+        args << QStringLiteral("-n") << rotulo;
+    QProcess p;
+    p.start(programa(QStringLiteral("mkfs.fat")), args);
+    return p.waitForFinished() && p.exitCode() == 0;
+}
+
+// Points drive A at `dispositivo` for the lifetime of the object.
+class DriveA {
+public:
+    explicit DriveA(const QString& dispositivo)
+        : m_tinha(qEnvironmentVariableIsSet("ZENTRA_DRIVE_A")), m_antes(qgetenv("ZENTRA_DRIVE_A"))
+    {
+        qputenv("ZENTRA_DRIVE_A", dispositivo.toLocal8Bit());
+    }
+    ~DriveA()
+    {
+        if (m_tinha)
+            qputenv("ZENTRA_DRIVE_A", m_antes);
+        else
+            qunsetenv("ZENTRA_DRIVE_A");
+    }
+
+private:
+    bool m_tinha;
+    QByteArray m_antes;
+};
+
+} // namespace
+
+class TstArquivos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void apagaPorMascara_data();
+    void apagaPorMascara();
+    void apagaContinuaAposFalhas();
+    void apagaPastaInexistente();
+
+    void discoProntoImagem();
+    void discoNaoPronto_data();
+    void discoNaoPronto();
+    void rotuloVolume_data();
+    void rotuloVolume();
+    void rotuloDiscoIlegivel();
+    void mtoolsCopiaParaDriveA();
+
+private:
+    void exigeMtools();
+};
+
+void TstArquivos::exigeMtools()
+{
+    if (programa(QStringLiteral("mkfs.fat")).isEmpty() || programa(QStringLiteral("minfo")).isEmpty())
+        QSKIP("mkfs.fat ou mtools ausentes");
+}
+
+void TstArquivos::apagaPorMascara_data()
+{
+    QTest::addColumn<QStringList>("arquivos");
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<QStringList>("restam");
+    const QStringList arquivos{"A.TMP", "b.tmp", "c.txt", "D.Tmp", "LEIAME", "tmp.dat"};
+    QTest::newRow("extensao sem caixa") << arquivos << "*.tmp" << QStringList{"LEIAME", "c.txt", "tmp.dat"};
+    QTest::newRow("mascara maiuscula") << arquivos << "*.TMP" << QStringList{"LEIAME", "c.txt", "tmp.dat"};
+    QTest::newRow("nome exato outra caixa") << arquivos << "leiame" << QStringList{"A.TMP", "D.Tmp", "b.tmp", "c.txt", "tmp.dat"};
+    QTest::newRow("interrogacao") << arquivos << "?.t*" << QStringList{"LEIAME", "tmp.dat"};
+    QTest::newRow("todos inclusive sem extensao") << arquivos << "*.*" << QStringList{};
+    QTest::newRow("nenhum casa") << arquivos << "*.arj" << QStringList{"A.TMP", "D.Tmp", "LEIAME", "b.tmp", "c.txt", "tmp.dat"};
+}
+
+void TstArquivos::apagaPorMascara()
+{
+    QFETCH(QStringList, arquivos);
+    QFETCH(QString, mascara);
+    QFETCH(QStringList, restam);
+    TempFolder pasta;
+    for (const QString& a : arquivos)
+        criaArquivo(pasta.file(a));
+    RecordingNotifier rec;
+    NotifierScope escopo(&rec);
+
+    Apaga_Arquivos(pasta.path(), mascara);
+
+    QCOMPARE(conteudo(pasta.path()), restam);
+    QCOMPARE(rec.textos(), QStringList());
+}
+
+// Root may delete any file, so the entries that cannot go are subfolders whose
+// names match the mask: they are reported one by one and the files around them
+// are still deleted.
+void TstArquivos::apagaContinuaAposFalhas()
+{
+    TempFolder pasta;
+    criaArquivo(pasta.file("a.arj"));
+    QVERIFY(QDir(pasta.path()).mkdir("b.arj"));
+    criaArquivo(pasta.file("b.arj/dentro.txt"));
+    criaArquivo(pasta.file("c.ARJ"));
+    QVERIFY(QDir(pasta.path()).mkdir("D.arj"));
+    criaArquivo(pasta.file("e.arj"));
+    criaArquivo(pasta.file("fica.txt"));
+    RecordingNotifier rec;
+    NotifierScope escopo(&rec);
+
+    Apaga_Arquivos(pasta.path(), "*.arj");
+
+    QCOMPARE(rec.textos(), (QStringList{"Não consegui excluir o arquivo b.arj", "Não consegui excluir o arquivo D.arj"}));
+    for (const auto& e : rec.entries)
+        QCOMPARE(e.kind, Notifier::Kind::Alerta);
+    QCOMPARE(conteudo(pasta.path()), (QStringList{"D.arj", "b.arj", "fica.txt"}));
+    QVERIFY(QFile::exists(pasta.file("b.arj/dentro.txt")));
+}
+
+void TstArquivos::apagaPastaInexistente()
+{
+    TempFolder pasta;
+    RecordingNotifier rec;
+    NotifierScope escopo(&rec);
+    Apaga_Arquivos(pasta.file("nao-existe"), "*.*");
+    QCOMPARE(rec.entries.size(), 0);
+}
+
+void TstArquivos::discoProntoImagem()
+{
+    exigeMtools();
+    TempFolder pasta;
+    const QString imagem = pasta.file("disquete.img");
+    QVERIFY(criaDisquete(imagem, "ZENTRA01"));
+    DriveA drive(imagem);
+    RecordingNotifier rec;
+    NotifierScope escopo(&rec);
+
+    QCOMPARE(Disco_Pronto(QLatin1Char('A')), true);
+    QCOMPARE(Disco_Pronto(QLatin1Char('a')), true);
+    QCOMPARE(rec.beeps, 0);
+    QCOMPARE(rec.entries.size(), 0);
+}
+
+void TstArquivos::discoNaoPronto_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QChar>("unidade");
+    QTest::newRow("imagem inexistente") << "inexistente" << QChar('A');
+    QTest::newRow("imagem sem sistema de arquivos") << "lixo" << QChar('A');
+    QTest::newRow("imagem vazia") << "vazia" << QChar('a');
+    QTest::newRow("outra unidade") << "boa" << QChar('C');
+    QTest::newRow("unidade B") << "boa" << QChar('b');
+}
+
+void TstArquivos::discoNaoPronto()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QChar, unidade);
+    exigeMtools();
+    TempFolder pasta;
+    const QString imagem = pasta.file("disquete.img");
+    if (situacao == "lixo")
+        criaArquivo(imagem, QByteArray(4096, '\xAA'));
+    else if (situacao == "vazia")
+        criaArquivo(imagem, QByteArray());
+    else if (situacao == "boa")
+        QVERIFY(criaDisquete(imagem, "BOA"));
+    DriveA drive(imagem);
+    RecordingNotifier rec;
+    NotifierScope escopo(&rec);
+
+    QCOMPARE(Disco_Pronto(unidade), false);
+    QCOMPARE(rec.beeps, 1);
+    QCOMPARE(rec.entries.size(), 0);
+}
+
+void TstArquivos::rotuloVolume_data()
+{
+    QTest::addColumn<QString>("rotulo");
+    QTest::addColumn<QString>("raiz");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("raiz A:\\") << "ZENTRA01" << "A:\\" << "ZENTRA01";
+    QTest::newRow("raiz a: minuscula") << "ZENTRA01" << "a:" << "ZENTRA01";
+    QTest::newRow("raiz A:/") << "BKP" << "A:/" << "BKP";
+    QTest::newRow("onze caracteres com espaco") << "BKP 01 DE03" << "A:\\" << "BKP 01 DE03";
+    QTest::newRow("sem rotulo") << "" << "A:\\" << "";
+    QTest::newRow("outra unidade") << "ZENTRA01" << "C:\\" << "";
+    QTest::newRow("raiz vazia") << "ZENTRA01" << "" << "";
+}
+
+void TstArquivos::rotuloVolume()
+{
+    QFETCH(QString, rotulo);
+    QFETCH(QString, raiz);
+    QFETCH(QString, esperado);
+    exigeMtools();
+    TempFolder pasta;
+    const QString imagem = pasta.file("disquete.img");
+    QVERIFY(criaDisquete(imagem, rotulo));
+    DriveA drive(imagem);
+    QCOMPARE(Rotulo_Volume(raiz), esperado);
+}
+
+void TstArquivos::rotuloDiscoIlegivel()
+{
+    exigeMtools();
+    TempFolder pasta;
+    DriveA drive(pasta.file("nao-existe.img"));
+    RecordingNotifier rec;
+    NotifierScope escopo(&rec);
+    QCOMPARE(Rotulo_Volume("A:\\"), QString());
+    QCOMPARE(rec.entries.size(), 0);
+}
+
+// The mtools helper is what copies files to and from the diskette: a file put
+// on drive A comes back unchanged.
+void TstArquivos::mtoolsCopiaParaDriveA()
+{
+    exigeMtools();
+    TempFolder pasta;
+    const QString imagem = pasta.file("disquete.img");
+    QVERIFY(criaDisquete(imagem, "COPIA"));
+    const QByteArray dados("linha 1\r\nlinha 2\r\n");
+    criaArquivo(pasta.file("origem.txt"), dados);
+    DriveA drive(imagem);
+
+    QString erro;
+    QVERIFY2(runMtools("mcopy", {"-o", pasta.file("origem.txt"), "::PACOTE.ARJ"}, nullptr, &erro), qPrintable(erro));
+    QString lista;
+    QVERIFY(runMtools("mdir", {"-b", "::"}, &lista));
+    QVERIFY2(lista.contains("PACOTE.ARJ", Qt::CaseInsensitive), qPrintable(lista));
+    QVERIFY(runMtools("mcopy", {"::PACOTE.ARJ", pasta.file("volta.txt")}));
+    QFile volta(pasta.file("volta.txt"));
+    QVERIFY(volta.open(QIODevice::ReadOnly));
+    QCOMPARE(volta.readAll(), dados);
+
+    QVERIFY(!runMtools("mcopy", {"::NAOHA.ARJ", pasta.file("nada.txt")}));
+    QVERIFY(!runMtools("programa-que-nao-existe", {"::"}));
+}
+
+QTEST_GUILESS_MAIN(TstArquivos)
+#include "tst_arquivos.moc"
