@@ -1,0 +1,109 @@
+#include "widgets/DBRadioGroup.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QRadioButton>
+
+namespace zentra {
+
+DBRadioGroup::DBRadioGroup(QWidget* parent) : DBRadioGroup(QString(), parent) {}
+
+DBRadioGroup::DBRadioGroup(const QString& titulo, QWidget* parent)
+    : QGroupBox(titulo, parent), m_grupo(new QButtonGroup(this)), m_layout(new QGridLayout(this))
+{
+    m_grupo->setExclusive(true);
+    // Only a choice made by the user (mouse, or arrow keys) writes the field.
+    connect(m_grupo, &QButtonGroup::idClicked, this, &DBRadioGroup::aoClicar);
+}
+
+QRadioButton* DBRadioGroup::addOption(const QString& texto, const QString& codigo)
+{
+    auto* botao = new QRadioButton(texto, this);
+    m_grupo->addButton(botao, m_botoes.size());
+    m_botoes.append(botao);
+    m_codigos.append(codigo);
+    reposiciona();
+    return botao;
+}
+
+int DBRadioGroup::indexOf(const QWidget* botao) const
+{
+    for (int i = 0; i < m_botoes.size(); ++i) {
+        if (m_botoes[i] == botao)
+            return i;
+    }
+    return -1;
+}
+
+void DBRadioGroup::setColumns(int colunas)
+{
+    m_colunas = qMax(1, colunas);
+    reposiciona();
+}
+
+void DBRadioGroup::reposiciona()
+{
+    for (QRadioButton* b : m_botoes)
+        m_layout->removeWidget(b);
+    for (int i = 0; i < m_botoes.size(); ++i)
+        m_layout->addWidget(m_botoes[i], i / m_colunas, i % m_colunas);
+}
+
+int DBRadioGroup::currentIndex() const { return m_grupo->checkedId(); }
+
+QString DBRadioGroup::value() const
+{
+    const int i = currentIndex();
+    return i < 0 ? QStringLiteral("0") : m_codigos.value(i, QStringLiteral("0"));
+}
+
+void DBRadioGroup::setValue(const QString& codigo)
+{
+    const int i = codigo.isEmpty() ? -1 : int(m_codigos.indexOf(codigo));
+    if (i < 0)
+        escolheNenhum();
+    else
+        m_botoes[i]->setChecked(true);
+    avisaMudanca();
+}
+
+void DBRadioGroup::clear()
+{
+    escolheNenhum();
+    grava(QStringLiteral("0"));
+    avisaMudanca();
+}
+
+void DBRadioGroup::avisaMudanca()
+{
+    const QString v = value();
+    if (v == m_valor)
+        return;
+    m_valor = v;
+    emit valueChanged(v);
+}
+
+void DBRadioGroup::escolheNenhum()
+{
+    QAbstractButton* marcado = m_grupo->checkedButton();
+    if (!marcado)
+        return;
+    // An exclusive group never lets its last checked button go.
+    m_grupo->setExclusive(false);
+    marcado->setChecked(false);
+    m_grupo->setExclusive(true);
+}
+
+void DBRadioGroup::grava(const QString& valor)
+{
+    if (m_store)
+        m_store(valor);
+}
+
+void DBRadioGroup::aoClicar(int id)
+{
+    grava(m_codigos.value(id, QStringLiteral("0")));
+    avisaMudanca();
+}
+
+} // namespace zentra
