@@ -737,9 +737,22 @@ void Table::doPost()
         params.append({p, Database::toStorage(m_buffer.value(i), &f)});
     }
     qint64 rowid = m_rowid;
+    if (m_state == State::Edit) {
+        // an edit that changed nothing writes nothing
+        bool mudou = false;
+        for (int i = 0; i < m_def.fields.size() && !mudou; ++i) {
+            const QVariant antes = Database::toStorage(m_current.value(i), &m_def.fields[i]);
+            const QVariant depois = params[i].second;
+            mudou = antes.isValid() != depois.isValid() || (antes.isValid() && antes.toString() != depois.toString());
+        }
+        if (!mudou) {
+            m_buffer.clear();
+            m_state = State::Browse;
+            return;
+        }
+    }
     try {
         if (m_state == State::Insert) {
-            QSqlQuery q(m_db->handle());
             const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                     .arg(quoteIdent(m_def.name), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
             m_db->exec(sql, params);

@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+namespace zentra::app {
+
+// The program with its windows: upgrade (with its wait window), splash, data
+// module and main window; answers the exit code.
+int executarJanela(const QString& homeArg);
+
+} // namespace zentra::app

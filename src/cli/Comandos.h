@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace zentra::cli {
+
+// Splits the arguments: --home DIR (anywhere), the command and its arguments.
+struct Linha {
+    QString home;
+    QString comando;
+    QStringList args;
+    bool ajuda = false;
+    QString erro;
+};
+Linha analisar(const QStringList& argumentos); // without the program name
+
+// Whether these arguments ask for a headless command (no main window).
+bool ehComando(const Linha& l);
+
+// Runs a headless command; answers the exit code. Messages go to standard error.
+int executar(const Linha& l);
+
+QString textoAjuda();
+
+} // namespace zentra::cli

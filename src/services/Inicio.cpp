@@ -1,0 +1,33 @@
+#include "services/Inicio.h"
+
+#include "data/Atualizacao.h"
+
+namespace zentra {
+
+std::unique_ptr<TDm_ZENTRA> abrirBase(const DataHome& home, QString* erro,
+                                      const std::function<void()>& mostrarEsperaAtualizacao)
+{
+    QString msg = home.verificar();
+    if (msg.isEmpty())
+        msg = home.criarPastas();
+    if (!msg.isEmpty()) {
+        if (erro)
+            *erro = msg;
+        return nullptr;
+    }
+    try {
+        Atualiza_Versao atualizacao(home, mostrarEsperaAtualizacao);
+        atualizacao.executar();
+        auto dm = std::make_unique<TDm_ZENTRA>(home);
+        dm->CloseTables();
+        dm->Reconstroi_Indices();
+        dm->lerConfiguracao();
+        return dm;
+    } catch (const db::DbError& e) {
+        if (erro)
+            *erro = e.message();
+        return nullptr;
+    }
+}
+
+} // namespace zentra
