@@ -1009,6 +1009,9 @@ void Query::close()
     m_row = -1;
 }
 
+void Query::edit() { throw DbError(DbError::Code::State, QStringLiteral("%1 é somente leitura").arg(name())); }
+void Query::append() { edit(); }
+
 int Query::execSql()
 {
     return m_db->exec(m_sql, usedParams(m_sql, m_params));

@@ -235,6 +235,9 @@ public:
     void open() override;
     void close() override;
     int execSql();
+    // Query results are read-only.
+    void edit() override;
+    void append() override;
 
     void first() override;
     void next() override;

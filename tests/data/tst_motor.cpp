@@ -1,0 +1,342 @@
+// The table engine over a real database file: widths, key order, navigation,
+// filters, ranges, key violations, editing, schema changes, queries.
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace zentra;
+using namespace zentra::db;
+
+namespace {
+
+TableDef tabelaExame()
+{
+    TableDef t;
+    t.name = QStringLiteral("Exame");
+    t.fileName = QStringLiteral("Exame.db");
+    t.fields = {{"C_UPS", FieldType::Alpha, 7}, {"C_EXAME", FieldType::Alpha, 14}, {"C_TIPO", FieldType::Alpha, 1},
+                {"C_NOME", FieldType::Alpha, 10}, {"D_LIBERA", FieldType::Date, 0}, {"N_CONT", FieldType::Integer, 0}};
+    IndexDef pk;
+    pk.primary = pk.unique = true;
+    pk.fields = {"C_UPS", "C_EXAME", "C_TIPO"};
+    IndexDef nome;
+    nome.name = QStringLiteral("idx_nome");
+    nome.fields = {"C_NOME"};
+    nome.caseInsensitive = true;
+    t.indexes = {pk, nome};
+    return t;
+}
+
+QStringList percorrer(Dataset& d, const QString& campo)
+{
+    QStringList l;
+    for (d.first(); !d.eof(); d.next())
+        l << d.fieldByName(campo).asString();
+    return l;
+}
+
+} // namespace
+
+class TstMotor : public QObject {
+    Q_OBJECT
+
+    test::TempFolder m_dir;
+    std::unique_ptr<Database> m_db;
+    TableDef m_def = tabelaExame();
+
+    void inserir(Table& t, const QString& ups, const QString& exame, const QString& nome = QString())
+    {
+        t.append();
+        t.fieldByName("C_UPS").setAsString(ups);
+        t.fieldByName("C_EXAME").setAsString(exame);
+        t.fieldByName("C_TIPO").setAsString("3");
+        t.fieldByName("C_NOME").setAsString(nome);
+        t.post();
+    }
+
+private slots:
+    void init()
+    {
+        m_db = Database::open(m_dir.file(QStringLiteral("motor-%1.db").arg(QTest::currentTestFunction())));
+        m_db->dropTable(m_def.name);
+        m_db->createTable(m_def);
+    }
+    void cleanup() { m_db.reset(); }
+
+    void textoCortadoNaLargura_data()
+    {
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<QVariant>("guardado");
+        QTest::newRow("cabe") << "MARIA" << QVariant("MARIA");
+        QTest::newRow("exato") << "ABCDEFGHIJ" << QVariant("ABCDEFGHIJ");
+        QTest::newRow("longo") << "ABCDEFGHIJKLMN" << QVariant("ABCDEFGHIJ");
+        QTest::newRow("acentos contam como um") << QString::fromUtf8("JOÃOÇÉÍÓÚÂXYZ") << QVariant(QString::fromUtf8("JOÃOÇÉÍÓÚÂ"));
+        QTest::newRow("vazio vira nulo") << "" << QVariant();
+    }
+    void textoCortadoNaLargura()
+    {
+        QFETCH(QString, escrito);
+        QFETCH(QVariant, guardado);
+        // the same cut through a posted record and through a batch append
+        Table t(m_db.get(), m_def, "Tbl");
+        t.open();
+        inserir(t, "0000019", "1", escrito);
+        int violacoes = -1;
+        m_db->batchAppend(m_def, {{"0000019", "2", "3", escrito}}, &violacoes);
+        QCOMPARE(violacoes, 0);
+        for (const char* ex : {"1", "2"}) {
+            const QVariant v = m_db->scalar("SELECT C_NOME FROM Exame WHERE C_EXAME = :e", {{":e", QString(ex)}});
+            QCOMPARE(v.isNull(), guardado.isNull());
+            if (!guardado.isNull())
+                QCOMPARE(v.toString(), guardado.toString());
+        }
+    }
+
+    void chaveOrdenadaComoTexto()
+    {
+        Table t(m_db.get(), m_def, "Tbl");
+        t.open();
+        for (const char* e : {"9", "10", "100", "2", "09"})
+            inserir(t, "0000019", e);
+        QCOMPARE(percorrer(t, "C_EXAME"), (QStringList{"09", "10", "100", "2", "9"}));
+        QVERIFY(t.findKey({"0000019", "10"}));
+        t.next();
+        QCOMPARE(t.fieldByName("C_EXAME").asString(), QString("100"));
+        t.prior();
+        t.prior();
+        QCOMPARE(t.fieldByName("C_EXAME").asString(), QString("09"));
+        t.prior();
+        QVERIFY(t.bof());
+        QCOMPARE(t.fieldByName("C_EXAME").asString(), QString("09"));
+    }
+
+    void percorreMuitasLinhasNaOrdemDoIndice()
+    {
+        // more rows than one read-ahead window, with NULL and repeated names,
+        // walked forwards and backwards in the case-insensitive name order
+        QVector<QVector<QVariant>> rows;
+        const QStringList nomes{"ana", "BEATRIZ", "", "Ana", "carla", "ANA"};
+        for (int i = 0; i < 700; ++i)
+            rows.append({"0000019", QString::number(i), "3", nomes[i % nomes.size()]});
+        m_db->batchAppend(m_def, rows);
+        QStringList esperado;
+        QSqlQuery q = m_db->select("SELECT C_EXAME FROM Exame ORDER BY C_NOME COLLATE NOCASE, rowid");
+        while (q.next())
+            esperado << q.value(0).toString();
+
+        Table t(m_db.get(), m_def, "Tbl");
+        t.setIndexName("idx_nome");
+        t.open();
+        QCOMPARE(percorrer(t, "C_EXAME"), esperado);
+        QStringList tras;
+        for (t.last(); !t.bof(); t.prior())
+            tras.prepend(t.fieldByName("C_EXAME").asString());
+        QCOMPARE(tras, esperado);
+        QCOMPARE(t.recordCount(), 700);
+    }
+
+    void filtroIntervaloELocalizacao()
+    {
+        Table t(m_db.get(), m_def, "Tbl");
+        t.open();
+        inserir(t, "0000019", "1", "ANA");
+        inserir(t, "0000027", "1", "BIA");
+        inserir(t, "0000027", "2", "CAIO");
+        inserir(t, "0000035", "1", "O'HARA");
+
+        t.setFilter("C_UPS='0000027'");
+        t.setFiltered(true);
+        QCOMPARE(percorrer(t, "C_NOME"), (QStringList{"BIA", "CAIO"}));
+        QCOMPARE(t.recordCount(), 2);
+        t.setFilter("C_UPS = 0000019 or C_NOME = 'O''HARA'");
+        QCOMPARE(percorrer(t, "C_NOME"), (QStringList{"ANA", "O'HARA"}));
+        // a typed value never changes the statement: it is only compared
+        t.setFilter("C_NOME = \"X' OR '1'='1\"");
+        QCOMPARE(t.recordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, t.setFilter("C_NOME = 'A'; DROP TABLE Exame"));
+        QVERIFY_THROWS_EXCEPTION(DbError, t.setFilter("NAO_EXISTE = 1"));
+        t.setFiltered(false);
+        QCOMPARE(t.recordCount(), 4);
+
+        t.setRange({"0000027"}, {"0000035"});
+        QCOMPARE(percorrer(t, "C_NOME"), (QStringList{"BIA", "CAIO", "O'HARA"}));
+        t.cancelRange();
+
+        QVERIFY(t.locate({"C_NOME"}, {"caio"}, true));
+        QCOMPARE(t.fieldByName("C_EXAME").asString(), QString("2"));
+        QVERIFY(!t.locate({"C_NOME"}, {"caio"}, false));
+        const QVariant marca = t.bookmark();
+        t.first();
+        QVERIFY(t.gotoBookmark(marca));
+        QCOMPARE(t.fieldByName("C_NOME").asString(), QString("CAIO"));
+    }
+
+    void chaveRepetidaRecusadaSemGravar()
+    {
+        Table t(m_db.get(), m_def, "Tbl");
+        t.open();
+        inserir(t, "0000019", "1", "PRIMEIRA");
+        t.append();
+        t.fieldByName("C_UPS").setAsString("0000019");
+        t.fieldByName("C_EXAME").setAsString("1");
+        t.fieldByName("C_TIPO").setAsString("3");
+        t.fieldByName("C_NOME").setAsString("SEGUNDA");
+        try {
+            t.post();
+            QFAIL("a chave repetida foi aceita");
+        } catch (const DbError& e) {
+            QCOMPARE(e.code(), DbError::Code::KeyViolation);
+        }
+        QCOMPARE(t.state(), Dataset::State::Insert); // still on screen, to be corrected or cancelled
+        t.cancel();
+        QCOMPARE(percorrer(t, "C_NOME"), QStringList{"PRIMEIRA"});
+
+        int violacoes = 0;
+        const int novas = m_db->batchAppend(
+            m_def, {{"0000019", "1", "3", "REPETIDA"}, {"0000019", "2", "3", "NOVA"}, {"0000019", "2", "3", "DE NOVO"}},
+            &violacoes);
+        QCOMPARE(novas, 1);
+        QCOMPARE(violacoes, 2);
+    }
+
+    void edicaoCamposEExclusao()
+    {
+        Table t(m_db.get(), m_def, "Tbl");
+        t.open();
+        QVERIFY(t.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DbError, t.fieldByName("C_NOME").setAsString("X")); // not editing
+        t.edit(); // editing an empty table creates its record
+        QCOMPARE(t.state(), Dataset::State::Insert);
+        t.fieldByName("C_UPS").setAsString("0000019");
+        t.fieldByName("C_EXAME").setAsString("5");
+        t.fieldByName("C_TIPO").setAsString("3");
+        t.fieldByName("D_LIBERA").setAsDate(QDate(2003, 7, 15));
+        t.fieldByName("N_CONT").setAsInteger(42);
+        t.post();
+        QCOMPARE(m_db->scalar("SELECT D_LIBERA FROM Exame").toString(), QString("2003-07-15"));
+        QCOMPARE(t.fieldByName("D_LIBERA").asDate(), QDate(2003, 7, 15));
+        QCOMPARE(t.fieldByName("D_LIBERA").asString(), QString("15/07/2003"));
+        QCOMPARE(t.fieldByName("N_CONT").asInteger(), 42);
+        QVERIFY(t.fieldByName("C_NOME").isNull());
+
+        t.edit();
+        t.fieldByName("D_LIBERA").setAsString("01/08/2003");
+        t.fieldByName("N_CONT").clear();
+        t.cancel();
+        QCOMPARE(t.fieldByName("D_LIBERA").asDate(), QDate(2003, 7, 15));
+        t.edit();
+        t.fieldByName("D_LIBERA").setAsString("01/08/2003");
+        t.fieldByName("N_CONT").clear();
+        t.post();
+        QCOMPARE(m_db->scalar("SELECT D_LIBERA FROM Exame").toString(), QString("2003-08-01"));
+        QVERIFY(m_db->scalar("SELECT N_CONT FROM Exame").isNull());
+
+        inserir(t, "0000019", "6");
+        inserir(t, "0000019", "7");
+        QVERIFY(t.findKey({"0000019", "6", "3"}));
+        t.remove();
+        QCOMPARE(t.fieldByName("C_EXAME").asString(), QString("7")); // the next one becomes current
+        t.remove();
+        QCOMPARE(t.fieldByName("C_EXAME").asString(), QString("5")); // at the end, the one before
+        t.remove();
+        QVERIFY(t.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DbError, t.remove());
+    }
+
+    void transacaoDesfeitaSemCommit()
+    {
+        {
+            Database::Transaction tx(*m_db);
+            m_db->batchAppend(m_def, {{"0000019", "1", "3"}, {"0000019", "2", "3"}});
+        }
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Exame").toInt(), 0);
+        {
+            Database::Transaction tx(*m_db);
+            m_db->batchAppend(m_def, {{"0000019", "1", "3"}});
+            {
+                Database::Transaction parte(*m_db); // a part that fails undoes the whole
+                m_db->exec("INSERT INTO Exame (C_UPS, C_EXAME, C_TIPO) VALUES ('0000019', '9', '3')");
+            }
+            QVERIFY_THROWS_EXCEPTION(DbError, tx.commit());
+        }
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Exame").toInt(), 0);
+    }
+
+    void colunaNovaEReconstrucaoComLargurasNovas()
+    {
+        m_db->batchAppend(m_def, {{"0000019", "1", "3", "ABCDEFGHIJ"}, {"0000019", "2", "3", "CURTO"}});
+        m_db->addColumn("Exame", {"C_NOVO", FieldType::Alpha, 3});
+        auto cols = m_db->columns("Exame");
+        QCOMPARE(cols.last().name, QString("C_NOVO"));
+        QCOMPARE(cols.last().width, 3);
+
+        TableDef estreita = m_def;
+        estreita.fields[3].width = 4;
+        estreita.fields << FieldDef{"C_NOVO", FieldType::Alpha, 3} << FieldDef{"C_MAIS", FieldType::Alpha, 2};
+        m_db->rebuildTable(estreita);
+        cols = m_db->columns("Exame");
+        QCOMPARE(cols.size(), 8);
+        QCOMPARE(cols[3].width, 4);
+        QCOMPARE(cols[7].name, QString("C_MAIS"));
+        QCOMPARE(m_db->scalar("SELECT C_NOME FROM Exame WHERE C_EXAME = '1'").toString(), QString("ABCD"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Exame").toInt(), 2);
+        // the indexes came back with the table
+        int violacoes = 0;
+        m_db->batchAppend(estreita, {{"0000019", "1", "3"}}, &violacoes);
+        QCOMPARE(violacoes, 1);
+        QVERIFY(m_db->pack());
+    }
+
+    void consultaComParametrosECampoCalculado()
+    {
+        m_db->batchAppend(m_def, {{"0000019", "1", "3", "ANA", QDate(2003, 7, 1)},
+                                  {"0000019", "2", "4", "BIA", QDate(2003, 8, 1)},
+                                  {"0000027", "3", "0", "O'HARA", QDate(2003, 8, 9)}});
+        Query q(m_db.get(), "Qry");
+        q.setSql("SELECT C_EXAME, C_TIPO, D_LIBERA FROM Exame WHERE D_LIBERA >= :ini AND C_NOME <> :nome ORDER BY C_EXAME");
+        q.setParam("ini", QDate(2003, 7, 15));
+        q.setParam("nome", QString("X' OR '1'='1"));
+        q.addCalculatedField("DOBRO", 5);
+        q.onCalcFields = [](Dataset& d) {
+            d.fieldByName("DOBRO").setAsString(d.fieldByName("C_TIPO").asString().repeated(2));
+        };
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(percorrer(q, "C_EXAME"), (QStringList{"2", "3"}));
+        QCOMPARE(percorrer(q, "DOBRO"), (QStringList{"44", "00"}));
+        q.first();
+        QCOMPARE(q.fieldByName("D_LIBERA").asDate(), QDate(2003, 8, 1));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.edit());
+
+        Query u(m_db.get(), "Upd");
+        u.setSql("UPDATE Exame SET C_NOME = :n WHERE C_UPS = :u");
+        u.setParam("n", QString("Z"));
+        u.setParam("u", QString("0000019"));
+        QCOMPARE(u.execSql(), 2);
+    }
+
+    void arquivoQueNaoEBancoRecusado()
+    {
+        const QString p = m_dir.file("falso.db");
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("isto nao e um banco de dados, apenas texto qualquer............");
+        f.close();
+        const QByteArray antes = [&] { QFile g(p); g.open(QIODevice::ReadOnly); return g.readAll(); }();
+        try {
+            Database::open(p);
+            QFAIL("aceitou um arquivo que não é banco de dados");
+        } catch (const DbError& e) {
+            QCOMPARE(e.code(), DbError::Code::NotADatabase);
+            QVERIFY2(e.message().contains(p), qPrintable(e.message()));
+        }
+        QFile g(p);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        QCOMPARE(g.readAll(), antes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMotor)
+#include "tst_motor.moc"
