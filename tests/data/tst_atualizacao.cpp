@@ -1,0 +1,198 @@
+// Bringing a database of an older structure up to date: each step, the copy
+// taken before the first change, a current database left untouched, and a
+// failing step leaving the database as it was.
+#include "common/Notifier.h"
+#include "data/Atualizacao.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "services/Inicio.h"
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+using namespace zentra;
+using namespace zentra::db;
+
+namespace {
+
+QByteArray resumo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A table of the catalogue with some fields changed, taken out or added.
+TableDef antiga(const QString& nome, const QStringList& sem, const QList<QPair<QString, int>>& larguras)
+{
+    TableDef d = schema::def(nome);
+    QList<FieldDef> campos;
+    for (auto f : d.fields) {
+        if (sem.contains(f.name))
+            continue;
+        for (const auto& l : larguras)
+            if (l.first == f.name)
+                f.width = l.second;
+        campos << f;
+    }
+    d.fields = campos;
+    return d;
+}
+
+// A database as an installation of the previous version has it.
+void criarBaseAntiga(const DataHome& home, bool cadpatComChaveRepetida = false)
+{
+    QDir().mkpath(home.bd());
+    auto b = Database::open(home.bancoPrincipal());
+    for (const TableDef& d : schema::tabelasPrincipais()) {
+        if (d.name == "Arqmon" || d.name == "Arqver")
+            continue;
+        if (d.name == "CFGCAM")
+            b->createTable(antiga("CFGCAM", {"C_CFG_VER"}, {}));
+        else if (d.name == "Citcolo")
+            b->createTable(antiga("Citcolo", {"C_FLG_EXT"}, {{"C_OBS_OBS", 60}, {"C_NEO_MALI", 30}}));
+        else if (d.name == "CadPat") {
+            TableDef p = antiga("CadPat", {"C_PAT_ATCHIS", "C_PAT_ATCMEX", "C_PAT_ATMCIT", "C_PAT_ATMHIS", "C_PAT_ATMMEX"},
+                                {{"C_PAT_CONS", 10}});
+            if (cadpatComChaveRepetida)
+                p.indexes.clear();
+            b->createTable(p);
+        } else
+            b->createTable(d);
+    }
+    b->exec("INSERT INTO CFGCAM (C_CFC_INST, C_CFG_UF, C_CFG_COMP) VALUES ('1', '35', '200307')");
+    b->exec("INSERT INTO Citcolo (C_UPS, C_EXAME, C_TIPO, C_OBS_OBS, C_NEO_MALI) VALUES "
+            "('0000019', '1', '3', 'OBSERVACAO DE SESSENTA CARACTERES NO MAXIMO ............', 'NEOPLASIA'), "
+            "('0000019', '2', '3', NULL, NULL)");
+    b->exec("INSERT INTO CadPat (C_PAT_CIC, C_PAT_NOME, C_PAT_CONS, C_PAT_UF, C_PAT_ATCCIT, C_PAT_ATMMAM) VALUES "
+            "('11144477735', 'ANA', '1234567890', '35', '81', '40')");
+    if (cadpatComChaveRepetida)
+        b->exec("INSERT INTO CadPat (C_PAT_CIC, C_PAT_NOME) VALUES ('11144477735', 'REPETIDA')");
+}
+
+QStringList nomesDasColunas(Database& b, const QString& t)
+{
+    QStringList l;
+    for (const auto& c : b.columns(t))
+        l << c.name;
+    return l;
+}
+
+} // namespace
+
+class TstAtualizacao : public QObject {
+    Q_OBJECT
+
+private slots:
+    void baseAntigaAtualizadaComCopia()
+    {
+        test::TempFolder dir;
+        const DataHome home(dir.path());
+        criarBaseAntiga(home);
+        // an older copy left in the backup folder is replaced
+        QDir().mkpath(home.backupInstal());
+        QFile velho(home.backupInstal() + "/sobra.txt");
+        QVERIFY(velho.open(QIODevice::WriteOnly));
+        velho.write("x");
+        velho.close();
+        const QByteArray original = resumo(home.bancoPrincipal());
+
+        int esperas = 0;
+        Atualiza_Versao a(home, [&] { ++esperas; });
+        QVERIFY(a.precisaAtualizar());
+        a.executar();
+        QCOMPARE(esperas, 1);
+        QCOMPARE(a.passosExecutados(), 6);
+        QCOMPARE(QDir(home.backupInstal()).entryList(QDir::Files), QStringList{"zentra.db"});
+        QCOMPARE(resumo(home.backupInstal() + "/zentra.db"), original);
+
+        auto b = Database::open(home.bancoPrincipal());
+        QCOMPARE(b->scalar("SELECT C_CFG_VER FROM CFGCAM").toString(), QString("3.01"));
+        QCOMPARE(b->scalar("SELECT count(*) FROM Citcolo WHERE C_FLG_EXT = '0'").toInt(), 2);
+        QCOMPARE(nomesDasColunas(*b, "Citcolo").last(), QString("C_FLG_EXT"));
+        for (const auto& c : b->columns("Citcolo")) {
+            if (c.name == "C_OBS_OBS")
+                QCOMPARE(c.width, 100);
+            if (c.name == "C_NEO_MALI")
+                QCOMPARE(c.width, 40);
+        }
+        QCOMPARE(b->scalar("SELECT C_OBS_OBS FROM Citcolo WHERE C_EXAME = '1'").toString(),
+                 QString("OBSERVACAO DE SESSENTA CARACTERES NO MAXIMO ............"));
+        QCOMPARE(nomesDasColunas(*b, "CadPat"),
+                 (QStringList{"C_PAT_CIC", "C_PAT_NOME", "C_PAT_CONS", "C_PAT_UF", "C_PAT_ATCCIT", "C_PAT_ATMMAM",
+                              "C_PAT_ATCHIS", "C_PAT_ATCMEX", "C_PAT_ATMCIT", "C_PAT_ATMHIS", "C_PAT_ATMMEX"}));
+        QCOMPARE(b->columns("CadPat")[2].width, 16);
+        QCOMPARE(b->scalar("SELECT C_PAT_CONS || C_PAT_ATCCIT || C_PAT_ATMMAM FROM CadPat").toString(),
+                 QString("12345678908140"));
+        QVERIFY(b->scalar("SELECT C_PAT_ATCHIS FROM CadPat").isNull());
+        QCOMPARE(b->scalar("SELECT C_REGSEL || '/' || C_REGATU FROM Arqmon").toString(), QString("0/0"));
+        QCOMPARE(b->scalar("SELECT Versao FROM Arqver").toString(), QString("3.01"));
+        // the rebuilt tables have their keys again
+        int violacoes = 0;
+        b->batchAppend(schema::def("CadPat"), {{"11144477735"}}, &violacoes);
+        QCOMPARE(violacoes, 1);
+        b.reset();
+
+        // a second start has nothing to do and writes nothing
+        const QByteArray atual = resumo(home.bancoPrincipal());
+        Atualiza_Versao de_novo(home, [&] { ++esperas; });
+        QVERIFY(!de_novo.precisaAtualizar());
+        de_novo.executar();
+        QCOMPARE(de_novo.passosExecutados(), 0);
+        QCOMPARE(esperas, 1);
+        QCOMPARE(resumo(home.bancoPrincipal()), atual);
+    }
+
+    void baseAtualIntocadaEInicioCompleto()
+    {
+        test::TempFolder dir;
+        const DataHome home(dir.path());
+        RecordingNotifier msgs;
+        NotifierScope escopo(&msgs);
+        QString erro;
+        QVERIFY(abrirBase(home, &erro) != nullptr);
+        const QByteArray antes = resumo(home.bancoPrincipal());
+        int esperas = 0;
+        Atualiza_Versao a(home, [&] { ++esperas; });
+        a.executar();
+        QCOMPARE(esperas, 0);
+        QCOMPARE(resumo(home.bancoPrincipal()), antes);
+        QVERIFY(!QDir(home.backupInstal()).exists());
+
+        // an older database goes through the whole start and comes out complete
+        test::TempFolder velha;
+        criarBaseAntiga(DataHome(velha.path()));
+        auto dm = abrirBase(DataHome(velha.path()), &erro);
+        QVERIFY2(dm, qPrintable(erro));
+        QVERIFY(dm->Tbl_arqmon->active());
+        QCOMPARE(dm->Tbl_cadpat->recordCount(), 1);
+        QCOMPARE(msgs.textos(), QStringList());
+    }
+
+    void passoQueFalhaDeixaABaseComoEstava()
+    {
+        test::TempFolder dir;
+        const DataHome home(dir.path());
+        criarBaseAntiga(home, true); // two professionals with the same CPF: the key cannot be rebuilt
+        Atualiza_Versao a(home);
+        try {
+            a.executar();
+            QFAIL("o passo com chave repetida não falhou");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("profissionais"), qPrintable(e.message()));
+        }
+        auto b = Database::open(home.bancoPrincipal());
+        // the steps before it are done; the failed one left CadPat as it was
+        QCOMPARE(b->scalar("SELECT C_CFG_VER FROM CFGCAM").toString(), QString("3.01"));
+        QCOMPARE(b->columns("CadPat").size(), 6);
+        QCOMPARE(b->columns("CadPat")[2].width, 10);
+        QCOMPARE(b->scalar("SELECT count(*) FROM CadPat").toInt(), 2);
+        QVERIFY(!b->tableExists("CadPat__novo"));
+        QVERIFY(!b->tableExists("Arqmon"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAtualizacao)
+#include "tst_atualizacao.moc"
