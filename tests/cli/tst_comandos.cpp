@@ -1,0 +1,222 @@
+// The headless commands, run as a user runs them: the real program, a real
+// data home, the messages on standard error and the exit code.
+#include "data/Database.h"
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QtTest>
+
+using namespace zentra;
+
+namespace {
+
+struct Saida {
+    int codigo = -1;
+    QString out;
+    QString err;
+};
+
+Saida rodar(const QStringList& args)
+{
+    QProcess p;
+    p.setProgram(qEnvironmentVariable("ZENTRA_BIN"));
+    p.setArguments(args);
+    p.start();
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray resumo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QVariant consultar(const QString& home, const QString& sql)
+{
+    auto b = db::Database::open(home + "/BD/zentra.db", db::Database::Mode::ReadOnly);
+    return b->scalar(sql);
+}
+
+bool montar(const QStringList& args)
+{
+    return QProcess::execute("mount", args) == 0;
+}
+
+} // namespace
+
+class TstComandos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ajudaListaOsComandos()
+    {
+        const Saida s = rodar({"--help"});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY(s.out.contains("iniciar"));
+        QVERIFY(s.out.contains("configurar --tipo T --uf UF"));
+        const Saida x = rodar({"--home", "/tmp", "inventado"});
+        QCOMPARE(x.codigo, 2);
+        QVERIFY(x.err.contains("Comando desconhecido: inventado"));
+    }
+
+    void iniciarDuasVezesNaoMudaNada()
+    {
+        test::TempFolder dir;
+        const QString home = dir.file("casa");
+        Saida s = rodar({"--home", home, "iniciar"});
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(s.err, QString());
+        QCOMPARE(consultar(home, "SELECT count(*) FROM Municip").toInt(), 5570);
+        QVERIFY(QFileInfo::exists(home + "/BDME/monext.db"));
+        const QByteArray antes = resumo(home + "/BD/zentra.db");
+        s = rodar({"--home", home, "iniciar"});
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(resumo(home + "/BD/zentra.db"), antes);
+        // the home may also come from the environment
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZENTRA_HOME", dir.file("outra"));
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("ZENTRA_BIN"), {"iniciar"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(dir.file("outra/BD/zentra.db")));
+    }
+
+    void configurarRecusaComOsAvisosDoPainel_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("sem tipo") << QStringList{"--uf", "35", "--municipio", "3550308"} << "Escolha um Tipo de instalação !";
+        QTest::newRow("tipo inexistente") << QStringList{"--tipo", "7", "--uf", "35"} << "Escolha um Tipo de instalação !";
+        QTest::newRow("sem estado") << QStringList{"--tipo", "1"} << "Escolha uma Unidade da Federação !";
+        QTest::newRow("estado inexistente") << QStringList{"--tipo", "2", "--uf", "99"} << "Escolha uma Unidade da Federação !";
+        QTest::newRow("sem município") << QStringList{"--tipo", "1", "--uf", "35"} << "Escolha um Município !";
+        QTest::newRow("município de outro estado")
+            << QStringList{"--tipo", "2", "--uf", "35", "--municipio", "3304557"} << "Escolha um Município !";
+        QTest::newRow("monitoramento sem prestador")
+            << QStringList{"--tipo", "5", "--uf", "35", "--municipio", "3550308"}
+            << "Informe  os dados do Prestador de Monitoramento Externo.";
+        QTest::newRow("monitoramento com prestador não cadastrado")
+            << QStringList{"--tipo", "5", "--uf", "35", "--municipio", "3550308", "--ups", "2077485"}
+            << "Informe  os dados do Prestador de Monitoramento Externo.";
+    }
+    void configurarRecusaComOsAvisosDoPainel()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, aviso);
+        test::TempFolder dir;
+        const Saida s = rodar(QStringList{"--home", dir.path(), "configurar"} + args);
+        QVERIFY(s.codigo != 0);
+        QVERIFY2(s.err.contains(aviso), qPrintable(s.err));
+        QCOMPARE(consultar(dir.path(), "SELECT count(*) FROM CFGCAM").toInt(), 0);
+    }
+
+    void configurarGravaORegistro_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("ibge");
+        QTest::addColumn<QString>("folhaC");
+        QTest::addColumn<QString>("upsME");
+        QTest::newRow("principal") << QStringList{"--tipo", "1", "--uf", "35", "--municipio", "3550308"} << "3550308"
+                                   << "600" << "";
+        QTest::newRow("regional fica com o menor código do estado") << QStringList{"--tipo", "3", "--uf", "12"}
+                                                                   << "1200013" << "600" << "";
+        QTest::newRow("estadual ignora o município") << QStringList{"--tipo", "4", "--uf", "12", "--municipio", "3550308"}
+                                                     << "1200013" << "600" << "";
+        QTest::newRow("monitoramento externo")
+            << QStringList{"--tipo", "5", "--uf", "35", "--municipio", "3550308", "--ups", "2077485"} << "3550308" << "640"
+            << "2077485";
+    }
+    void configurarGravaORegistro()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, ibge);
+        QFETCH(QString, folhaC);
+        QFETCH(QString, upsME);
+        test::TempFolder dir;
+        QCOMPARE(rodar({"--home", dir.path(), "iniciar"}).codigo, 0);
+        if (!upsME.isEmpty()) {
+            auto b = db::Database::open(dir.path() + "/BD/zentra.db");
+            b->exec("INSERT INTO CadLab (C_US_UPS, C_US_NOME) VALUES (:u, 'LAB DE MONITORAMENTO')", {{":u", upsME}});
+        }
+        const Saida s = rodar(QStringList{"--home", dir.path(), "configurar"} + args);
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        const QString tipo = args[args.indexOf("--tipo") + 1];
+        const QString uf = args[args.indexOf("--uf") + 1];
+        const QString linha = consultar(dir.path(),
+                                        "SELECT C_CFG_MODU||'|'||C_CFC_INST||'|'||C_CFG_UF||'|'||C_IBGE||'|'||C_CFG_COMP||'|'||"
+                                        "ifnull(D_CFG_DTCOMP,'-')||'|'||C_CFG_UFOLM||'|'||C_CFG_UFOLC||'|'||C_CFG_NUMFAT||"
+                                        "C_CFG_BPA||C_CFG_EXP||C_CFG_GESTAO||'|'||ifnull(C_CFG_UPSME,'')||'|'||C_CFG_VER||'|'||"
+                                        "D_CFG_DTINST FROM CFGCAM")
+                                  .toString();
+        const QDate hoje = QDate::currentDate();
+        QCOMPARE(linha, QStringList({"1", tipo, uf, ibge, hoje.toString("yyyyMM"), "-", "650", folhaC, "0000", upsME, "3.01",
+                                     hoje.toString(Qt::ISODate)})
+                            .join('|'));
+        QCOMPARE(consultar(dir.path(), "SELECT count(*) FROM CFGCAM").toInt(), 1);
+        // configured once: the type cannot be changed afterwards
+        const Saida de_novo = rodar({"--home", dir.path(), "configurar", "--tipo", "2", "--uf", "35", "--municipio", "3550308"});
+        QVERIFY(de_novo.codigo != 0);
+        QVERIFY(de_novo.err.contains("A instalação já está configurada."));
+        QCOMPARE(consultar(dir.path(), "SELECT C_CFC_INST FROM CFGCAM").toString(), tipo);
+    }
+
+    void pastaOuArquivoImprestavelRecusadoSemGravar()
+    {
+        test::TempFolder dir;
+        // a database file that is not one
+        const QString home = dir.file("ruim");
+        QDir().mkpath(home + "/BD");
+        QFile f(home + "/BD/zentra.db");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        const QByteArray antes = resumo(home + "/BD/zentra.db");
+        Saida s = rodar({"--home", home, "iniciar"});
+        QVERIFY(s.codigo != 0);
+        QVERIFY2(s.err.contains(QFileInfo(home + "/BD/zentra.db").absoluteFilePath()), qPrintable(s.err));
+        QCOMPARE(resumo(home + "/BD/zentra.db"), antes);
+        QVERIFY(!QFileInfo::exists(home + "/BDME"));
+
+        // a home that cannot be created
+        s = rodar({"--home", "/proc/zentra-nao-pode", "iniciar"});
+        QVERIFY(s.codigo != 0);
+        QVERIFY2(s.err.contains("Não foi possível criar a pasta /proc/zentra-nao-pode."), qPrintable(s.err));
+
+        // a home that is a file
+        QFile arq(dir.file("arquivo"));
+        QVERIFY(arq.open(QIODevice::WriteOnly));
+        arq.close();
+        s = rodar({"--home", dir.file("arquivo"), "iniciar"});
+        QVERIFY(s.codigo != 0);
+        QVERIFY2(s.err.contains(dir.file("arquivo")), qPrintable(s.err));
+    }
+
+    void pastaSomenteLeitura()
+    {
+        test::TempFolder dir;
+        const QString ponto = dir.file("montada");
+        QDir().mkpath(ponto);
+        if (!montar({"-t", "tmpfs", "-o", "size=16m", "tmpfs", ponto}))
+            QSKIP("esta máquina não deixa montar um sistema de arquivos de teste");
+        const QString home = ponto + "/casa";
+        QCOMPARE(rodar({"--home", home, "iniciar"}).codigo, 0);
+        const QByteArray antes = resumo(home + "/BD/zentra.db");
+        QVERIFY(montar({"-o", "remount,ro", ponto}));
+        const Saida s = rodar({"--home", home, "configurar", "--tipo", "1", "--uf", "35", "--municipio", "3550308"});
+        const QByteArray depois = resumo(home + "/BD/zentra.db");
+        QProcess::execute("umount", {ponto});
+        QVERIFY(s.codigo != 0);
+        QVERIFY2(s.err.contains("não permite gravação") && s.err.contains(home), qPrintable(s.err));
+        QCOMPARE(depois, antes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstComandos)
+#include "tst_comandos.moc"
