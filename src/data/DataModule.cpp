@@ -415,6 +415,38 @@ void TDm_ZENTRA::Compacta_Tabela(Table* t)
     }
 }
 
+QStringList TDm_ZENTRA::reorganizar()
+{
+    CloseTables();
+    QStringList restam;
+    for (db::Database* base : {m_main.get(), m_mon.get()}) {
+        QStringList falhas = base->integrityCheck();
+        if (falhas.isEmpty())
+            continue;
+        notifier().status(QStringLiteral("Aguarde. Reconstruindo os índices de %1").arg(base->fileName()));
+        try {
+            for (Table* t : m_tables) {
+                if (t->database() != base || !base->tableExists(t->def().name))
+                    continue;
+                for (const auto& ix : t->def().indexes) {
+                    base->forceDropIndex(db::sqlIndexName(t->def().name, ix));
+                    base->createIndex(t->def(), ix);
+                }
+            }
+            falhas = base->integrityCheck();
+        } catch (const DbError& e) {
+            falhas << e.message();
+        }
+        notifier().status(QString());
+        for (const auto& f : falhas)
+            restam << base->path() + QStringLiteral(": ") + f;
+        if (!falhas.isEmpty())
+            Msg_Erro(QStringLiteral("O arquivo %1 está danificado: %2").arg(base->path(), falhas.mid(0, 3).join(QLatin1String("; "))));
+    }
+    Reconstroi_Indices();
+    return restam;
+}
+
 void TDm_ZENTRA::Filtra_Municipios(const QString& cuf)
 {
     QString v = cuf;

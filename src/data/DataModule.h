@@ -79,6 +79,12 @@ public:
     // answering; what is missing or damaged is rebuilt, keeping every row.
     void Reconstroi_Indices();
     void Compacta_Tabela(db::Table* tabela);
+    // "Reorganização da Base de Dados": closes the tables, runs the full
+    // consistency check of both database files, rebuilds every index of the
+    // catalogue when the check finds a fault, checks again and reopens the
+    // tables. Answers the faults that remain (empty when the files are sound);
+    // each is also shown with the name of its file.
+    QStringList reorganizar();
     void Filtra_Municipios(const QString& cuf);
 
     // Configuration record → installation state.

@@ -330,6 +330,46 @@ private slots:
         QCOMPARE(m_msgs.textos(), QStringList());
     }
 
+    void reorganizacaoRefazIndiceComEntradasErradas()
+    {
+        test::TempFolder dir;
+        auto dm = abrir(dir.path());
+        QVERIFY(dm);
+        db::Database& b = dm->DBS_Zentra();
+        QVector<QVector<QVariant>> linhas;
+        for (int i = 0; i < 500; ++i)
+            linhas.append({"0000019", QString::number(i), "3", QString("PACIENTE %1").arg(i)});
+        b.batchAppend(schema::def("CadPac"), linhas);
+        QCOMPARE(dm->reorganizar(), QStringList());
+        // rows changed behind the index's back: the index no longer matches the table
+        b.exec("PRAGMA writable_schema = ON");
+        const QString sql = b.scalar("SELECT sql FROM sqlite_master WHERE name = 'CadPac__pk'").toString();
+        b.exec("UPDATE sqlite_master SET sql = replace(sql, 'C_TIPO', 'C_ID_NOME') WHERE name = 'CadPac__pk'");
+        b.exec("PRAGMA writable_schema = OFF");
+        dm.reset();
+        const QString arquivo = DataHome(dir.path()).bancoPrincipal();
+        {
+            // while the file says the index is on another field, change the rows
+            auto cru = db::Database::open(arquivo);
+            cru->exec("UPDATE CadPac SET C_TIPO = '4' WHERE CAST(C_EXAME AS INTEGER) >= 250");
+        }
+        {
+            auto cru = db::Database::open(arquivo);
+            cru->exec("PRAGMA writable_schema = ON");
+            cru->exec("UPDATE sqlite_master SET sql = :s WHERE name = 'CadPac__pk'", {{":s", sql}});
+        }
+        QVERIFY(!db::Database::open(arquivo)->integrityCheck().isEmpty());
+        dm = abrir(dir.path());
+        QVERIFY(dm);
+        m_msgs.entries.clear();
+        QCOMPARE(dm->reorganizar(), QStringList());
+        QCOMPARE(m_msgs.textos(), QStringList());
+        QCOMPARE(dm->DBS_Zentra().integrityCheck(), QStringList());
+        QCOMPARE(dm->Tbl_cadpac->recordCount(), 500);
+        QVERIFY(dm->Tbl_cadpac->findKey({"0000019", "499", "4"}));
+        QCOMPARE(dm->Tbl_cadpac->fieldByName("C_ID_NOME").asString(), QString("PACIENTE 499"));
+    }
+
     void tabelaAusenteCriadaDeNovo()
     {
         test::TempFolder dir;
