@@ -51,18 +51,39 @@ public:
     int falhas = 0;
 };
 
-int cmdIniciar(const Linha& l)
+bool semSobras(const QString& comando, const QStringList& sobras)
 {
-    if (!l.args.isEmpty()) {
-        erro(QStringLiteral("iniciar não aceita argumentos: %1").arg(l.args.join(QLatin1Char(' '))));
-        return 2;
-    }
+    if (sobras.isEmpty())
+        return true;
+    erro(QStringLiteral("%1: argumentos não reconhecidos: %2").arg(comando, sobras.join(QLatin1Char(' '))));
+    return false;
+}
+
+// Opens the home and runs the work of a command on it. Exit code 1 when the
+// home cannot be used, when the work refuses, or when a warning or an error
+// was shown on the way.
+int comBase(const Linha& l, const std::function<bool(TDm_ZENTRA&)>& trabalho)
+{
     Contador c;
     NotifierScope escopo(&c);
     auto dm = abrir(l);
     if (!dm)
         return 1;
+    try {
+        if (!trabalho(*dm))
+            return 1;
+    } catch (const db::DbError& e) {
+        erro(e.message());
+        return 1;
+    }
     return c.falhas == 0 ? 0 : 1;
+}
+
+int cmdIniciar(const Linha& l)
+{
+    if (!semSobras(l.comando, l.args))
+        return 2;
+    return comBase(l, [](TDm_ZENTRA&) { return true; });
 }
 
 int cmdConfigurar(const Linha& l)
@@ -73,25 +94,15 @@ int cmdConfigurar(const Linha& l)
     p.uf = opcao(a, QStringLiteral("--uf"));
     p.municipio = opcao(a, QStringLiteral("--municipio"));
     p.upsME = opcao(a, QStringLiteral("--ups"));
-    if (!a.isEmpty()) {
-        erro(QStringLiteral("Argumentos não reconhecidos: %1").arg(a.join(QLatin1Char(' '))));
+    if (!semSobras(l.comando, a))
         return 2;
-    }
-    Contador c;
-    NotifierScope escopo(&c);
-    auto dm = abrir(l);
-    if (!dm)
-        return 1;
-    if (dm->estado.Cfg_Inst != QLatin1String("0")) {
-        erro(QStringLiteral("A instalação já está configurada."));
-        return 1;
-    }
-    try {
-        return configurarInstalacao(*dm, p) ? 0 : 1;
-    } catch (const db::DbError& e) {
-        erro(e.message());
-        return 1;
-    }
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        if (dm.estado.Cfg_Inst != QLatin1String("0")) {
+            erro(QStringLiteral("A instalação já está configurada."));
+            return false;
+        }
+        return configurarInstalacao(dm, p);
+    });
 }
 
 } // namespace

@@ -53,16 +53,11 @@ db::TableDef definicaoAjustada(const QString& tabela, const QList<db::ColumnInfo
     return d;
 }
 
-struct Passo {
-    int numero;
-    QString descricao;
-};
-
-[[noreturn]] void falhou(const Passo& p, const QString& motivo)
+[[noreturn]] void falhou(const QString& passo, const QString& motivo)
 {
     throw DbError(DbError::Code::General,
                   QStringLiteral("Não foi possível atualizar a base de dados (%1): %2\rA base ficou como estava antes deste passo.")
-                      .arg(p.descricao, motivo));
+                      .arg(passo, motivo));
 }
 
 } // namespace
@@ -84,7 +79,7 @@ void Atualiza_Versao::espera()
 void Atualiza_Versao::Copia_Base_Instalacao()
 {
     if (m_copiada)
-        return;
+        return; // one copy, before the first change
     const QString origem = m_home.bd();
     const QString destino = m_home.backupInstal();
     const QFileInfoList arquivos = QDir(origem).entryInfoList(QDir::Files | QDir::Hidden);
@@ -142,106 +137,70 @@ void Atualiza_Versao::executar()
     if (!b.tableExists(QStringLiteral("CFGCAM")))
         return; // not a database of an older version: its tables are created in the current structure
 
-    // The first change of all is preceded by the copy of the data folder.
-    auto antesDeMudar = [&] {
+    // Each change runs in one transaction, after the copy of the data folder
+    // that precedes the first change of all; a failure undoes that change only.
+    auto aplicar = [&](const QString& descricao, const std::function<void()>& mudanca) {
         espera();
-        if (!m_copiada) {
-            // the copy must see the file as it is: nothing of ours is open for writing
-            Copia_Base_Instalacao();
+        Copia_Base_Instalacao();
+        try {
+            db::Database::Transaction tx(b);
+            mudanca();
+            tx.commit();
+        } catch (const DbError& e) {
+            falhou(descricao, e.message());
         }
+        ++m_passos;
+    };
+    auto acrescentarCampo = [&](const QString& tabela, const QString& campo, int largura, const QString& valor,
+                                const QString& descricao) {
+        if (!b.tableExists(tabela) || coluna(b.columns(tabela), campo))
+            return;
+        aplicar(descricao, [&] {
+            b.addColumn(tabela, {campo, db::FieldType::Alpha, largura});
+            b.exec(QStringLiteral("UPDATE %1 SET %2 = :v").arg(db::quoteIdent(tabela), db::quoteIdent(campo)),
+                   {{QStringLiteral(":v"), valor}});
+        });
     };
 
     // 1. Configuration version.
-    {
-        const Passo p{1, QStringLiteral("versão da configuração")};
-        if (b.tableExists("CFGCAM") && !coluna(b.columns("CFGCAM"), "C_CFG_VER")) {
-            antesDeMudar();
-            try {
-                db::Database::Transaction tx(b);
-                b.addColumn("CFGCAM", {QStringLiteral("C_CFG_VER"), db::FieldType::Alpha, 5});
-                b.exec(QStringLiteral("UPDATE CFGCAM SET C_CFG_VER = '3.01'"));
-                tx.commit();
-            } catch (const DbError& e) {
-                falhou(p, e.message());
-            }
-            ++m_passos;
-        }
-    }
+    acrescentarCampo("CFGCAM", "C_CFG_VER", 5, QString::fromLatin1(schema::kVersao), QStringLiteral("versão da configuração"));
     // 2. Monitoring mark.
-    {
-        const Passo p{2, QStringLiteral("marca de monitoramento externo")};
-        if (b.tableExists("Citcolo") && !coluna(b.columns("Citcolo"), "C_FLG_EXT")) {
-            antesDeMudar();
-            try {
-                db::Database::Transaction tx(b);
-                b.addColumn("Citcolo", {QStringLiteral("C_FLG_EXT"), db::FieldType::Alpha, 1});
-                b.exec(QStringLiteral("UPDATE Citcolo SET C_FLG_EXT = '0'"));
-                tx.commit();
-            } catch (const DbError& e) {
-                falhou(p, e.message());
-            }
-            ++m_passos;
-        }
-    }
+    acrescentarCampo("Citcolo", "C_FLG_EXT", 1, QStringLiteral("0"), QStringLiteral("marca de monitoramento externo"));
     // 3. Cytology text widths.
-    {
-        const Passo p{3, QStringLiteral("larguras dos textos da citologia")};
-        if (b.tableExists("Citcolo")) {
-            const auto cols = b.columns("Citcolo");
-            const auto* obs = coluna(cols, "C_OBS_OBS");
-            const auto* neo = coluna(cols, "C_NEO_MALI");
-            if ((obs && obs->width != 100) || (neo && neo->width != 40)) {
-                antesDeMudar();
-                try {
-                    b.rebuildTable(definicaoAjustada("Citcolo", cols, {{"C_OBS_OBS", 100}, {"C_NEO_MALI", 40}}, {}));
-                } catch (const DbError& e) {
-                    falhou(p, e.message());
-                }
-                ++m_passos;
-            }
-        }
+    if (b.tableExists("Citcolo")) {
+        const auto cols = b.columns("Citcolo");
+        const auto* obs = coluna(cols, "C_OBS_OBS");
+        const auto* neo = coluna(cols, "C_NEO_MALI");
+        if ((obs && obs->width != 100) || (neo && neo->width != 40))
+            aplicar(QStringLiteral("larguras dos textos da citologia"), [&] {
+                b.rebuildTable(definicaoAjustada("Citcolo", cols, {{"C_OBS_OBS", 100}, {"C_NEO_MALI", 40}}, {}));
+            });
     }
     // 4. Professional fields.
-    {
-        const Passo p{4, QStringLiteral("campos dos profissionais")};
-        if (b.tableExists("CadPat")) {
-            const auto cols = b.columns("CadPat");
-            const auto* cons = coluna(cols, "C_PAT_CONS");
-            QStringList faltam;
-            for (const auto& c : camposAtividade())
-                if (!coluna(cols, c))
-                    faltam << c;
-            if ((cons && cons->width != 16) || !faltam.isEmpty()) {
-                antesDeMudar();
-                try {
-                    b.rebuildTable(definicaoAjustada("CadPat", cols, {{"C_PAT_CONS", 16}}, faltam));
-                } catch (const DbError& e) {
-                    falhou(p, e.message());
-                }
-                ++m_passos;
-            }
-        }
+    if (b.tableExists("CadPat")) {
+        const auto cols = b.columns("CadPat");
+        const auto* cons = coluna(cols, "C_PAT_CONS");
+        QStringList faltam;
+        for (const auto& c : camposAtividade())
+            if (!coluna(cols, c))
+                faltam << c;
+        if ((cons && cons->width != 16) || !faltam.isEmpty())
+            aplicar(QStringLiteral("campos dos profissionais"),
+                    [&] { b.rebuildTable(definicaoAjustada("CadPat", cols, {{"C_PAT_CONS", 16}}, faltam)); });
     }
-    // 5. Monitoring counters; 6. version table.
-    for (const auto& [numero, tabela] : QList<QPair<int, QString>>{{5, QStringLiteral("Arqmon")}, {6, QStringLiteral("Arqver")}}) {
-        const Passo p{numero, numero == 5 ? QStringLiteral("contadores de monitoramento externo")
-                                          : QStringLiteral("tabela de versão")};
-        if (b.tableExists(tabela))
-            continue;
-        antesDeMudar();
-        try {
-            db::Database::Transaction tx(b);
-            b.createTable(schema::def(tabela));
-            if (numero == 5)
-                b.exec(QStringLiteral("INSERT INTO Arqmon (C_REGSEL, C_REGATU) VALUES (0, 0)"));
-            else
-                b.exec(QStringLiteral("INSERT INTO Arqver (Versao) VALUES ('3.01')"));
-            tx.commit();
-        } catch (const DbError& e) {
-            falhou(p, e.message());
-        }
-        ++m_passos;
-    }
+    // 5. Monitoring counters.
+    if (!b.tableExists("Arqmon"))
+        aplicar(QStringLiteral("contadores de monitoramento externo"), [&] {
+            b.createTable(schema::def("Arqmon"));
+            b.exec(QStringLiteral("INSERT INTO Arqmon (C_REGSEL, C_REGATU) VALUES (0, 0)"));
+        });
+    // 6. Version table.
+    if (!b.tableExists("Arqver"))
+        aplicar(QStringLiteral("tabela de versão"), [&] {
+            b.createTable(schema::def("Arqver"));
+            b.exec(QStringLiteral("INSERT INTO Arqver (Versao) VALUES (:v)"),
+                   {{QStringLiteral(":v"), QString::fromLatin1(schema::kVersao)}});
+        });
 }
 
 } // namespace zentra
