@@ -7,37 +7,61 @@ namespace zentra {
 
 bool tipoEscolheMunicipio(const QString& tipo) { return tipo != QLatin1String("3") && tipo != QLatin1String("4"); }
 
-bool configurarInstalacao(TDm_ZENTRA& dm, const PedidoConfiguracao& p)
+namespace {
+
+struct Resolvido {
+    QString sigla;
+    QString ibge;
+};
+
+bool resolver(db::Database& b, const PedidoConfiguracao& p, Resolvido* r)
 {
-    db::Database& b = dm.DBS_Zentra();
     static const QStringList tipos{"1", "6", "5", "2", "3", "4"};
     if (!tipos.contains(p.tipo)) {
         Msg_Alerta(QStringLiteral("Escolha um Tipo de instalação !"));
         return false;
     }
-    const QString sigla =
-        p.uf.isEmpty() ? QString()
-                       : b.scalar(QStringLiteral("SELECT C_UF FROM Estado WHERE C_CUF = :c"), {{QStringLiteral(":c"), p.uf}})
-                             .toString();
-    if (sigla.isEmpty()) {
+    r->sigla = p.uf.isEmpty() ? QString()
+                              : b.scalar(QStringLiteral("SELECT C_UF FROM Estado WHERE C_CUF = :c"), {{QStringLiteral(":c"), p.uf}})
+                                    .toString();
+    if (r->sigla.isEmpty()) {
         Msg_Alerta(QStringLiteral("Escolha uma Unidade da Federação !"));
         return false;
     }
-    QString ibge;
     if (tipoEscolheMunicipio(p.tipo)) {
         // the municipality list offers only the chosen state's municipalities
         if (!p.municipio.isEmpty())
-            ibge = b.scalar(QStringLiteral("SELECT C_IBGE FROM Municip WHERE C_IBGE = :m AND C_CUF = :u"),
-                            {{QStringLiteral(":m"), p.municipio}, {QStringLiteral(":u"), p.uf}})
-                       .toString();
-        if (ibge.isEmpty()) {
+            r->ibge = b.scalar(QStringLiteral("SELECT C_IBGE FROM Municip WHERE C_IBGE = :m AND C_CUF = :u"),
+                               {{QStringLiteral(":m"), p.municipio}, {QStringLiteral(":u"), p.uf}})
+                          .toString();
+        if (r->ibge.isEmpty()) {
             Msg_Alerta(QStringLiteral("Escolha um Município !"));
             return false;
         }
     } else {
-        ibge = b.scalar(QStringLiteral("SELECT min(C_IBGE) FROM Municip WHERE C_CUF = :u"), {{QStringLiteral(":u"), p.uf}})
-                   .toString();
+        // a regional or state coordination: the first municipality of the state in code order
+        r->ibge = b.scalar(QStringLiteral("SELECT min(C_IBGE) FROM Municip WHERE C_CUF = :u"), {{QStringLiteral(":u"), p.uf}})
+                      .toString();
     }
+    return true;
+}
+
+} // namespace
+
+bool validarConfiguracao(TDm_ZENTRA& dm, const PedidoConfiguracao& p)
+{
+    Resolvido r;
+    return resolver(dm.DBS_Zentra(), p, &r);
+}
+
+bool configurarInstalacao(TDm_ZENTRA& dm, const PedidoConfiguracao& p)
+{
+    db::Database& b = dm.DBS_Zentra();
+    Resolvido r;
+    if (!resolver(b, p, &r))
+        return false;
+    const QString sigla = r.sigla;
+    const QString ibge = r.ibge;
     QString upsME;
     if (p.tipo == QLatin1String("5")) {
         if (!p.upsME.isEmpty())
