@@ -5,7 +5,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <QStringEncoder>
+
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace zentra::db {
 
@@ -491,6 +497,92 @@ void Database::forceDropIndex(const QString& sqlName)
         fail(v, QStringLiteral("VACUUM"));
 }
 
+namespace {
+
+// Appends through the engine's own statement interface: the values are bound
+// as UTF-8 text from one reused buffer, which is several times faster than
+// binding them one by one through the Qt driver.
+bool appendDireto(sqlite3* h, const QString& sql, const TableDef& def, const QVector<QVector<QVariant>>& rows,
+                  int* added, int* skipped, QString* erro)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sqlUtf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, sqlUtf8.constData(), int(sqlUtf8.size()), &st, nullptr) != SQLITE_OK) {
+        *erro = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    }
+    const int n = int(def.fields.size());
+    QStringEncoder enc(QStringConverter::Utf8);
+    std::string buf;
+    std::vector<qsizetype> ini(n), tam(n);
+    std::vector<qint64> inteiros(n);
+    enum Tipo { Nulo, Texto, Inteiro };
+    std::vector<Tipo> tipos(n);
+    QVector<QString> textos(n);
+    for (const auto& row : rows) {
+        qsizetype total = 0;
+        for (int i = 0; i < n; ++i) {
+            const FieldDef& f = def.fields[i];
+            const QVariant& v = i < row.size() ? row[i] : QVariant();
+            tipos[i] = Nulo;
+            if (!v.isValid() || v.isNull())
+                continue;
+            if (f.type == FieldType::Integer) {
+                bool ok = false;
+                inteiros[i] = v.toLongLong(&ok);
+                tipos[i] = ok ? Inteiro : Nulo;
+                continue;
+            }
+            const int id = v.metaType().id();
+            if (id == QMetaType::QDate || id == QMetaType::QDateTime) {
+                const QDate d = id == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+                textos[i] = d.isValid() ? d.toString(Qt::ISODate) : QString();
+            } else {
+                textos[i] = v.toString();
+                if (f.type == FieldType::Alpha)
+                    textos[i] = fitToWidth(textos[i], f.width);
+            }
+            if (textos[i].isEmpty())
+                continue;
+            tipos[i] = Texto;
+            total += enc.requiredSpace(textos[i].size());
+        }
+        if (qsizetype(buf.size()) < total)
+            buf.resize(size_t(total));
+        char* p = buf.data();
+        for (int i = 0; i < n; ++i) {
+            if (tipos[i] != Texto)
+                continue;
+            char* fim = enc.appendToBuffer(p, textos[i]);
+            ini[i] = p - buf.data();
+            tam[i] = fim - p;
+            p = fim;
+        }
+        for (int i = 0; i < n; ++i) {
+            switch (tipos[i]) {
+            case Nulo: sqlite3_bind_null(st, i + 1); break;
+            case Inteiro: sqlite3_bind_int64(st, i + 1, inteiros[i]); break;
+            case Texto: sqlite3_bind_text(st, i + 1, buf.data() + ini[i], int(tam[i]), SQLITE_STATIC); break;
+            }
+        }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            *erro = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(st);
+            return false;
+        }
+        if (sqlite3_changes(h) > 0)
+            ++*added;
+        else
+            ++*skipped;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return true;
+}
+
+} // namespace
+
 int Database::batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* keyViolations)
 {
     QStringList cols, marks;
@@ -501,23 +593,31 @@ int Database::batchAppend(const TableDef& def, const QVector<QVector<QVariant>>&
     const QString sql = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
                             .arg(quoteIdent(def.name), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     Transaction tx(*this);
-    QSqlQuery q(m_db);
-    if (!q.prepare(sql))
-        fail(q, sql);
     int added = 0, skipped = 0;
-    const int n = int(def.fields.size());
-    const QVariant nullText(QMetaType::fromType<QString>());
-    for (const auto& row : rows) {
-        for (int i = 0; i < n; ++i) {
-            QVariant v = i < row.size() ? toStorage(row[i], &def.fields[i]) : QVariant();
-            q.bindValue(i, v.isValid() ? v : nullText);
-        }
-        if (!q.exec())
+    const QVariant h = m_db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 && *static_cast<sqlite3* const*>(h.data())) {
+        QString erro;
+        if (!appendDireto(*static_cast<sqlite3* const*>(h.data()), sql, def, rows, &added, &skipped, &erro))
+            throw DbError(isCorruptError(erro) ? DbError::Code::Damaged : DbError::Code::General,
+                          QStringLiteral("%1 (%2)").arg(erro, fileName()));
+    } else {
+        QSqlQuery q(m_db);
+        if (!q.prepare(sql))
             fail(q, sql);
-        if (q.numRowsAffected() > 0)
-            ++added;
-        else
-            ++skipped;
+        const int n = int(def.fields.size());
+        const QVariant nullText(QMetaType::fromType<QString>());
+        for (const auto& row : rows) {
+            for (int i = 0; i < n; ++i) {
+                QVariant v = i < row.size() ? toStorage(row[i], &def.fields[i]) : QVariant();
+                q.bindValue(i, v.isValid() ? v : nullText);
+            }
+            if (!q.exec())
+                fail(q, sql);
+            if (q.numRowsAffected() > 0)
+                ++added;
+            else
+                ++skipped;
+        }
     }
     tx.commit();
     if (keyViolations)
