@@ -1,0 +1,374 @@
+#include "app/TFrm_Principal.h"
+
+#include "app/Ajuda.h"
+#include "app/MenuPrincipal.h"
+#include "app/TFrm_sobre.h"
+#include "common/Clock.h"
+#include "common/Notifier.h"
+#include "common/Rotinas.h"
+#include "services/Configuracao.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace zentra::app {
+
+TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("Frm_Principal"));
+    setWindowTitle(QStringLiteral("ZENTRA - Sistema de Informação do Câncer da Mulher"));
+    montarMenu();
+    montarStatus();
+    montarPainel();
+
+    auto* fundo = new QLabel(this);
+    fundo->setObjectName(QStringLiteral("Img_Fundo"));
+    fundo->setAlignment(Qt::AlignCenter);
+    fundo->setText(QStringLiteral("<div style='color:#1f4e79'><p style='font-size:28pt;font-weight:bold'>ZENTRA</p>"
+                                  "<p style='font-size:12pt'>Rastreamento do câncer do colo do útero e de mama</p></div>"));
+    auto* centro = new QWidget(this);
+    auto* lay = new QVBoxLayout(centro);
+    lay->addWidget(fundo, 1);
+    lay->addWidget(m_pnlConfig, 0, Qt::AlignCenter);
+    lay->addStretch(1);
+    setCentralWidget(centro);
+
+    registrarComando(QStringLiteral("Sair1"), [this] { close(); });
+    registrarComando(QStringLiteral("Sair2"), [this] { close(); });
+    registrarComando(QStringLiteral("ReorganizaodaBasedeDados1"), [this] { reorganizar(); });
+    registrarComando(QStringLiteral("ndice1"), [this] { Ajuda::abrirIndice(this); });
+    registrarComando(QStringLiteral("Contedo1"), [this] { Ajuda::abrirConteudo(this); });
+    registrarComando(QStringLiteral("Sobre1"), [this] {
+        if (m_sobre)
+            m_sobre->exec();
+    });
+
+    // creation: hide the panel; a first run shows it
+    m_pnlConfig->hide();
+    if (m_dm.estado.Cfg_Inst == QLatin1String("0"))
+        mostrarPainel();
+    resize(900, 620);
+}
+
+TFrm_Principal::~TFrm_Principal() = default;
+
+void TFrm_Principal::montarMenu()
+{
+    QHash<QString, QMenu*> submenus;
+    for (const ItemMenu& i : arvoreMenu()) {
+        QMenu* pai = i.pai.isEmpty() ? nullptr : submenus.value(i.pai);
+        QAction* a = nullptr;
+        if (i.submenu) {
+            QMenu* m = pai ? pai->addMenu(i.legenda) : menuBar()->addMenu(i.legenda);
+            m->setObjectName(i.nome);
+            submenus.insert(i.nome, m);
+            a = m->menuAction();
+        } else if (i.separador) {
+            a = pai->addSeparator();
+        } else {
+            a = pai ? pai->addAction(i.legenda) : menuBar()->addAction(i.legenda);
+            if (!i.atalho.isEmpty())
+                a->setShortcut(QKeySequence(i.atalho));
+            const QString nome = i.nome;
+            connect(a, &QAction::triggered, this, [this, nome] { executarComando(nome); });
+        }
+        a->setObjectName(i.nome);
+        a->setData(i.ajuda);
+        m_itens.insert(i.nome, a);
+    }
+    // the national base export is never offered
+    m_itens.value(QStringLiteral("ExportarDadosBaseNacional1"))->setVisible(false);
+}
+
+void TFrm_Principal::montarStatus()
+{
+    const int larguras[3] = {170, 300, 70};
+    for (int i = 0; i < 3; ++i) {
+        auto* p = new QLabel(this);
+        p->setObjectName(QStringLiteral("Painel%1").arg(i));
+        p->setAlignment(Qt::AlignCenter);
+        p->setMinimumWidth(larguras[i]);
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(p, i == 2 ? 1 : 0);
+        m_status << p;
+    }
+}
+
+void TFrm_Principal::preencherBarraDeStatus()
+{
+    const EstadoInstalacao& e = m_dm.estado;
+    if (e.Cfg_Inst == QLatin1String("0"))
+        return;
+    m_status[0]->setText(QStringLiteral("Competência Atual:  ") + Competencia_Formatada(e.Cfg_Comp, 0));
+    m_status[1]->setText(e.Cfg_Inst == QLatin1String("4")
+                             ? QStringLiteral("Localidade:  ") + e.Cfg_UF_Sigla
+                             : QStringLiteral("Localidade:  ") + e.Cfg_Municipio + QStringLiteral(" - ") + e.Cfg_UF_Sigla);
+    m_status[2]->setText(QStringLiteral("Data:  ") + Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
+    for (QLabel* p : m_status)
+        p->setMinimumWidth(std::max(p->minimumWidth(), p->sizeHint().width()));
+}
+
+void TFrm_Principal::registrarComando(const QString& item, std::function<void()> comando)
+{
+    m_comandos.insert(item, std::move(comando));
+}
+
+void TFrm_Principal::executarComando(const QString& item)
+{
+    const auto it = m_comandos.constFind(item);
+    if (it != m_comandos.constEnd() && it.value())
+        it.value()();
+}
+
+void TFrm_Principal::aplicarRestricoes()
+{
+    const EstadoInstalacao& e = m_dm.estado;
+    if (e.Cfg_Inst == QLatin1String("0"))
+        return;
+    setWindowTitle(legendaJanela(e.Cfg_Inst));
+    for (const QString& nome : itensOcultos(e.Cfg_Inst, e.Cfg_Modu))
+        if (QAction* a = m_itens.value(nome))
+            a->setVisible(false);
+}
+
+void TFrm_Principal::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        aplicarRestricoes();
+}
+
+void TFrm_Principal::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    Ajuda::setContextoAtual(1);
+    preencherBarraDeStatus();
+    aplicarRestricoes();
+}
+
+void TFrm_Principal::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        Ajuda::abrirContexto(this, 1);
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void TFrm_Principal::closeEvent(QCloseEvent* e)
+{
+    if (!m_fechado) {
+        m_fechado = true;
+        m_dm.CloseTables();
+        for (db::Table* t : {m_dm.Tbl_cadlab, m_dm.Tbl_cadpat, m_dm.Tbl_cadpac, m_dm.Tbl_anmvd, m_dm.Tbl_cimvd,
+                             m_dm.Tbl_mamvd})
+            m_dm.Compacta_Tabela(t);
+        m_dm.CloseTables();
+    }
+    e->accept();
+}
+
+void TFrm_Principal::reorganizar()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList restam = m_dm.reorganizar();
+    QApplication::restoreOverrideCursor();
+    if (restam.isEmpty())
+        Msg_Informacao(QStringLiteral("Reorganização da base de dados foi bem sucedida."));
+}
+
+// ------------------------------------------------------------ configuration panel
+
+void TFrm_Principal::montarPainel()
+{
+    auto* pnl = new QGroupBox(QStringLiteral("Configuração de Instalação"), this);
+    pnl->setObjectName(QStringLiteral("Pnl_Config"));
+    m_pnlConfig = pnl;
+    auto* lay = new QVBoxLayout(pnl);
+
+    auto* grpTipo = new QGroupBox(QStringLiteral("Tipo de Instalação"), pnl);
+    grpTipo->setObjectName(QStringLiteral("Rgp_Tipo"));
+    auto* g = new QGridLayout(grpTipo);
+    m_prestador = new QCheckBox(QStringLiteral("Prestador de Serviços"), grpTipo);
+    m_prestador->setObjectName(QStringLiteral("Chk_Prestador"));
+    g->addWidget(m_prestador, 0, 0, 1, 2);
+    const QList<QPair<QString, QString>> tipos{{"1", QStringLiteral("Principal")},
+                                               {"6", QStringLiteral("Máquina Auxiliar")},
+                                               {"5", QStringLiteral("Monitoramento externo")},
+                                               {"2", QStringLiteral("Coordenação Municipal")},
+                                               {"3", QStringLiteral("Coordenação Regional")},
+                                               {"4", QStringLiteral("Coordenação Estadual")}};
+    int linha = 1;
+    for (const auto& [codigo, texto] : tipos) {
+        auto* r = new QRadioButton(texto, grpTipo);
+        r->setObjectName(QStringLiteral("Rdb_Tipo") + codigo);
+        r->setAutoExclusive(false); // the group is kept exclusive here, so that it can also be cleared
+        const bool prestador = linha <= 3;
+        g->addWidget(r, linha++, prestador ? 1 : 0, 1, prestador ? 1 : 2);
+        m_tipos.insert(codigo, r);
+        connect(r, &QRadioButton::clicked, this, [this, codigo](bool marcado) {
+            if (marcado)
+                escolherTipo(codigo);
+            else
+                m_tipos.value(codigo)->setChecked(true); // clicking the chosen type keeps it
+        });
+    }
+    g->setColumnMinimumWidth(0, 24);
+    lay->addWidget(grpTipo);
+
+    // the module exists on the panel but is never shown: the panel writes "1"
+    auto* grpModulo = new QGroupBox(QStringLiteral("Módulo"), pnl);
+    grpModulo->setObjectName(QStringLiteral("Rgp_Modulo"));
+    grpModulo->setVisible(false);
+    auto* lm = new QHBoxLayout(grpModulo);
+    for (const char* m : {"Zentra", "Vorelan", "Tamirel"})
+        lm->addWidget(new QRadioButton(QString::fromLatin1(m), grpModulo));
+    lay->addWidget(grpModulo);
+
+    auto* form = new QGridLayout;
+    auto* rotUF = new QLabel(QStringLiteral("Unidade da Federação"), pnl);
+    m_uf = new QComboBox(pnl);
+    m_uf->setObjectName(QStringLiteral("DBLUC_UF"));
+    m_uf->setMinimumWidth(260);
+    rotUF->setBuddy(m_uf);
+    m_rotMunicipio = new QLabel(QStringLiteral("Município IBGE"), pnl);
+    m_municipio = new QComboBox(pnl);
+    m_municipio->setObjectName(QStringLiteral("DBLUC_Municipio"));
+    m_municipio->setMinimumWidth(260);
+    m_rotMunicipio->setBuddy(m_municipio);
+    form->addWidget(rotUF, 0, 0);
+    form->addWidget(m_uf, 0, 1);
+    form->addWidget(m_rotMunicipio, 1, 0);
+    form->addWidget(m_municipio, 1, 1);
+    lay->addLayout(form);
+
+    auto* botoes = new QHBoxLayout;
+    m_ok = new QPushButton(QStringLiteral("OK"), pnl);
+    m_ok->setObjectName(QStringLiteral("Btn_OK"));
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), pnl);
+    m_cancelar->setObjectName(QStringLiteral("Btn_Cancelar"));
+    botoes->addStretch(1);
+    botoes->addWidget(m_ok);
+    botoes->addWidget(m_cancelar);
+    lay->addLayout(botoes);
+
+    // the states by name
+    QSqlQuery q = m_dm.DBS_Zentra().select(QStringLiteral("SELECT C_CUF, C_UFDesc FROM Estado ORDER BY C_UFDesc"));
+    while (q.next())
+        m_uf->addItem(q.value(1).toString(), q.value(0).toString());
+    m_uf->setCurrentIndex(-1);
+
+    connect(m_prestador, &QCheckBox::toggled, this, [this](bool marcado) {
+        for (const char* c : {"1", "6", "5"})
+            m_tipos.value(QString::fromLatin1(c))->setEnabled(marcado);
+        if (marcado)
+            for (QRadioButton* r : std::as_const(m_tipos))
+                r->setChecked(false);
+    });
+    connect(m_uf, &QComboBox::currentIndexChanged, this, [this] { estadoMudou(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
+    connect(m_cancelar, &QPushButton::clicked, this, [this] { close(); });
+}
+
+QString TFrm_Principal::tipoEscolhido() const
+{
+    for (auto it = m_tipos.constBegin(); it != m_tipos.constEnd(); ++it)
+        if (it.value()->isChecked())
+            return it.key();
+    return QString();
+}
+
+void TFrm_Principal::mostrarPainel()
+{
+    for (const QString& m : menusDoTopo())
+        m_itens.value(m)->setEnabled(false);
+    for (QRadioButton* r : std::as_const(m_tipos))
+        r->setChecked(false);
+    m_prestador->setChecked(false);
+    for (const char* c : {"1", "6", "5"})
+        m_tipos.value(QString::fromLatin1(c))->setEnabled(false);
+    m_pnlConfig->show();
+}
+
+void TFrm_Principal::escolherTipo(const QString& codigo)
+{
+    for (auto it = m_tipos.constBegin(); it != m_tipos.constEnd(); ++it)
+        it.value()->setChecked(it.key() == codigo);
+    if (codigo == QLatin1String("2") || codigo == QLatin1String("3") || codigo == QLatin1String("4"))
+        m_prestador->setChecked(false);
+    // a new type clears the state and the municipality
+    m_uf->setCurrentIndex(-1);
+    m_municipio->clear();
+    const bool comMunicipio = tipoEscolheMunicipio(codigo);
+    m_rotMunicipio->setVisible(comMunicipio);
+    m_municipio->setVisible(comMunicipio);
+}
+
+void TFrm_Principal::estadoMudou()
+{
+    m_municipio->clear();
+    const QString cuf = m_uf->currentData().toString();
+    if (cuf.isEmpty())
+        return;
+    m_dm.Filtra_Municipios(cuf);
+    QSqlQuery q = m_dm.DBS_Zentra().select(
+        QStringLiteral("SELECT C_IBGE, C_NOME FROM Municip WHERE C_CUF = :u ORDER BY C_NOME"), {{QStringLiteral(":u"), cuf}});
+    while (q.next())
+        m_municipio->addItem(q.value(1).toString(), q.value(0).toString());
+    m_municipio->setCurrentIndex(-1);
+}
+
+void TFrm_Principal::Btn_OKClick()
+{
+    PedidoConfiguracao p;
+    p.tipo = tipoEscolhido();
+    p.uf = m_uf->currentData().toString();
+    p.municipio = tipoEscolheMunicipio(p.tipo) ? m_municipio->currentData().toString() : QString();
+    if (!validarConfiguracao(m_dm, p))
+        return;
+    if (p.tipo == QLatin1String("5")) {
+        Msg_Informacao(QStringLiteral("Informe  os dados do Prestador de Monitoramento Externo."));
+        if (!abrirCadastroPrestador) {
+            Msg_Alerta(QStringLiteral("O cadastro de prestadores não está disponível nesta versão. Configure a instalação "
+                                      "com: zentra configurar --tipo 5 --uf UF --municipio IBGE --ups CÓDIGO"));
+            return;
+        }
+        abrirCadastroPrestador();
+        db::Table* lab = m_dm.Tbl_cadlab;
+        if (!lab->active())
+            lab->open();
+        if (lab->isEmpty()) {
+            close(); // no provider registered at all: the program ends
+            return;
+        }
+        p.upsME = lab->fieldByName(QStringLiteral("C_US_UPS")).asString();
+    }
+    try {
+        if (!configurarInstalacao(m_dm, p))
+            return;
+    } catch (const db::DbError& e) {
+        Msg_Erro(e.message());
+        return;
+    }
+    for (const QString& m : menusDoTopo())
+        m_itens.value(m)->setEnabled(true);
+    aplicarRestricoes();
+    m_pnlConfig->hide();
+    preencherBarraDeStatus();
+}
+
+} // namespace zentra::app

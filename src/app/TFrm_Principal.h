@@ -1,0 +1,89 @@
+#pragma once
+#include "data/DataModule.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QGroupBox;
+class QCheckBox;
+class QRadioButton;
+class QComboBox;
+class QPushButton;
+
+namespace zentra::app {
+
+class TFrm_sobre;
+
+// The main window: menu with its gating, status bar, first-run configuration
+// panel, and the close sequence.
+class TFrm_Principal : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent = nullptr);
+    ~TFrm_Principal() override;
+
+    // The menu item (or submenu) of a component name.
+    QAction* item(const QString& nome) const { return m_itens.value(nome); }
+    // Later screens wire their menu commands here.
+    void registrarComando(const QString& item, std::function<void()> comando);
+    void executarComando(const QString& item);
+
+    // Menu gating for the installation state; only hides.
+    void aplicarRestricoes();
+    void preencherBarraDeStatus();
+
+    QLabel* painelStatus(int i) const { return m_status.value(i); }
+    QWidget* Pnl_Config() const { return m_pnlConfig; }
+    TFrm_sobre* sobre() const { return m_sobre; }
+    void setSobre(TFrm_sobre* s) { m_sobre = s; }
+
+    // Controls of the configuration panel (for the screens' tests).
+    QCheckBox* opcaoPrestador() const { return m_prestador; }
+    QRadioButton* opcaoTipo(const QString& codigo) const { return m_tipos.value(codigo); }
+    QComboBox* listaEstado() const { return m_uf; }
+    QComboBox* listaMunicipio() const { return m_municipio; }
+    QLabel* rotuloMunicipio() const { return m_rotMunicipio; }
+    QPushButton* botaoOK() const { return m_ok; }
+    QPushButton* botaoCancelar() const { return m_cancelar; }
+    QString tipoEscolhido() const;
+
+    // What opens the provider registry during an external-monitoring set-up;
+    // answers when it closes.
+    std::function<void()> abrirCadastroPrestador;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void montarMenu();
+    void montarStatus();
+    void montarPainel();
+    void mostrarPainel();
+    void escolherTipo(const QString& codigo);
+    void estadoMudou();
+    void Btn_OKClick();
+    void reorganizar();
+
+    TDm_ZENTRA& m_dm;
+    QHash<QString, QAction*> m_itens;
+    QHash<QString, std::function<void()>> m_comandos;
+    QList<QLabel*> m_status;
+    QWidget* m_pnlConfig = nullptr;
+    QCheckBox* m_prestador = nullptr;
+    QHash<QString, QRadioButton*> m_tipos;
+    QComboBox* m_uf = nullptr;
+    QComboBox* m_municipio = nullptr;
+    QLabel* m_rotMunicipio = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancelar = nullptr;
+    TFrm_sobre* m_sobre = nullptr;
+    bool m_fechado = false;
+};
+
+} // namespace zentra::app
