@@ -1,6 +1,10 @@
 #include "widgets/DBRadioGroup.h"
 
+#include "widgets/FieldLink.h"
+
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QRadioButton>
 
@@ -9,16 +13,50 @@ namespace zentra {
 DBRadioGroup::DBRadioGroup(QWidget* parent) : DBRadioGroup(QString(), parent) {}
 
 DBRadioGroup::DBRadioGroup(const QString& titulo, QWidget* parent)
-    : QGroupBox(titulo, parent), m_grupo(new QButtonGroup(this)), m_layout(new QGridLayout(this))
+    : QGroupBox(titulo, parent),
+      m_grupo(new QButtonGroup(this)),
+      m_layout(new QGridLayout(this)),
+      m_link(new FieldLink(this)),
+      m_bloqueio(new InputBlocker([this] { return isReadOnly(); }, this))
 {
     m_grupo->setExclusive(true);
     // Only a choice made by the user (mouse, or arrow keys) writes the field.
     connect(m_grupo, &QButtonGroup::idClicked, this, &DBRadioGroup::aoClicar);
+    connect(m_link, &FieldLink::changed, this, &DBRadioGroup::mostrar);
+}
+
+void DBRadioGroup::setDataSource(db::Dataset* dataset, const QString& field) { m_link->bind(dataset, field); }
+db::Dataset* DBRadioGroup::dataset() const { return m_link->dataset(); }
+QString DBRadioGroup::dataField() const { return m_link->fieldName(); }
+bool DBRadioGroup::isReadOnly() const { return m_link->bound() && !m_link->editable(); }
+
+void DBRadioGroup::mostrar()
+{
+    if (m_link->bound())
+        setValue(m_link->asString());
+}
+
+bool DBRadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (!m_focoDentro) {
+            m_focoDentro = true;
+            emit entered(static_cast<QFocusEvent*>(event)->reason());
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // the widget that takes the focus is already known here
+        const QWidget* novo = QApplication::focusWidget();
+        if (indexOf(novo) < 0)
+            m_focoDentro = false;
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 QRadioButton* DBRadioGroup::addOption(const QString& texto, const QString& codigo)
 {
     auto* botao = new QRadioButton(texto, this);
+    botao->installEventFilter(this);
+    m_bloqueio->watch(botao);
     m_grupo->addButton(botao, m_botoes.size());
     m_botoes.append(botao);
     m_codigos.append(codigo);
@@ -69,6 +107,8 @@ void DBRadioGroup::setValue(const QString& codigo)
 
 void DBRadioGroup::clear()
 {
+    if (isReadOnly())
+        return; // the field cannot take the "0": the group keeps showing it
     escolheNenhum();
     grava(QStringLiteral("0"));
     avisaMudanca();
@@ -96,12 +136,19 @@ void DBRadioGroup::escolheNenhum()
 
 void DBRadioGroup::grava(const QString& valor)
 {
+    if (m_link->editable())
+        m_link->writeString(valor);
     if (m_store)
         m_store(valor);
 }
 
 void DBRadioGroup::aoClicar(int id)
 {
+    if (isReadOnly()) {
+        // a choice that got past the input guard (a mnemonic key): undo it
+        mostrar();
+        return;
+    }
     grava(m_codigos.value(id, QStringLiteral("0")));
     avisaMudanca();
 }

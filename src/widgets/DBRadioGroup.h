@@ -11,12 +11,23 @@ class QRadioButton;
 
 namespace zentra {
 
+namespace db {
+class Dataset;
+}
+class FieldLink;
+class InputBlocker;
+
 // A radio group bound to one coded field: each option carries the code stored
 // in the field. No option chosen means "0".
 //
 // Loading the field's value is setValue(); the field is written through the
 // store callback when the user chooses an option and when the group is cleared.
 // valueChanged is emitted whenever the value changes, however it changed.
+//
+// Bound to a dataset field (setDataSource), the group shows the current
+// record's code (none chosen for "0", an empty field or an unknown code) and
+// writes the field itself, besides calling the store callback; it cannot be
+// changed unless the dataset is in edit or insert state.
 class DBRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -47,10 +58,23 @@ public:
 
     void setStore(Store store) { m_store = std::move(store); }
 
+    void setDataSource(db::Dataset* dataset, const QString& field);
+    db::Dataset* dataset() const;
+    QString dataField() const;
+    FieldLink* link() const { return m_link; }
+    // Bound, and the field cannot be written now.
+    bool isReadOnly() const;
+
 signals:
     void valueChanged(const QString& valor);
+    // The focus came into the group from outside it (for Foca_Radio).
+    void entered(Qt::FocusReason motivo);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void mostrar();
     void escolheNenhum();
     void grava(const QString& valor);
     void reposiciona();
@@ -64,6 +88,9 @@ private:
     int m_colunas = 1;
     QString m_valor = QStringLiteral("0"); // last value announced
     Store m_store;
+    FieldLink* m_link;
+    InputBlocker* m_bloqueio;
+    bool m_focoDentro = false;
 };
 
 } // namespace zentra
