@@ -1,33 +1,35 @@
 #include "app/Inicializacao.h"
 
-#include "common/Clock.h"
-#include "common/Rotinas.h"
-#include "data/Schema.h"
+#include "app/TFrm_Principal.h"
+#include "app/TFrm_sobre.h"
+#include "common/Notifier.h"
+#include "data/Atualizacao.h"
 #include "services/Inicio.h"
 #include "widgets/GuiNotifier.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
+#include <QFileInfo>
+#include <QLocale>
 #include <QVBoxLayout>
 
 namespace zentra::app {
 
 namespace {
 
-// Wait window of the version upgrade.
+// Wait window of the version upgrade: shown only when there is something to do.
 class TFrm_AtuVer : public QWidget {
 public:
     TFrm_AtuVer() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
+        setObjectName(QStringLiteral("Frm_AtuVer"));
         setWindowTitle(QStringLiteral("Atualizando Versão"));
         auto* l = new QVBoxLayout(this);
         auto* t = new QLabel(QStringLiteral("Aguarde. Atualizando versão..."), this);
         t->setAlignment(Qt::AlignCenter);
+        t->setFrameShape(QFrame::Panel);
         l->addWidget(t);
-        resize(320, 90);
+        resize(340, 90);
     }
 };
 
@@ -35,63 +37,22 @@ class Splash : public QWidget {
 public:
     Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
     {
+        setObjectName(QStringLiteral("Frm_Splash"));
+        setStyleSheet(QStringLiteral("background:#f4f8fb"));
         auto* l = new QVBoxLayout(this);
         auto* nome = new QLabel(QStringLiteral("Vorelan"), this);
         QFont f = nome->font();
-        f.setPointSize(f.pointSize() * 2);
+        f.setPointSizeF(f.pointSizeF() * 2.4);
         f.setBold(true);
         nome->setFont(f);
+        nome->setStyleSheet(QStringLiteral("color:#1f4e79"));
         l->addWidget(nome, 0, Qt::AlignCenter);
-        l->addWidget(new QLabel(QStringLiteral("Programa de rastreamento do câncer do colo do útero e de mama"), this), 0,
+        l->addWidget(new QLabel(QStringLiteral("Programa Nacional de Controle do Câncer do Colo do Útero e de Mama"), this), 0,
                      Qt::AlignCenter);
         l->addWidget(new QLabel(QStringLiteral("Versão: 3.01"), this), 0, Qt::AlignCenter);
         l->addWidget(new QLabel(QStringLiteral("Carregando..."), this), 0, Qt::AlignCenter);
-        resize(420, 180);
+        resize(520, 200);
     }
-};
-
-class JanelaPrincipal : public QMainWindow {
-public:
-    explicit JanelaPrincipal(TDm_ZENTRA& dm) : m_dm(dm)
-    {
-        setWindowTitle(QStringLiteral("ZENTRA - Sistema de Informação do Câncer da Mulher"));
-        auto* centro = new QLabel(this);
-        centro->setAlignment(Qt::AlignCenter);
-        setCentralWidget(centro);
-        const EstadoInstalacao& e = dm.estado;
-        if (e.Cfg_Inst == QLatin1String("0")) {
-            centro->setText(QStringLiteral("Instalação ainda não configurada.\n"
-                                           "Configure-a com: zentra configurar --tipo T --uf UF [--municipio IBGE]"));
-        } else {
-            centro->setText(QStringLiteral("ZENTRA"));
-            auto* comp = new QLabel(QStringLiteral("Competência Atual:  ") + Competencia_Formatada(e.Cfg_Comp, 0));
-            comp->setMinimumWidth(170);
-            auto* local = new QLabel(e.Cfg_Inst == QLatin1String("4")
-                                         ? QStringLiteral("Localidade:  ") + e.Cfg_UF_Sigla
-                                         : QStringLiteral("Localidade:  ") + e.Cfg_Municipio + QStringLiteral(" - ")
-                                               + e.Cfg_UF_Sigla);
-            local->setMinimumWidth(300);
-            auto* data = new QLabel(QStringLiteral("Data:  ") + Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
-            for (QLabel* p : {comp, local, data}) {
-                p->setAlignment(Qt::AlignCenter);
-                statusBar()->addWidget(p);
-            }
-        }
-        resize(800, 560);
-    }
-
-protected:
-    void closeEvent(QCloseEvent* ev) override
-    {
-        m_dm.CloseTables();
-        for (db::Table* t : {m_dm.Tbl_cadlab, m_dm.Tbl_cadpat, m_dm.Tbl_cadpac, m_dm.Tbl_anmvd, m_dm.Tbl_cimvd,
-                             m_dm.Tbl_mamvd})
-            m_dm.Compacta_Tabela(t);
-        ev->accept();
-    }
-
-private:
-    TDm_ZENTRA& m_dm;
 };
 
 } // namespace
@@ -100,36 +61,69 @@ int executarJanela(const QString& homeArg)
 {
     GuiNotifier gui;
     NotifierScope escopo(&gui);
-    QApplication::setApplicationName(QStringLiteral("ZENTRA"));
-
     const DataHome home = DataHome::resolver(homeArg);
-    std::unique_ptr<TFrm_AtuVer> espera;
-    QString erro;
-    std::unique_ptr<TDm_ZENTRA> dm;
+
+    // 2-3. the version upgrade, with its wait window when it has something to do
     {
-        // the upgrade shows its wait window only when it has something to do
-        auto mostrar = [&espera] {
-            espera = std::make_unique<TFrm_AtuVer>();
-            espera->show();
-            QApplication::processEvents();
-        };
-        Splash splash;
-        dm = abrirBase(home, &erro, [&] {
-            mostrar();
-        });
-        espera.reset();
-        if (dm) {
-            splash.show();
-            QApplication::processEvents();
+        const QString problema = home.verificar();
+        if (!problema.isEmpty()) {
+            Msg_Erro(problema);
+            return 1;
+        }
+        std::unique_ptr<TFrm_AtuVer> espera;
+        try {
+            if (QFileInfo::exists(home.bancoPrincipal())) {
+                Atualiza_Versao atualizacao(home, [&espera] {
+                    espera = std::make_unique<TFrm_AtuVer>();
+                    espera->show();
+                    QApplication::processEvents();
+                });
+                atualizacao.executar();
+            }
+        } catch (const db::DbError& e) {
+            espera.reset();
+            Msg_Erro(e.message());
+            return 1;
         }
     }
+
+    // 4. splash
+    Splash splash;
+    splash.show();
+    QApplication::processEvents();
+
+    // 5. title and the date format of the whole program
+    QApplication::setApplicationName(QStringLiteral("ZENTRA"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ZENTRA"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // dates dd/mm/yyyy
+
+    // 6. data module and main window
+    QString erro;
+    std::unique_ptr<TDm_ZENTRA> dm = abrirBase(home, &erro);
     if (!dm) {
+        splash.hide();
         Msg_Erro(erro);
         return 1;
     }
-    JanelaPrincipal w(*dm);
-    w.show();
-    return QApplication::exec();
+    TFrm_Principal principal(*dm);
+
+    // 7. the windows that live for the whole run, in one protected step
+    std::unique_ptr<TFrm_sobre> sobre;
+    try {
+        sobre = std::make_unique<TFrm_sobre>(*dm, &principal);
+        principal.setSobre(sobre.get());
+    } catch (...) {
+        splash.hide();
+        Msg_Simples(QStringLiteral("A impressora padrão não deve estar conectada.\rVerificar a conexão ou trocar a impressora padrão."));
+        return 1;
+    }
+
+    // 8. into the main loop
+    splash.hide();
+    principal.show();
+    const int r = QApplication::exec();
+    principal.setSobre(nullptr);
+    return r;
 }
 
 } // namespace zentra::app

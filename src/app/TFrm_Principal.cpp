@@ -176,8 +176,7 @@ void TFrm_Principal::closeEvent(QCloseEvent* e)
         m_dm.CloseTables();
         for (db::Table* t : {m_dm.Tbl_cadlab, m_dm.Tbl_cadpat, m_dm.Tbl_cadpac, m_dm.Tbl_anmvd, m_dm.Tbl_cimvd,
                              m_dm.Tbl_mamvd})
-            m_dm.Compacta_Tabela(t);
-        m_dm.CloseTables();
+            m_dm.Compacta_Tabela(t); // each pack reopens its table
     }
     e->accept();
 }

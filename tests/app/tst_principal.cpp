@@ -1,0 +1,282 @@
+// The main window driven as a user drives it: the menu gating of every
+// installation type and module, the first-run panel, the status bar, the About
+// box and the help window.
+#include "app/Ajuda.h"
+#include "app/MenuPrincipal.h"
+#include "app/TFrm_Principal.h"
+#include "app/TFrm_sobre.h"
+#include "common/Clock.h"
+#include "common/Notifier.h"
+#include "services/Inicio.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace zentra;
+using namespace zentra::app;
+
+namespace {
+
+// What each installation type hides, read off the gating table one column at a time.
+QSet<QString> ocultosDoTipo(const QString& tipo)
+{
+    static const QHash<QString, QStringList> t{
+        {"1", {"Segmento1", "Sinttico1", "Analtico1", "ImportaDados1", "N1", "GerarBaseDBF1", "ExportaodeMquinaAuxiliar1",
+               "MonitoramentoExterno2"}},
+        {"6", {"Segmento1", "N6", "CasosPositivos1", "Laudos1", "N14", "Sinttico1", "Analtico1", "RestaurarBase1", "GeraBPA1",
+               "N10", "ImportaDados1", "ExportaDados1", "N7", "ImportaoExterna1", "N1", "GerarBaseDBF1", "N11",
+               "ImportaodeMquinaAuxiliar1", "N15", "MonitoramentoExterno2"}},
+        {"5", {"Tamirel3", "Histopatolgico1", "Segmento1", "DBRgpCCLIMATM1", "Sinttico1", "Analtico1", "ImportaDados1",
+               "ExportaDados1", "ExportarDadosBaseNacional1", "N7", "ImportaoExterna1", "N1", "GerarBaseDBF1", "N11",
+               "TransfernciaMquinaAuxiliar1", "N15"}},
+        {"2", {"Cadastro1", "Segmento1", "N5", "ContagemdeRequisies1", "RequisiesAbertas1", "LminasSelecionadas1", "GeraBPA1",
+               "N10", "N7", "ImportaoExterna1", "N11", "TransfernciaMquinaAuxiliar1"}},
+        {"3", {"Cadastro1", "Segmento1", "N5", "ContagemdeRequisies1", "RequisiesAbertas1", "N14", "MonitoramentoExterno3",
+               "LminasSelecionadas1", "GeraBPA1", "N10", "N7", "ImportaoExterna1", "N11", "TransfernciaMquinaAuxiliar1",
+               "MonitoramentoExterno2"}},
+        {"4", {"Cadastro1", "N5", "ContagemdeRequisies1", "RequisiesAbertas1", "N14", "LminasSelecionadas1", "GeraBPA1", "N10",
+               "N7", "ImportaoExterna1", "N11", "TransfernciaMquinaAuxiliar1"}},
+    };
+    const QStringList l = t.value(tipo);
+    return QSet<QString>(l.begin(), l.end());
+}
+
+QSet<QString> ocultosNaJanela(TFrm_Principal& w)
+{
+    QSet<QString> s;
+    for (const ItemMenu& i : arvoreMenu())
+        if (!w.item(i.nome)->isVisible())
+            s << i.nome;
+    return s;
+}
+
+void configurarDireto(TDm_ZENTRA& dm, const QString& tipo, const QString& modulo, const QString& uf = "35",
+                      const QString& ibge = "3550308")
+{
+    dm.DBS_Zentra().exec("DELETE FROM CFGCAM");
+    dm.DBS_Zentra().exec("INSERT INTO CFGCAM (C_CFG_MODU, C_CFC_INST, C_CFG_UF, C_IBGE, C_CFG_COMP, C_CFG_VER) "
+                         "VALUES (:m, :t, :u, :i, '200307', '3.01')",
+                         {{":m", modulo}, {":t", tipo}, {":u", uf}, {":i", ibge}});
+    dm.lerConfiguracao();
+}
+
+} // namespace
+
+class TstPrincipal : public QObject {
+    Q_OBJECT
+    test::TempFolder m_dir;
+    std::unique_ptr<TDm_ZENTRA> m_dm;
+    RecordingNotifier m_msgs;
+    std::unique_ptr<NotifierScope> m_escopo;
+
+private slots:
+    void initTestCase()
+    {
+        QString erro;
+        m_dm = abrirBase(DataHome(m_dir.path()), &erro);
+        QVERIFY2(m_dm, qPrintable(erro));
+        Clock::fixar(QDateTime(QDate(2003, 7, 15), QTime(10, 0)));
+    }
+    void cleanupTestCase()
+    {
+        Clock::liberar();
+        m_dm.reset();
+    }
+    void init()
+    {
+        m_msgs = RecordingNotifier();
+        m_escopo = std::make_unique<NotifierScope>(&m_msgs);
+        m_dm->DBS_Zentra().exec("DELETE FROM CFGCAM");
+        m_dm->lerConfiguracao();
+    }
+    void cleanup() { m_escopo.reset(); }
+
+    void restricoesPorTipoEModulo_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("modulo");
+        for (const char* t : {"1", "6", "5", "2", "3", "4"})
+            for (const char* m : {"0", "1", "2"})
+                QTest::newRow(qPrintable(QStringLiteral("tipo %1 módulo %2").arg(t, m))) << QString(t) << QString(m);
+    }
+    void restricoesPorTipoEModulo()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, modulo);
+        configurarDireto(*m_dm, tipo, modulo);
+        TFrm_Principal w(*m_dm);
+        w.aplicarRestricoes();
+        QSet<QString> esperado = ocultosDoTipo(tipo);
+        esperado << "ExportarDadosBaseNacional1"; // never offered
+        const bool prestador = tipo == "1" || tipo == "5" || tipo == "6";
+        if (modulo == "1")
+            esperado << "Tamirel2" << "Mama1" << (prestador ? "Tamirel3" : "Tamirel2");
+        if (modulo == "2")
+            esperado << "Tamirel1" << "Colodotero1" << (prestador ? "Vorelan1" : "Tamirel1");
+        QCOMPARE(ocultosNaJanela(w), esperado);
+        QCOMPARE(w.windowTitle(), legendaJanela(tipo));
+        QVERIFY(!w.Pnl_Config()->isVisible());
+        for (const QString& m : menusDoTopo())
+            QVERIFY(w.item(m)->isEnabled() || esperado.contains(m)); // a hidden item also reads as disabled
+    }
+
+    void reativarNuncaMostraItemOculto()
+    {
+        configurarDireto(*m_dm, "1", "1");
+        TFrm_Principal w(*m_dm);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSet<QString> antes = ocultosNaJanela(w);
+        QVERIFY(antes.contains("Tamirel3"));
+        // another modal window comes and goes: the gating runs again at activation
+        m_dm->estado.Cfg_Inst = "4";
+        m_dm->estado.Cfg_Modu = "0";
+        QDialog d(&w);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.close();
+        QApplication::setActiveWindow(&w);
+        QTRY_COMPARE(w.windowTitle(), QString("Coordenação Estadual"));
+        const QSet<QString> depois = ocultosNaJanela(w);
+        QVERIFY(depois.contains(antes));
+        QVERIFY(depois.contains(ocultosDoTipo("4")));
+    }
+
+    void primeiraExecucaoComOsTresAvisos()
+    {
+        TFrm_Principal w(*m_dm);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.Pnl_Config()->isVisible());
+        for (const QString& m : menusDoTopo())
+            QVERIFY(!w.item(m)->isEnabled());
+        QVERIFY(!w.opcaoTipo("1")->isEnabled());
+        QVERIFY(w.opcaoTipo("2")->isEnabled());
+
+        w.botaoOK()->click();
+        w.opcaoTipo("2")->click();
+        w.botaoOK()->click();
+        w.listaEstado()->setCurrentIndex(w.listaEstado()->findData("35"));
+        w.botaoOK()->click();
+        QCOMPARE(m_msgs.textos(), (QStringList{"Escolha um Tipo de instalação !", "Escolha uma Unidade da Federação !",
+                                               "Escolha um Município !"}));
+        for (const auto& e : m_msgs.entries)
+            QCOMPARE(int(e.kind), int(Notifier::Kind::Alerta));
+        QVERIFY(w.Pnl_Config()->isVisible());
+        QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT count(*) FROM CFGCAM").toInt(), 0);
+
+        // the municipality list offers the chosen state's municipalities, by name
+        QCOMPARE(w.listaMunicipio()->count(), 645);
+        w.listaMunicipio()->setCurrentIndex(w.listaMunicipio()->findData("3550308"));
+        w.botaoOK()->click();
+        QCOMPARE(m_msgs.entries.size(), 3);
+        QVERIFY(!w.Pnl_Config()->isVisible());
+        for (const QString& m : menusDoTopo())
+            QVERIFY(w.item(m)->isEnabled() || ocultosDoTipo("2").contains(m));
+        QCOMPARE(m_dm->DBS_Zentra()
+                     .scalar("SELECT C_CFG_MODU||C_CFC_INST||C_CFG_UF||C_IBGE||C_CFG_COMP||D_CFG_DTINST||C_CFG_UFOLM||"
+                             "C_CFG_UFOLC||C_CFG_NUMFAT||C_CFG_BPA||C_CFG_EXP||C_CFG_GESTAO||C_CFG_VER FROM CFGCAM")
+                     .toString(),
+                 QString("12353550308200307") + "2003-07-15" + "650600" + "0000" + "3.01");
+        QCOMPARE(w.painelStatus(0)->text(), QString("Competência Atual:  2003-07"));
+        QCOMPARE(w.painelStatus(1)->text(), QString("Localidade:  São Paulo - SP"));
+        QCOMPARE(w.painelStatus(2)->text(), QString("Data:  15/07/2003"));
+        QCOMPARE(w.windowTitle(), QString("Coordenação Municipal"));
+        QVERIFY(!w.item("Cadastro1")->isVisible());
+    }
+
+    void regionalGuardaOMenorMunicipioDoEstado()
+    {
+        TFrm_Principal w(*m_dm);
+        w.show();
+        // a provider type needs the option first; a coordination unchecks it
+        w.opcaoPrestador()->click();
+        QVERIFY(w.opcaoTipo("1")->isEnabled());
+        w.opcaoTipo("1")->click();
+        QCOMPARE(w.tipoEscolhido(), QString("1"));
+        w.listaEstado()->setCurrentIndex(w.listaEstado()->findData("12"));
+        w.opcaoTipo("3")->click();
+        QVERIFY(!w.opcaoPrestador()->isChecked());
+        QVERIFY(!w.opcaoTipo("1")->isEnabled());
+        QCOMPARE(w.tipoEscolhido(), QString("3"));
+        QCOMPARE(w.listaEstado()->currentIndex(), -1); // a new type clears the state
+        QVERIFY(!w.listaMunicipio()->isVisible());
+        QVERIFY(!w.rotuloMunicipio()->isVisible());
+        w.listaEstado()->setCurrentIndex(w.listaEstado()->findData("12"));
+        w.botaoOK()->click();
+        QCOMPARE(m_msgs.textos(), QStringList());
+        QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT C_IBGE FROM CFGCAM").toString(), QString("1200013"));
+        QCOMPARE(w.painelStatus(1)->text(), QString("Localidade:  Acrelândia - AC"));
+    }
+
+    void cancelarEncerra()
+    {
+        TFrm_Principal w(*m_dm);
+        w.show();
+        w.botaoCancelar()->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT count(*) FROM CFGCAM").toInt(), 0);
+        QVERIFY(m_dm->Tbl_cadpac->active()); // the close sequence packs and reopens the six tables
+        m_dm->CloseTables();
+        m_dm->Reconstroi_Indices();
+    }
+
+    void barraDeStatusESobre_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("localidade");
+        QTest::addColumn<QString>("textoTipo");
+        QTest::newRow("municipal") << "2" << "Localidade:  São Paulo - SP" << "Tipo: Coordenação Municipal";
+        QTest::newRow("estadual") << "4" << "Localidade:  SP" << "Tipo: Coordenação Estadual";
+        QTest::newRow("auxiliar") << "6" << "Localidade:  São Paulo - SP" << "Tipo: Máquina Auxiliar";
+    }
+    void barraDeStatusESobre()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, localidade);
+        QFETCH(QString, textoTipo);
+        configurarDireto(*m_dm, tipo, "1");
+        TFrm_Principal w(*m_dm);
+        w.show();
+        QCOMPARE(w.painelStatus(1)->text(), localidade);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(w.painelStatus(i)->width() >= w.painelStatus(i)->sizeHint().width()); // nothing cut off
+        TFrm_sobre sobre(*m_dm, &w);
+        sobre.show();
+        QCOMPARE(sobre.windowTitle(), QString("Informação do Sistema "));
+        QCOMPARE(sobre.linhaVersao()->text(), QString("Versão 3.01"));
+        QCOMPARE(sobre.linhaTipo()->text(), textoTipo);
+        QCOMPARE(sobre.linhaUF()->text(), QString("UF: SP"));
+        QCOMPARE(sobre.linhaMunicipio()->text(), QString("Municipio: São Paulo"));
+        QCOMPARE(sobre.linhaMunicipio()->isVisible(), tipo != "4");
+    }
+
+    void ajudaNoContextoConteudoEIndice()
+    {
+        configurarDireto(*m_dm, "1", "0");
+        TFrm_Principal w(*m_dm);
+        w.show();
+        QTest::keyClick(&w, Qt::Key_F1);
+        QVERIFY(Ajuda::janela());
+        QCOMPARE(Ajuda::janela()->paginaAtual(), QString("principal.html"));
+        QVERIFY(Ajuda::janela()->navegador()->toPlainText().contains("Barra de status"));
+        w.item("ndice1")->trigger();
+        QCOMPARE(Ajuda::janela()->paginaAtual(), QString("indice.html"));
+        w.item("Contedo1")->trigger();
+        QCOMPARE(Ajuda::janela()->paginaAtual(), QString("conteudo.html"));
+        QCOMPARE(Ajuda::paginaDoContexto(1000000), QString("cadastro.html"));
+        QCOMPARE(Ajuda::paginaDoContexto(987654), QString("conteudo.html"));
+        Ajuda::janela()->close();
+    }
+};
+
+QTEST_MAIN(TstPrincipal)
+#include "tst_principal.moc"
