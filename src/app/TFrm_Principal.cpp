@@ -1,6 +1,6 @@
 #include "app/TFrm_Principal.h"
 
-#include "app/Ajuda.h"
+#include "widgets/Ajuda.h"
 #include "app/MenuPrincipal.h"
 #include "app/TFrm_sobre.h"
 #include "common/Clock.h"

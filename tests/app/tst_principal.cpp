@@ -1,7 +1,7 @@
 // The main window driven as a user drives it: the menu gating of every
 // installation type and module, the first-run panel, the status bar, the About
 // box and the help window.
-#include "app/Ajuda.h"
+#include "widgets/Ajuda.h"
 #include "app/MenuPrincipal.h"
 #include "app/TFrm_Principal.h"
 #include "app/TFrm_sobre.h"

@@ -1,4 +1,4 @@
-#include "app/Ajuda.h"
+#include "widgets/Ajuda.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,7 +10,7 @@
 
 static void iniciarRecursosAjuda() { Q_INIT_RESOURCE(ajuda); }
 
-namespace zentra::app {
+namespace zentra {
 
 namespace {
 QPointer<Ajuda> g_janela;
@@ -89,4 +89,4 @@ Ajuda* Ajuda::janela() { return g_janela; }
 
 QString Ajuda::paginaAtual() const { return m_nav->source().fileName(); }
 
-} // namespace zentra::app
+} // namespace zentra

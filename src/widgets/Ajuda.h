@@ -3,7 +3,7 @@
 
 class QTextBrowser;
 
-namespace zentra::app {
+namespace zentra {
 
 // The help window: pages of the program's resources, opened at a screen's
 // context number, at the contents or at the index.
@@ -31,4 +31,4 @@ private:
     QTextBrowser* m_nav;
 };
 
-} // namespace zentra::app
+} // namespace zentra
