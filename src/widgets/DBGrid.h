@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Dataset.h"
 #include "widgets/EditMask.h"
 
 #include <QAbstractTableModel>
@@ -8,10 +9,6 @@
 #include <functional>
 
 namespace zentra {
-
-namespace db {
-class Dataset;
-}
 
 // One column of a grid: the field it shows, its title and width in pixels
 // (0: fitted to its contents), alignment, and optionally an edit mask through

@@ -1,13 +1,12 @@
 #pragma once
+#include "data/Dataset.h"
+
 #include <QComboBox>
 #include <QPointer>
 #include <QStringList>
 
 namespace zentra {
 
-namespace db {
-class Dataset;
-}
 class FieldLink;
 class InputBlocker;
 
