@@ -2,31 +2,66 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
 
 namespace zentra {
 
-void GuiNotifier::mostrar(Kind kind, const QString& texto)
+QMessageBox* GuiNotifier::criarCaixa(Kind kind, const QString& texto, QWidget* pai)
 {
-    const QString t = quebrasDeLinha(texto);
-    QWidget* pai = QApplication::activeWindow();
+    QString titulo;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
     switch (kind) {
-    case Kind::Alerta: QMessageBox::warning(pai, QStringLiteral("Alerta"), t); break;
-    case Kind::Erro: QMessageBox::critical(pai, QStringLiteral("Erro"), t); break;
-    case Kind::Informacao: QMessageBox::information(pai, QStringLiteral("Informação"), t); break;
+    case Kind::Alerta:
+        titulo = QStringLiteral("Alerta");
+        icone = QMessageBox::Warning;
+        break;
+    case Kind::Erro:
+        titulo = QStringLiteral("Erro");
+        icone = QMessageBox::Critical;
+        break;
     case Kind::Pergunta:
-    case Kind::Simples: {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), t, QMessageBox::Ok, pai);
-        box.exec();
+        titulo = QStringLiteral("Pergunta");
+        icone = QMessageBox::Question;
+        break;
+    case Kind::Informacao:
+        titulo = QStringLiteral("Informação");
+        icone = QMessageBox::Information;
+        break;
+    case Kind::Simples:
+        titulo = QApplication::applicationDisplayName();
         break;
     }
+    auto* box = new QMessageBox(icone, titulo, quebrasDeLinha(texto), QMessageBox::NoButton, pai);
+    box->setTextFormat(Qt::PlainText);
+    if (kind == Kind::Pergunta) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+        box->button(QMessageBox::No)->setText(QStringLiteral("Não"));
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     }
+    return box;
+}
+
+void GuiNotifier::mostrar(Kind kind, const QString& texto)
+{
+    if (kind == Kind::Pergunta) {
+        perguntar(texto);
+        return;
+    }
+    std::unique_ptr<QMessageBox> box(criarCaixa(kind, texto, QApplication::activeWindow()));
+    box->exec();
 }
 
 bool GuiNotifier::perguntar(const QString& texto)
 {
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Pergunta"), quebrasDeLinha(texto),
-                                 QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    std::unique_ptr<QMessageBox> box(criarCaixa(Kind::Pergunta, texto, QApplication::activeWindow()));
+    return box->exec() == QMessageBox::Yes;
 }
 
 void GuiNotifier::status(const QString& texto)

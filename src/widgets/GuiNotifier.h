@@ -1,15 +1,27 @@
 #pragma once
 #include "common/Notifier.h"
 
+class QMessageBox;
+class QWidget;
+
 namespace zentra {
 
-// Shows the system's messages as modal message boxes.
+// Shows the system's messages as modal message boxes:
+//   Msg_Alerta      "Alerta"      warning icon      OK
+//   Msg_Erro        "Erro"        error icon        OK
+//   Msg_Pergunta    "Pergunta"    question icon     "Sim", "Não"
+//   Msg_Informacao  "Informação"  information icon  OK
+//   Msg_Simples     the program's title, no icon    OK
+// A "\r" in a text is a line break. Texts are shown whole, however long.
 class GuiNotifier : public Notifier {
 public:
     void mostrar(Kind kind, const QString& texto) override;
     bool perguntar(const QString& texto) override;
     void status(const QString& texto) override;
     void beep() override;
+
+    // The box of a kind of message, ready to be shown (its caller owns it).
+    static QMessageBox* criarCaixa(Kind kind, const QString& texto, QWidget* pai = nullptr);
 };
 
 } // namespace zentra

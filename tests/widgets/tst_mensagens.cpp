@@ -1,0 +1,72 @@
+// The message boxes of the GUI: title, icon, buttons and text of each kind.
+#include "widgets/GuiNotifier.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace zentra;
+
+class TstMensagens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void caixas_data();
+    void caixas();
+    void quebraDeLinha();
+};
+
+void TstMensagens::caixas_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<int>("icone");
+    QTest::addColumn<QStringList>("botoes");
+    QTest::newRow("alerta") << int(Notifier::Kind::Alerta) << "Alerta" << int(QMessageBox::Warning)
+                            << QStringList{"OK"};
+    QTest::newRow("erro") << int(Notifier::Kind::Erro) << "Erro" << int(QMessageBox::Critical) << QStringList{"OK"};
+    QTest::newRow("pergunta") << int(Notifier::Kind::Pergunta) << "Pergunta" << int(QMessageBox::Question)
+                              << QStringList{"Sim", "Não"};
+    QTest::newRow("informacao") << int(Notifier::Kind::Informacao) << "Informação" << int(QMessageBox::Information)
+                                << QStringList{"OK"};
+    QTest::newRow("simples") << int(Notifier::Kind::Simples) << "ZENTRA" << int(QMessageBox::NoIcon)
+                             << QStringList{"OK"};
+}
+
+void TstMensagens::caixas()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, titulo);
+    QFETCH(int, icone);
+    QFETCH(QStringList, botoes);
+    QApplication::setApplicationDisplayName(QStringLiteral("ZENTRA"));
+    std::unique_ptr<QMessageBox> box(GuiNotifier::criarCaixa(Notifier::Kind(tipo), QStringLiteral("Texto")));
+    QCOMPARE(box->windowTitle(), titulo);
+    QCOMPARE(int(box->icon()), icone);
+    QStringList textos;
+    for (QAbstractButton* b : box->buttons())
+        textos << b->text();
+    textos.sort();
+    botoes.sort();
+    QCOMPARE(textos, botoes);
+    QCOMPARE(box->text(), QStringLiteral("Texto"));
+    if (Notifier::Kind(tipo) == Notifier::Kind::Pergunta) {
+        QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::Yes);
+        QCOMPARE(box->buttonRole(box->button(QMessageBox::No)), QMessageBox::NoRole);
+    }
+}
+
+void TstMensagens::quebraDeLinha()
+{
+    std::unique_ptr<QMessageBox> box(GuiNotifier::criarCaixa(
+        Notifier::Kind::Informacao, QStringLiteral("A data do recebimento não pode ser\rmaior que a data do sistema")));
+    QCOMPARE(box->text(), QStringLiteral("A data do recebimento não pode ser\nmaior que a data do sistema"));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+}
+
+QTEST_MAIN(TstMensagens)
+#include "tst_mensagens.moc"
