@@ -96,6 +96,9 @@ void DBEdit::showStored(const QString& stored)
     setText(m_mask.isEmpty() ? stored : m_mask.format(stored, m_mask.blank()));
     if (v)
         setValidator(v);
+    // typing into a masked edit starts at its first position, not past the blanks
+    if (!m_mask.isEmpty())
+        setCursorPosition(0);
 }
 
 void DBEdit::mostrar()

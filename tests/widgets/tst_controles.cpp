@@ -190,7 +190,6 @@ void TstControles::editMascara()
 
     novoLab(lab, "0012345");
     e->setFocus();
-    e->setCursorPosition(0);
     QTest::keyClicks(e, digitado);
     for (int i = 0; i < apagados; ++i)
         QTest::keyClick(e, Qt::Key_Backspace);
