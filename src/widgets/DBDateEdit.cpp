@@ -50,6 +50,9 @@ DBDateEdit::DBDateEdit(QWidget* parent)
     pl->setContentsMargins(1, 1, 1, 1);
     pl->addWidget(m_calendario);
     m_calendario->setGridVisible(true);
+    m_calendario->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    m_calendario->setFirstDayOfWeek(Qt::Sunday);
+    m_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendario->installEventFilter(this);
 
     connect(m_link, &FieldLink::changed, this, &DBDateEdit::mostrar);
