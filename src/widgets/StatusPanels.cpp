@@ -22,6 +22,7 @@ void StatusPanels::setPanels(const QList<int>& widths)
         delete l;
     }
     m_paineis.clear();
+    m_larguras = widths;
     for (int w : widths) {
         auto* l = new QLabel(this);
         l->setFrameShape(QFrame::Panel);
@@ -30,15 +31,21 @@ void StatusPanels::setPanels(const QList<int>& widths)
         if (w > 0)
             l->setFixedWidth(w);
         addWidget(l, w > 0 ? 0 : 1);
-        l->setText(textos.value(int(m_paineis.size())));
         m_paineis << l;
+        setPanelText(int(m_paineis.size()) - 1, textos.value(int(m_paineis.size()) - 1));
     }
 }
 
 void StatusPanels::setPanelText(int i, const QString& text)
 {
-    if (QLabel* l = m_paineis.value(i))
-        l->setText(text);
+    QLabel* l = m_paineis.value(i);
+    if (!l)
+        return;
+    l->setText(text);
+    // a panel of fixed width grows rather than cut its text
+    const int w = m_larguras.value(i);
+    if (w > 0)
+        l->setFixedWidth(qMax(w, l->sizeHint().width()));
 }
 
 QString StatusPanels::panelText(int i) const

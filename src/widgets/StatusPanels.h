@@ -8,7 +8,7 @@ namespace zentra {
 
 // A status bar made of fixed panels, each a text (the screens' status bars:
 // the mode text, an empty panel, the key help). A width of 0 lets the panel
-// take the room left.
+// take the room left; a panel of fixed width grows to show a longer text whole.
 class StatusPanels : public QStatusBar {
     Q_OBJECT
 public:
@@ -29,6 +29,7 @@ public:
 
 private:
     QList<QLabel*> m_paineis;
+    QList<int> m_larguras;
 };
 
 } // namespace zentra

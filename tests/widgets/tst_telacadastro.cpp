@@ -168,6 +168,7 @@ private slots:
     void esc_data();
     void esc();
     void fecharDescartaPendente();
+    void barraDeStatus();
 
 private:
     // A screen shown and active, the provider table holding `labs` providers.
@@ -545,6 +546,25 @@ void TstTelaCadastro::fecharDescartaPendente()
     QCOMPARE(m_dm->Tbl_cadlab->state(), db::Dataset::State::Browse);
     QCOMPARE(contaLabs(), 1);
     QCOMPARE(t->cancelados, 1);
+}
+
+void TstTelaCadastro::barraDeStatus()
+{
+    StatusPanels s({70, 0});
+    s.setMode(QStringLiteral("Modo de Inclusão"));
+    // a fixed panel too narrow for its text grows instead of cutting it
+    QVERIFY(s.panel(0)->maximumWidth() > 70);
+    QCOMPARE(s.panel(0)->maximumWidth(), s.panel(0)->sizeHint().width());
+    const QString ajuda = QStringLiteral("F2 - Novo  F3 - Alterar  F4 - Excluir  F5 - Salva F6 - Cancelar F7 - Sair");
+    s.setPanelText(1, ajuda);
+
+    // new panels keep the texts of the panels that remain
+    s.setPanels({170, 0, 70});
+    QCOMPARE(s.panelCount(), 3);
+    QCOMPARE(s.mode(), QStringLiteral("Modo de Inclusão"));
+    QCOMPARE(s.panelText(1), ajuda);
+    QCOMPARE(s.panelText(2), QString());
+    QCOMPARE(s.panel(0)->maximumWidth(), 170);
 }
 
 QTEST_MAIN(TstTelaCadastro)
