@@ -12,7 +12,8 @@ class DBRadioGroup;
 // reason. Only when focus came by the keyboard (Enter moves focus like Tab, so
 // Tab and Backtab): the chosen option takes the focus; with none chosen the
 // first option takes it, the group stays with no option chosen and "0" is
-// stored in its field.
+// stored in its field. A screen runs it on entering the group with
+//   connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
 void Foca_Radio(DBRadioGroup* grupo, Qt::FocusReason motivo);
 
 // The same for a plain radio group (a group box of radio buttons) without a
@@ -25,7 +26,8 @@ void Foca_Radio_Simples(QGroupBox* grupo, Qt::FocusReason motivo);
 // stored) and its first option takes the focus. Nothing happens when the
 // widget under the pointer is not an option of a data-aware radio group.
 void Alterna_Radio();
-// The same for a given widget (the one under the pointer).
+// The same for a given widget (the one under the pointer; on a TelaCadastro,
+// widgetSobPopup(), the one under it when the pop-up menu opened).
 void Alterna_Radio(QWidget* sobMouse);
 
 // Makes the check box at `clicado` (index among the group's check boxes, in
