@@ -14,6 +14,7 @@ DBLookupCombo::DBLookupCombo(QWidget* parent)
 {
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12); // a long list never makes the form wider, nor a short one too narrow
     m_bloqueio->watch(this);
     connect(m_link, &FieldLink::changed, this, &DBLookupCombo::mostrar);
     connect(this, &QComboBox::activated, this, &DBLookupCombo::aoEscolher);
