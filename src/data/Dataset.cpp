@@ -190,7 +190,8 @@ void Dataset::setCurrentValue(int i, const QVariant& v)
     if (i < 0 || i >= m_buffer.size())
         return;
     m_buffer[i] = v;
-    emit fieldChanged(i);
+    if (!m_calculating)
+        emit fieldChanged(i);
 }
 
 void Dataset::setTextHandler(const QString& f, const TextHandler& handler)
@@ -234,7 +235,9 @@ void Dataset::post()
         beforePost(*this);
     doPost();
     m_buffer.clear();
-    setState(State::Browse);
+    // doPost may already have left the edit state to reread the stored record
+    m_state = State::Browse;
+    emit stateChanged();
     emit recordChanged();
     if (afterPost)
         afterPost(*this);
@@ -977,27 +980,30 @@ void Query::open()
             row[i] = q.value(i);
         m_rows.append(row);
     }
-    setState(State::Browse);
     if (onCalcFields && !m_calcNames.isEmpty()) {
         for (int r = 0; r < m_rows.size(); ++r) {
             m_buffer = m_rows[r];
             m_current = m_rows[r];
             m_calculating = true;
-            m_state = State::Edit; // calculated fields are written through the buffer
+            m_state = State::Edit; // calculated fields are written through the buffer, quietly
             try {
                 onCalcFields(*this);
             } catch (...) {
-                m_state = State::Browse;
+                m_state = State::Inactive;
                 m_calculating = false;
                 throw;
             }
-            m_state = State::Browse;
+            m_state = State::Inactive;
             m_calculating = false;
             m_rows[r] = m_buffer;
         }
         m_buffer.clear();
     }
+    // open only once the rows are complete, calculated fields included, and
+    // the first of them is current
+    m_state = State::Browse;
     first();
+    emit stateChanged();
     if (afterOpen)
         afterOpen(*this);
 }

@@ -121,6 +121,7 @@ protected:
     QStringList m_fieldNames;
     QVector<QVariant> m_current; // values of the current record
     QVector<QVariant> m_buffer;  // values being edited
+    bool m_calculating = false;  // calculated fields being filled: no signals
     bool m_hasRecord = false;
     bool m_eof = true;
     bool m_bof = true;
@@ -163,6 +164,7 @@ public:
     // Range over the leading fields of the index in use (inclusive both ends).
     void setRange(const QVariantList& from, const QVariantList& to);
     void cancelRange();
+    bool hasRange() const { return m_hasRange; }
 
     void first() override;
     void next() override;
@@ -261,7 +263,6 @@ private:
     QStringList m_calcNames;
     QVector<int> m_calcWidths;
     int m_row = -1;
-    bool m_calculating = false;
 };
 
 } // namespace zentra::db

@@ -317,6 +317,39 @@ private slots:
         QCOMPARE(u.execSql(), 2);
     }
 
+    void sinaisDeEstadoParaOsControles()
+    {
+        // bound controls follow the state: every change of it is signalled once,
+        // and a query is complete (calculated fields too) when it says it is open
+        Table t(m_db.get(), m_def, "Tbl");
+        t.open();
+        QList<Dataset::State> estados;
+        connect(&t, &Dataset::stateChanged, this, [&] { estados << t.state(); });
+        inserir(t, "0000019", "1");
+        t.edit();
+        t.post(); // nothing changed: still back to browsing
+        t.edit();
+        t.fieldByName("C_NOME").setAsString("NOVO");
+        t.post();
+        using S = Dataset::State;
+        QCOMPARE(estados, (QList<S>{S::Insert, S::Browse, S::Edit, S::Browse, S::Edit, S::Browse}));
+
+        Query q(m_db.get(), "Qry");
+        q.setSql("SELECT C_TIPO FROM Exame");
+        q.addCalculatedField("DOBRO", 2);
+        q.onCalcFields = [](Dataset& d) { d.fieldByName("DOBRO").setAsString(d.fieldByName("C_TIPO").asString() + "!"); };
+        QStringList vistos;
+        int campos = 0;
+        connect(&q, &Dataset::stateChanged, this, [&] {
+            if (q.active())
+                vistos << q.fieldByName("DOBRO").asString();
+        });
+        connect(&q, &Dataset::fieldChanged, this, [&] { ++campos; });
+        q.open();
+        QCOMPARE(vistos, QStringList{"3!"});
+        QCOMPARE(campos, 0);
+    }
+
     void arquivoQueNaoEBancoRecusado()
     {
         const QString p = m_dir.file("falso.db");
