@@ -1,5 +1,7 @@
 #include "widgets/TelaCadastro.h"
 
+#include "widgets/Ajuda.h"
+
 #include "common/Notifier.h"
 #include "data/Dataset.h"
 #include "widgets/DBDateEdit.h"
@@ -382,6 +384,11 @@ void TelaCadastro::keyPressEvent(QKeyEvent* event)
         // Multi-line texts take Enter themselves; in a grid it does nothing.
         if (atual && !qobject_cast<QAbstractItemView*>(atual) && !teclaEnter(atual))
             focusNextChild();
+        event->accept();
+        return;
+    }
+    if (k == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        Ajuda::abrirContexto(this, m_contextoAjuda);
         event->accept();
         return;
     }

@@ -56,6 +56,9 @@ public:
 
     // The record the screen keeps (Tbl_cadlab, Tbl_cadpac, ...).
     void setDataset(db::Dataset* dataset);
+    // Help context of the screen: F1 opens the help window there.
+    void setContextoAjuda(int contexto) { m_contextoAjuda = contexto; }
+    int contextoAjuda() const { return m_contextoAjuda; }
     db::Dataset* dataset() const { return m_dataset; }
 
     Modo modo() const { return m_modo; }
@@ -173,6 +176,7 @@ private:
     QPointer<QWidget> m_focoInclusao, m_focoEdicao, m_sobPopup;
     QString m_textos[3];
     bool m_escCancela = false;
+    int m_contextoAjuda = 0;
 };
 
 } // namespace zentra

@@ -11,6 +11,7 @@
 #include "widgets/ScreenHelpers.h"
 #include "widgets/StatusPanels.h"
 #include "widgets/TelaCadastro.h"
+#include "widgets/Ajuda.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -169,6 +170,7 @@ private slots:
     void esc();
     void fecharDescartaPendente();
     void barraDeStatus();
+    void ajudaNoContextoDaTela();
 
 private:
     // A screen shown and active, the provider table holding `labs` providers.
@@ -565,6 +567,19 @@ void TstTelaCadastro::barraDeStatus()
     QCOMPARE(s.panelText(1), ajuda);
     QCOMPARE(s.panelText(2), QString());
     QCOMPARE(s.panel(0)->maximumWidth(), 170);
+}
+
+void TstTelaCadastro::ajudaNoContextoDaTela()
+{
+    auto t = abre(1);
+    QVERIFY(t);
+    t->setContextoAjuda(1000000);
+    t->lista->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t.get(), Qt::Key_F1);
+    QVERIFY(Ajuda::janela());
+    QCOMPARE(Ajuda::janela()->paginaAtual(), QString("cadastro.html"));
+    QCOMPARE(t->modo(), TelaCadastro::Modo::Consulta); // F1 changes nothing on the screen
+    Ajuda::janela()->close();
 }
 
 QTEST_MAIN(TstTelaCadastro)
