@@ -1,0 +1,81 @@
+#include "registries/RegrasPatologista.h"
+
+#include "common/Rotinas.h"
+#include "data/Dataset.h"
+#include "data/Schema.h"
+
+namespace zentra {
+
+RegrasPatologista::Falha RegrasPatologista::verificaCampos(const Registro& r)
+{
+    if (!Valida_CPF(r.cpf))
+        return {Campo::CPF, Notifier::Kind::Erro, QStringLiteral("CPF Inválido")};
+    if (r.nome.trimmed().isEmpty())
+        return {Campo::Nome, Notifier::Kind::Informacao, obrigatorio(QStringLiteral("Nome"))};
+    if (r.conselho.trimmed().isEmpty())
+        return {Campo::Conselho, Notifier::Kind::Informacao, obrigatorio(QStringLiteral("Conselho"))};
+    if (r.uf.trimmed().isEmpty())
+        return {Campo::UF, Notifier::Kind::Informacao, obrigatorio(QStringLiteral("UF"))};
+    return {};
+}
+
+RegrasPatologista::Falha RegrasPatologista::verificaDuplicado(const Registro& r,
+                                                            const std::function<bool(const QString&)>& existe)
+{
+    if (existe(r.cpf))
+        return {Campo::CPF, Notifier::Kind::Erro,
+                QStringLiteral("O CPF ") + r.cpfTexto + QStringLiteral(" já existe!")};
+    return {};
+}
+
+bool RegrasPatologista::cpfCadastrado(db::Database& base, const QString& cpf)
+{
+    db::Table verifica(&base, schema::def(QStringLiteral("CadPat")), QStringLiteral("Tbl_verifica_cadpat"));
+    verifica.open();
+    const bool achou = verifica.findKey({cpf});
+    verifica.close();
+    return achou;
+}
+
+QString RegrasPatologista::obrigatorio(const QString& nome)
+{
+    return QStringLiteral("Preenchimento do campo ") + nome + QStringLiteral(" é obrigatório!");
+}
+
+QString RegrasPatologista::perguntaExclusao(const QString& nome)
+{
+    return QStringLiteral("Deseja excluir ") + nome + QStringLiteral(" ?");
+}
+
+QString RegrasPatologista::sqlModulo()
+{
+    return QStringLiteral("select *\nfrom CadPat p, estado e\nwhere p.C_PAT_UF = e.C_CUF");
+}
+
+QString RegrasPatologista::sqlTodos()
+{
+    return QStringLiteral("select * From CadPat p, estado e where p.C_PAT_UF = e.C_CUF");
+}
+
+QString RegrasPatologista::sqlPesquisaCPF()
+{
+    return sqlTodos() + QStringLiteral(" and p.C_PAT_CIC like :var escape '\\'");
+}
+
+QString RegrasPatologista::sqlPesquisaNome()
+{
+    return sqlTodos() + QStringLiteral(" and upper(p.C_PAT_NOME) like :var escape '\\'");
+}
+
+QString RegrasPatologista::prefixo(const QString& texto)
+{
+    QString p;
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            p += QLatin1Char('\\');
+        p += c;
+    }
+    return p + QLatin1Char('%');
+}
+
+} // namespace zentra

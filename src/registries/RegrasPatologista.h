@@ -1,0 +1,62 @@
+#pragma once
+#include "common/Notifier.h"
+
+#include <QString>
+#include <functional>
+
+namespace zentra {
+
+namespace db {
+class Database;
+}
+
+// The rules of the professional registry, apart from its controls: the checks
+// of "Salvar" in their order, each with its message, its box and the field
+// that takes the focus; the statements of the search list.
+class RegrasPatologista {
+public:
+    enum class Campo { Nenhum, CPF, Nome, Conselho, UF };
+
+    // The professional as the controls show it.
+    struct Registro {
+        QString cpf;      // digits only
+        QString cpfTexto; // as shown, through the mask
+        QString nome;
+        QString conselho;
+        QString uf;       // the state abbreviation the list shows ("" when none)
+    };
+
+    // A failed check; campo Nenhum means every check passed.
+    struct Falha {
+        Campo campo = Campo::Nenhum;
+        Notifier::Kind caixa = Notifier::Kind::Informacao;
+        QString mensagem;
+        bool ok() const { return campo == Campo::Nenhum; }
+    };
+
+    // The checks of the typed fields, in order: the CPF's check digits, then
+    // the required name, council number and state.
+    static Falha verificaCampos(const Registro& r);
+    // Only for a new professional: its CPF must not be registered yet.
+    // `existe` looks the CPF up.
+    static Falha verificaDuplicado(const Registro& r, const std::function<bool(const QString&)>& existe);
+    // Looks the CPF up by key in a second, read-only view of the table,
+    // opened for this and closed at once.
+    static bool cpfCadastrado(db::Database& base, const QString& cpf);
+
+    static QString obrigatorio(const QString& nome);
+    static QString perguntaExclusao(const QString& nome);
+
+    // Statements of the list: the module's (three lines), the full list on
+    // one line ("Todos"), and the full list restricted to a prefix of the
+    // CPF or of the upper-case name, passed as the parameter "var".
+    static QString sqlModulo();
+    static QString sqlTodos();
+    static QString sqlPesquisaCPF();
+    static QString sqlPesquisaNome();
+    // The parameter for a prefix search: the typed text, with the characters
+    // that LIKE reads as patterns escaped, followed by "%".
+    static QString prefixo(const QString& texto);
+};
+
+} // namespace zentra
