@@ -100,7 +100,7 @@ TFRM_UnidSaude::TFRM_UnidSaude(TDm_ZENTRA& dm, QWidget* parent) : TelaCadastro(p
     setFocoEdicao(DBEdit2);
     DBEdit1->installEventFilter(this);
 
-    resize(640, 230);
+    resize(640, 200);
 }
 
 void TFRM_UnidSaude::showEvent(QShowEvent* event)

@@ -59,15 +59,16 @@ TFrm_patologista::TFrm_patologista(TDm_ZENTRA& dm, QWidget* parent)
     BBTN_pesquisa->setAutoDefault(false);
     Dbgd_patolog = new DBGrid;
     Dbgd_patolog->setDataset(m_lista);
+    const int larguraCPF = Dbgd_patolog->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999-99")) + 20;
     Dbgd_patolog->setColumns({
-        {kCampoCPF, QStringLiteral("CNPF"), 110, Qt::AlignLeft | Qt::AlignVCenter,
+        {kCampoCPF, QStringLiteral("CNPF"), larguraCPF, Qt::AlignLeft | Qt::AlignVCenter,
          QStringLiteral("999.999.999-99;0;_"), {}},
         {QStringLiteral("C_PAT_NOME"), QStringLiteral("NOME"), 300, Qt::AlignLeft | Qt::AlignVCenter, {}, {}},
         {QStringLiteral("C_PAT_CONS"), QStringLiteral("Conselho"), 120, Qt::AlignLeft | Qt::AlignVCenter, {}, {}},
         {QStringLiteral("C_UF"), QStringLiteral("UF"), 40, Qt::AlignLeft | Qt::AlignVCenter, {}, {}},
     });
     Dbgd_patolog->horizontalHeader()->setStretchLastSection(true);
-    Dbgd_patolog->setMinimumHeight(160);
+    Dbgd_patolog->setMinimumHeight(140);
 
     auto* gp = new QGridLayout(GroupBox_pesquisa);
     gp->addWidget(rotulo(QStringLiteral("Pesquisa por CNPF:"), Edt_pesq_CPF), 0, 0);
@@ -153,7 +154,7 @@ TFrm_patologista::TFrm_patologista(TDm_ZENTRA& dm, QWidget* parent)
     Edt_pesq_CPF->installEventFilter(this);
     Edt_pesq_Nome->installEventFilter(this);
 
-    resize(720, 520);
+    resize(740, 480);
 }
 
 // ---------------------------------------------------------------- showing
