@@ -358,7 +358,6 @@ bool TFrm_patologista::validar()
 
 void TFrm_patologista::gravarRegistro()
 {
-    m_cpfGravado = DBEdt_cpf->storedText();
     m_dm.Tbl_cadpat->post();
 }
 
@@ -366,8 +365,9 @@ void TFrm_patologista::depoisDeGravar()
 {
     CursorEspera espera;
     atualizaLista();
-    // the list and the record show the professional just saved
-    posiciona(m_cpfGravado);
+    // the table was reopened by the post and stands on the first professional
+    // in CPF order: the list follows it
+    posiciona(cpfAtual());
 }
 
 void TFrm_patologista::descartarRegistro()

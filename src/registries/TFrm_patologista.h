@@ -76,7 +76,6 @@ private:
 
     TDm_ZENTRA& m_dm;
     db::Query* m_lista;
-    QString m_cpfGravado;
     QString m_cpfAposCancelar;
 };
 

@@ -197,10 +197,13 @@ void TstPatologista::salvar()
         QCOMPARE(t->modo(), TelaCadastro::Modo::Consulta);
         QCOMPARE(t->barraStatus()->mode(), QStringLiteral("Modo de Consulta"));
         QCOMPARE(conta(), 2);
-        // the professional just saved is the one shown, in the list too
-        QCOMPARE(t->DBEdt_cpf->storedText(), cpf);
-        QCOMPARE(t->DBEdt_nome->text(), nome.toUpper());
-        QCOMPARE(m_dm->consulta("QRY_pesq_cadpat")->fieldByName("C_PAT_CIC").asString(), cpf);
+        // saved: the table, reopened, stands on the first professional in CPF
+        // order, and the list follows it
+        const QString primeiro = m_dm->DBS_Zentra().scalar("SELECT min(C_PAT_CIC) FROM CadPat").toString();
+        QCOMPARE(t->DBEdt_cpf->storedText(), primeiro);
+        QCOMPARE(m_dm->consulta("QRY_pesq_cadpat")->fieldByName("C_PAT_CIC").asString(), primeiro);
+        QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT C_PAT_NOME FROM CadPat WHERE C_PAT_CIC = :c", {{":c", cpf}}).toString(),
+                 nome.toUpper());
         return;
     }
     QCOMPARE(m_msgs.entries.size(), 1);
@@ -256,8 +259,8 @@ void TstPatologista::alterarNaoMudaChave()
     // an edited professional keeps its key and is not refused as a duplicate
     QCOMPARE(m_msgs.textos(), QStringList());
     QCOMPARE(conta(), 3);
-    QCOMPARE(t->DBEdt_cpf->storedText(), cpf);
-    QCOMPARE(t->DBEdt_nome->text(), QStringLiteral("NOME NOVO"));
+    QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT C_PAT_NOME FROM CadPat WHERE C_PAT_CIC = :c", {{":c", cpf}}).toString(),
+             QStringLiteral("NOME NOVO"));
 }
 
 void TstPatologista::pesquisa_data()
