@@ -4,6 +4,7 @@
 #include "app/TFrm_sobre.h"
 #include "common/Notifier.h"
 #include "data/Atualizacao.h"
+#include "registries/TFRM_UnidSaude.h"
 #include "services/Inicio.h"
 #include "widgets/GuiNotifier.h"
 
@@ -112,6 +113,7 @@ int executarJanela(const QString& homeArg)
     try {
         sobre = std::make_unique<TFrm_sobre>(*dm, &principal);
         principal.setSobre(sobre.get());
+        principal.setUnidadeSaude(new TFRM_UnidSaude(*dm, &principal));
     } catch (...) {
         splash.hide();
         Msg_Simples(QStringLiteral("A impressora padrão não deve estar conectada.\rVerificar a conexão ou trocar a impressora padrão."));

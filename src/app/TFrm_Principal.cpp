@@ -6,6 +6,9 @@
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
+#include "registries/TFRM_UnidSaude.h"
+#include "registries/TFrm_laboratorio.h"
+#include "registries/TFrm_patologista.h"
 #include "services/Configuracao.h"
 
 #include <QApplication>
@@ -51,6 +54,23 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
     registrarComando(QStringLiteral("ReorganizaodaBasedeDados1"), [this] { reorganizar(); });
     registrarComando(QStringLiteral("ndice1"), [this] { Ajuda::abrirIndice(this); });
     registrarComando(QStringLiteral("Contedo1"), [this] { Ajuda::abrirConteudo(this); });
+    registrarComando(QStringLiteral("Laboratrio1"), [this] {
+        TFrm_laboratorio f(m_dm, this);
+        f.exec();
+    });
+    registrarComando(QStringLiteral("patologista1"), [this] {
+        TFrm_patologista f(m_dm, this);
+        f.exec();
+    });
+    registrarComando(QStringLiteral("UnidadedeSade1"), [this] {
+        if (!m_unidSaude)
+            m_unidSaude = new TFRM_UnidSaude(m_dm, this);
+        m_unidSaude->exec();
+    });
+    abrirCadastroPrestador = [this] {
+        TFrm_laboratorio f(m_dm, this);
+        f.exec();
+    };
     registrarComando(QStringLiteral("Sobre1"), [this] {
         if (m_sobre)
             m_sobre->exec();

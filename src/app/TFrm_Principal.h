@@ -39,6 +39,9 @@ public:
     QWidget* Pnl_Config() const { return m_pnlConfig; }
     TFrm_sobre* sobre() const { return m_sobre; }
     void setSobre(TFrm_sobre* s) { m_sobre = s; }
+    // The collecting-unit registry, created once at start and shown on demand.
+    QDialog* unidadeSaude() const { return m_unidSaude; }
+    void setUnidadeSaude(QDialog* d) { m_unidSaude = d; }
 
     // Controls of the configuration panel (for the screens' tests).
     QCheckBox* opcaoPrestador() const { return m_prestador; }
@@ -83,6 +86,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancelar = nullptr;
     TFrm_sobre* m_sobre = nullptr;
+    QDialog* m_unidSaude = nullptr;
     bool m_fechado = false;
 };
 

@@ -5,6 +5,9 @@
 #include "app/MenuPrincipal.h"
 #include "app/TFrm_Principal.h"
 #include "app/TFrm_sobre.h"
+#include "registries/TFRM_UnidSaude.h"
+#include "registries/TFrm_laboratorio.h"
+#include "registries/TFrm_patologista.h"
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "services/Inicio.h"
@@ -257,6 +260,80 @@ private slots:
         QCOMPARE(sobre.linhaUF()->text(), QString("UF: SP"));
         QCOMPARE(sobre.linhaMunicipio()->text(), QString("Municipio: São Paulo"));
         QCOMPARE(sobre.linhaMunicipio()->isVisible(), tipo != "4");
+    }
+
+    void cadastrosAbremPeloMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("classe");
+        QTest::newRow("prestador") << "Laboratrio1" << "zentra::TFrm_laboratorio";
+        QTest::newRow("profissional") << "patologista1" << "zentra::TFrm_patologista";
+        QTest::newRow("unidade") << "UnidadedeSade1" << "zentra::TFRM_UnidSaude";
+    }
+    void cadastrosAbremPeloMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, classe);
+        configurarDireto(*m_dm, "1", "1");
+        TFrm_Principal w(*m_dm);
+        w.show();
+        QStringList abertas;
+        // the screen is modal: look at it and close it from inside its loop
+        QTimer::singleShot(0, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal) {
+                abertas << modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        w.item(item)->trigger();
+        QCOMPARE(abertas, QStringList{classe});
+        QCOMPARE(m_msgs.textos(), QStringList());
+    }
+
+    void monitoramentoExternoTomaOPrestadorCadastrado()
+    {
+        TFrm_Principal w(*m_dm);
+        w.show();
+        w.opcaoPrestador()->click();
+        w.opcaoTipo("5")->click();
+        w.listaEstado()->setCurrentIndex(w.listaEstado()->findData("35"));
+        w.listaMunicipio()->setCurrentIndex(w.listaMunicipio()->findData("3550308"));
+        bool abriu = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* lab = qobject_cast<TFrm_laboratorio*>(QApplication::activeModalWidget());
+            abriu = lab != nullptr;
+            m_dm->DBS_Zentra().exec("INSERT INTO CadLab (C_US_UPS, C_US_NOME) VALUES ('2077485', 'LAB DE MONITORAMENTO')");
+            m_dm->Tbl_cadlab->refresh();
+            if (lab)
+                lab->close();
+        });
+        w.botaoOK()->click();
+        QVERIFY(abriu);
+        QCOMPARE(m_msgs.textos(), QStringList{"Informe  os dados do Prestador de Monitoramento Externo."});
+        QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT C_CFC_INST||C_CFG_UPSME||C_CFG_UFOLC FROM CFGCAM").toString(),
+                 QString("52077485640"));
+        QVERIFY(!w.Pnl_Config()->isVisible());
+        m_dm->DBS_Zentra().exec("DELETE FROM CadLab");
+    }
+
+    void monitoramentoSemPrestadorEncerra()
+    {
+        TFrm_Principal w(*m_dm);
+        w.show();
+        w.opcaoPrestador()->click();
+        w.opcaoTipo("5")->click();
+        w.listaEstado()->setCurrentIndex(w.listaEstado()->findData("35"));
+        w.listaMunicipio()->setCurrentIndex(w.listaMunicipio()->findData("3550308"));
+        QTimer::singleShot(0, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        w.botaoOK()->click();
+        QVERIFY(!w.isVisible()); // no provider registered at all: the program ends
+        QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT count(*) FROM CFGCAM").toInt(), 0);
+        m_dm->CloseTables();
+        m_dm->Reconstroi_Indices();
     }
 
     void ajudaNoContextoConteudoEIndice()
