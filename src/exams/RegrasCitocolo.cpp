@@ -355,8 +355,8 @@ void RegrasCitocolo::gravar(const Entrada& e, const QDate& liberacao)
                        && liberacao.isValid() && Resultado_Negativo(cito)
                        && competenciaDe(liberacao) == competenciaAberta();
 
-    db::Database::Transaction tx(m_dm.DBS_Zentra());
     try {
+        db::Database::Transaction tx(m_dm.DBS_Zentra());
         pac.post();
         cito.post();
         if (conta) {
@@ -376,10 +376,22 @@ void RegrasCitocolo::gravar(const Entrada& e, const QDate& liberacao)
         }
         tx.commit();
     } catch (...) {
-        // Nothing reached the base: reread what the tables show and leave the
-        // result in edit state with the values typed.
+        // The transaction is undone: the requisition is read again as stored
+        // (the next save edits it anew) and the result stays in edit state
+        // with the values typed.
         if (arq.editing())
             arq.cancel();
+        try {
+            arq.refresh();
+            pac.refresh();
+            pac.findKey(chave);
+            if (!cito.editing()) {
+                cito.refresh();
+                cito.findKey(chave);
+                cito.edit();
+            }
+        } catch (const db::DbError&) {
+        }
         throw;
     }
     pac.setIndexName(QString());

@@ -50,6 +50,7 @@ private slots:
     void negativo_data();
     void negativo();
     void laudo();
+    void falhaNaGravacaoNadaFica();
 
 private:
     // The exam on the screen: requisition and result appended, the result in
@@ -553,6 +554,35 @@ void TstCitocolo::laudo()
     QCOMPARE(m_dm->Qry_laudo->recordCount(), 1);
     QCOMPARE(m_dm->Qry_laudo->field(1).asString(), QString(kExame));
     QCOMPARE(m_dm->Qry_laudo->field(2).asString(), QString("3"));
+}
+
+void TstCitocolo::falhaNaGravacaoNadaFica()
+{
+    // The result record cannot be written: the requisition's release fields
+    // must not stay behind.
+    contadores(10, 0);
+    exame();
+    m_dm->DBS_Zentra().exec("CREATE TEMP TRIGGER recusa BEFORE UPDATE ON Citcolo BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    RegrasCitocolo regras(*m_dm);
+    RegrasCitocolo::Resultado r = regras.salvar(entrada());
+    m_dm->DBS_Zentra().exec("DROP TRIGGER recusa");
+    QVERIFY(!r.gravado);
+    QCOMPARE(m_msgs.entries.size(), 1);
+    QCOMPARE(m_msgs.entries.first().kind, Notifier::Kind::Erro);
+    QVERIFY(m_dm->DBS_Zentra().scalar("SELECT D_ID_ATUA FROM CadPac").isNull());
+    QVERIFY(m_dm->DBS_Zentra().scalar("SELECT C_ID_TAG FROM CadPac").isNull());
+    QVERIFY(gravado("D_LIBERA").isNull());
+    QCOMPARE(m_dm->TBL_citocolo->state(), db::Dataset::State::Edit);
+    m_dm->Tbl_arqmon->first();
+    QCOMPARE(m_dm->Tbl_arqmon->fieldByName("C_REGATU").asInteger(), 0);
+
+    // saving again stores both
+    m_msgs.entries.clear();
+    r = regras.salvar(entrada());
+    QCOMPARE(m_msgs.textos(), QStringList());
+    QVERIFY(r.gravado);
+    QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT D_ID_ATUA FROM CadPac").toString(), QString("2024-06-14"));
+    QCOMPARE(gravado("D_LIBERA").toString(), QString("2024-06-14"));
 }
 
 QTEST_MAIN(TstCitocolo)
