@@ -6,9 +6,16 @@
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
 #include "exams/RegrasRequisicao.h"
+#include "exams/TFrm_Exm_requisicao.h"
+#include "widgets/DBDateEdit.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBLookupCombo.h"
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace zentra;
@@ -62,6 +69,25 @@ R::Tela telaValida()
     return t;
 }
 
+// Stands in for a result screen: records how it found the result table.
+class ResultadoFalso : public TelaResultado {
+public:
+    explicit ResultadoFalso(db::Table* t) : tabela(t) {}
+    int mostrarExame() override
+    {
+        ++vezes;
+        estado = tabela->state();
+        exame = tabela->fieldByName("C_EXAME").asString();
+        marcas = Marcas_Anteriores();
+        return 1;
+    }
+    db::Table* tabela;
+    int vezes = 0;
+    db::Dataset::State estado = db::Dataset::State::Inactive;
+    QString exame;
+    MarcasAnteriores marcas;
+};
+
 } // namespace
 
 class TstRequisicao : public QObject {
@@ -86,10 +112,15 @@ private slots:
     void pesquisaComoParametro();
     void exclusaoMonitoramento_data();
     void exclusaoMonitoramento();
+    void telaNovoSalvarExcluir();
+    void telaExameEMonitoramento();
 
 private:
     // Appends both records of a new exam (as "Novo" does) and types the patient.
     void novo(int tipo, const R::Tela& t);
+    // A requisition screen on show; the record typed into it as the user would.
+    std::unique_ptr<TFrm_Exm_requisicao> abreTela(int tipo, TelaResultado* resultado = nullptr);
+    void preencheTela(TFrm_Exm_requisicao& tela, const R::Tela& t);
     int conta(const QString& sql) { return m_dm->DBS_Zentra().scalar(sql).toInt(); }
 
     test::TempFolder m_pasta;
@@ -494,6 +525,142 @@ void TstRequisicao::exclusaoMonitoramento()
     if (bloqueado)
         QCOMPARE(m, QString("Este exame foi selecionado para monitoramento\rexterno e não pode ser excluído."));
     QCOMPARE(R::perguntaExclusao("000123"), QString("Deseja excluir o Exame Nº 000123?"));
+}
+
+std::unique_ptr<TFrm_Exm_requisicao> TstRequisicao::abreTela(int tipo, TelaResultado* resultado)
+{
+    m_dm->estado.Cfg_UF = "33";
+    m_dm->estado.Cfg_IBGE = "3304557";
+    db::Table* us = m_dm->TBL_unidsaude;
+    if (!us->active())
+        us->open();
+    if (!us->locate({"C_US_UPS"}, {ups("123456")})) {
+        us->append();
+        us->fieldByName("C_US_UPS").setAsString(ups("123456"));
+        us->fieldByName("C_US_NOME").setAsString("POSTO CENTRAL");
+        us->post();
+    }
+    auto tela = std::make_unique<TFrm_Exm_requisicao>(*m_dm, tipo, resultado);
+    tela->show();
+    if (!QTest::qWaitForWindowExposed(tela.get()))
+        return nullptr;
+    return tela;
+}
+
+void TstRequisicao::preencheTela(TFrm_Exm_requisicao& tela, const R::Tela& t)
+{
+    tela.DBLuc_Cod_Uni_Saude->setKeyValue(t.unidade);
+    tela.Edt_Uni_Saude->setText(t.nomeUnidade);
+    tela.Edt_protuario->setText(t.prontuario);
+    db::Table* cad = m_dm->Tbl_cadpac;
+    cad->fieldByName("C_EXAME").setAsString(t.numExame);
+    cad->fieldByName("C_ID_NOME").setAsString(t.nome);
+    cad->fieldByName("C_ID_NOMEMAE").setAsString(t.mae);
+    cad->fieldByName("C_ID_IDAD").setAsString(t.idade);
+    cad->fieldByName("C_ID_ENDERECO").setAsString(t.endereco);
+    cad->fieldByName("C_ID_NUMERO").setAsString(t.numero);
+    cad->fieldByName("C_ID_UF").setAsString(t.uf);
+    cad->fieldByName("C_IBGE").setAsString(t.municipio);
+}
+
+void TstRequisicao::telaNovoSalvarExcluir()
+{
+    auto tela = abreTela(4);
+    QVERIFY(tela);
+    QCOMPARE(tela->windowTitle(), QString("Requisição Para Exame Histopatológico - Colo do Útero"));
+    QVERIFY(!tela->Act_exame->isEnabled()); // nothing listed yet
+
+    // the only provider of the kind is offered at once
+    tela->novo();
+    QCOMPARE(tela->modo(), TelaCadastro::Modo::Inclusao);
+    QCOMPARE(tela->DBLUC_CGC_LAB->keyValue(), kLab);
+    QCOMPARE(tela->DBLUC_UFreq->keyValue(), QString("33"));
+    QCOMPARE(tela->DTPK_dtrecebimento->date(), kHoje);
+    R::Tela t = telaValida();
+    preencheTela(*tela, t);
+    tela->Edt_dtnasc->setText("14/12/1981");
+    tela->salvar();
+    QCOMPARE(m_msgs.textos(), QStringList());
+    QCOMPARE(tela->modo(), TelaCadastro::Modo::Consulta);
+    QCOMPARE(conta("select count(*) from CadPac where C_TIPO='4'"), 1);
+    QCOMPARE(conta("select count(*) from hiscolo where C_US_UPS='" + t.unidade + "' and C_ANA_PRON='PR-9'"), 1);
+    QVERIFY(tela->Act_exame->isEnabled());
+
+    // the same number again, same type: refused on the number, still adding
+    tela->novo();
+    preencheTela(*tela, t);
+    tela->salvar();
+    QCOMPARE(m_msgs.textos(), QStringList{"O exame 000123 já existe para este Laboratório!"});
+    QCOMPARE(int(m_msgs.entries.last().kind), int(Notifier::Kind::Erro));
+    QCOMPARE(tela->modo(), TelaCadastro::Modo::Inclusao);
+    QCOMPARE(tela->PageControl->currentIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), tela->DBEdt_NUM_EXAME);
+    tela->cancelar();
+    QCOMPARE(conta("select count(*) from CadPac"), 1);
+
+    // a search that finds nothing empties the list, and "Exame" does nothing
+    m_msgs.entries.clear();
+    tela->Edt_pesq_ups->setText("ZZZ");
+    QCOMPARE(m_msgs.textos(), QStringList{"Não Existe Registros"});
+    QVERIFY(!tela->Act_exame->isEnabled());
+    QVERIFY(!tela->acao(TelaCadastro::Alterar)->isEnabled());
+    tela->Edt_pesq_ups->setText("MARIA");
+    QVERIFY(tela->Act_exame->isEnabled());
+
+    // deleting removes both records
+    m_msgs.entries.clear();
+    m_msgs.respostas = {true};
+    tela->excluir();
+    QCOMPARE(m_msgs.textos(), QStringList{"Deseja excluir o Exame Nº 000123?"});
+    QCOMPARE(conta("select count(*) from CadPac"), 0);
+    QCOMPARE(conta("select count(*) from hiscolo"), 0);
+    tela->close();
+}
+
+void TstRequisicao::telaExameEMonitoramento()
+{
+    R::Tela t = telaValida();
+    novo(3, t);
+    QVERIFY(R::gravar(*m_dm, 3, t).ok());
+    m_dm->DBS_Zentra().exec("update Citcolo set C_FLG_EXT='2'");
+
+    ResultadoFalso resultado(m_dm->TBL_citocolo);
+    auto tela = abreTela(3, &resultado);
+    QVERIFY(tela);
+    bool marcou = false;
+    tela->preencheMarcas = [&](MarcasAnteriores& m) {
+        marcou = true;
+        m.normal = true;
+    };
+
+    // selected for external monitoring: not deleted, no question asked
+    m_msgs.entries.clear();
+    tela->excluir();
+    QCOMPARE(m_msgs.textos(),
+             QStringList{"Este exame foi selecionado para monitoramento\rexterno e não pode ser excluído."});
+    QCOMPARE(int(m_msgs.entries.last().kind), int(Notifier::Kind::Simples));
+    QCOMPARE(conta("select count(*) from Citcolo"), 1);
+
+    // "Exame": the result record in edit, the snapshot written first
+    tela->Act_exame->trigger();
+    QCOMPARE(resultado.vezes, 1);
+    QCOMPARE(resultado.estado, db::Dataset::State::Edit);
+    QCOMPARE(resultado.exame, t.numExame);
+    QVERIFY(marcou);
+    QVERIFY(resultado.marcas.normal);
+    m_dm->TBL_citocolo->cancel();
+
+    // an external-monitoring installation reads only
+    m_dm->estado.Cfg_Inst = "5";
+    // as when the result screen closes and this one is active again
+    tela->hide();
+    tela->show();
+    QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+    QVERIFY(!tela->acao(TelaCadastro::Novo)->isEnabled());
+    QVERIFY(!tela->acao(TelaCadastro::Excluir)->isEnabled());
+    QVERIFY(tela->Act_exame->isEnabled());
+    m_dm->estado.Cfg_Inst = "1";
+    tela->close();
 }
 
 QTEST_MAIN(TstRequisicao)
