@@ -4,9 +4,22 @@
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "exams/RegrasCitocolo.h"
+#include "exams/TFrm_Citocolo.h"
+#include "widgets/DBCheckBox.h"
+#include "widgets/DBDateEdit.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBLookupCombo.h"
+#include "widgets/DBRadioGroup.h"
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace zentra;
@@ -52,13 +65,28 @@ private slots:
     void laudo();
     void falhaNaGravacaoNadaFica();
 
+    // The screen.
+    void telaQuestionarioSegueSelecao_data();
+    void telaQuestionarioSegueSelecao();
+    void telaBloqueadaQuandoSorteada();
+    void telaInsatisfatorio();
+    void telaNormal();
+    void telaQ1();
+    void telaFalhaViraPaginaEFoca_data();
+    void telaFalhaViraPaginaEFoca();
+    void telaSelecaoAbreQuestionario();
+    void telaSalvaLiberaENaoAlteraSorteado();
+    void telaMarcasDosControles();
+
 private:
     // The exam on the screen: requisition and result appended, the result in
     // edit state; `campos` "FIELD=value;..." overrides the initial values.
-    void exame(const QString& campos = QString());
+    // `gravados`: the overrides are stored before the record goes to edit state.
+    void exame(const QString& campos = QString(), bool gravados = false);
     void contadores(int sel, int atu);
     QVariant gravado(const QString& campo);
     RegrasCitocolo::Entrada entrada() const;
+    std::unique_ptr<TFrm_Citocolo> tela(const QString& campos = QString(), bool gravados = false);
 
     test::TempFolder m_pasta;
     std::unique_ptr<TDm_ZENTRA> m_dm;
@@ -97,7 +125,7 @@ void TstCitocolo::cleanup()
     m_dm->Tbl_cadpac->emptyTable();
 }
 
-void TstCitocolo::exame(const QString& campos)
+void TstCitocolo::exame(const QString& campos, bool gravados)
 {
     db::Table* pac = m_dm->Tbl_cadpac;
     pac->append();
@@ -126,10 +154,15 @@ void TstCitocolo::exame(const QString& campos)
     for (const QString& par : campos.split(';', Qt::SkipEmptyParts)) {
         const QString nome = par.section('=', 0, 0);
         const QString valor = par.section('=', 1);
-        if (nome.startsWith("D_"))
+        if (c->fieldType(c->fieldIndex(nome)) == db::FieldType::Date)
             c->fieldByName(nome).setAsDate(QDate::fromString(valor, "dd/MM/yyyy"));
         else
             c->fieldByName(nome).setAsString(valor);
+    }
+    if (gravados) {
+        c->post();
+        QVERIFY(c->findKey(chave));
+        c->edit();
     }
 }
 
@@ -583,6 +616,243 @@ void TstCitocolo::falhaNaGravacaoNadaFica()
     QVERIFY(r.gravado);
     QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT D_ID_ATUA FROM CadPac").toString(), QString("2024-06-14"));
     QCOMPARE(gravado("D_LIBERA").toString(), QString("2024-06-14"));
+}
+
+std::unique_ptr<TFrm_Citocolo> TstCitocolo::tela(const QString& campos, bool gravados)
+{
+    if (m_dm->Tbl_cadpat->recordCount() == 0) {
+        m_dm->Tbl_cadpat->append();
+        m_dm->Tbl_cadpat->fieldByName("C_PAT_CIC").setAsString("52998224725");
+        m_dm->Tbl_cadpat->fieldByName("C_PAT_NOME").setAsString("ANA PATOLOGISTA");
+        m_dm->Tbl_cadpat->fieldByName("C_PAT_CONS").setAsString("CRM 77");
+        m_dm->Tbl_cadpat->post();
+    }
+    exame(campos, gravados);
+    auto t = std::make_unique<TFrm_Citocolo>(*m_dm);
+    Marcas_Anteriores() = t->marcasDosControles();
+    t->prepararExame();
+    t->show();
+    if (!QTest::qWaitForWindowActive(t.get()))
+        return nullptr;
+    return t;
+}
+
+void TstCitocolo::telaQuestionarioSegueSelecao_data()
+{
+    QTest::addColumn<QString>("campos");
+    QTest::addColumn<bool>("questionario");
+    QTest::addColumn<bool>("naoSabe");
+    QTest::newRow("nao selecionado") << "C_FLG_EXT=0" << false << false;
+    QTest::newRow("selecionado sem dum") << "C_FLG_EXT=1" << true << true;
+    QTest::newRow("selecionado com dum") << "C_FLG_EXT=1;C_ANM_DMEST=01/06/2024" << true << false;
+}
+
+void TstCitocolo::telaQuestionarioSegueSelecao()
+{
+    QFETCH(QString, campos);
+    QFETCH(bool, questionario);
+    QFETCH(bool, naoSabe);
+    auto t = tela(campos);
+    QVERIFY(t);
+    for (QWidget* w : {static_cast<QWidget*>(t->DBRgp_C_ANM_DIU), static_cast<QWidget*>(t->DBRgp_C_ANM_MENO),
+                       static_cast<QWidget*>(t->DBRgp_C_CLI_INSP), static_cast<QWidget*>(t->DBRgp_C_CLI_SINA),
+                       static_cast<QWidget*>(t->Chk_dum_naosabe)})
+        QCOMPARE(w->isEnabled(), questionario);
+    QCOMPARE(t->Chk_dum_naosabe->isChecked(), naoSabe);
+    QCOMPARE(t->Edt_dum->isEnabled(), questionario && !naoSabe);
+    QCOMPARE(t->Edt_dum->date(), campos.contains("DMEST") ? QDate(2024, 6, 1) : QDate());
+    QVERIFY(t->DBRgp_C_ANM_PREV->isEnabled());
+    QCOMPARE(t->Pgc_exame->currentIndex(), 0);
+    // editing state
+    QVERIFY(t->SBTN_confirmar->isEnabled());
+    QVERIFY(t->SBTN_cancelar->isEnabled());
+    QVERIFY(!t->SBTN_Alterar->isEnabled());
+    QVERIFY(!t->SBTN_sair->isEnabled());
+    QVERIFY(!t->SBTN_Novo->isEnabled());
+    QVERIFY(!t->SBTN_Excluir->isEnabled());
+    QCOMPARE(t->Lbl_paciente->text(), QString("MARIA DA SILVA"));
+    QCOMPARE(t->Dtp_coleta->date(), kHoje);
+    QVERIFY(t->Rb_satisfatorio->isChecked());
+    QVERIFY(!t->Lbl_nome_pat->isHidden());
+    QCOMPARE(t->Lbl_nome_pat->text(), QString("ANA PATOLOGISTA"));
+}
+
+void TstCitocolo::telaBloqueadaQuandoSorteada()
+{
+    auto t = tela("C_FLG_EXT=2;D_LIBERA=14/06/2024;C_MIC_LACT=3", true);
+    QVERIFY(t);
+    QCOMPARE(m_msgs.textos(),
+             QStringList{"Este exame já foi selecionado para monitoramento\rexterno e não pode ser alterado."});
+    QCOMPARE(m_dm->TBL_citocolo->state(), db::Dataset::State::Browse);
+    QVERIFY(!t->SBTN_Alterar->isEnabled());
+    QVERIFY(!t->SBTN_confirmar->isEnabled());
+    QVERIFY(!t->SBTN_cancelar->isEnabled());
+    QVERIFY(t->SBTN_sair->isEnabled());
+    QVERIFY(!t->Pgc_exame->widget(0)->isEnabled());
+    QTest::keyClick(t.get(), Qt::Key_F3);
+    QCOMPARE(m_dm->TBL_citocolo->state(), db::Dataset::State::Browse);
+    // a released result shows its release date, disabled
+    QCOMPARE(t->Edt_liberacao->date(), QDate(2024, 6, 14));
+    QVERIFY(!t->Edt_liberacao->isEnabled());
+    QVERIFY(t->micro.first()->isChecked());
+}
+
+void TstCitocolo::telaInsatisfatorio()
+{
+    auto t = tela("C_RES_NORM=3;C_MIC_LACT=3;C_MIC_OUTR=FUNGO;C_CEL_ENDO=3");
+    QVERIFY(t);
+    t->Rb_insatisfatorio->click();
+    QCOMPARE(t->Rgp_motivo->findChildren<QRadioButton*>().size(), 8);
+    QVERIFY(!t->DBChk_C_RES_NORM->isEnabled());
+    QVERIFY(!t->DBChk_C_RES_NORM->isChecked());
+    for (DBCheckBox* c : t->micro)
+        QVERIFY(!c->isEnabled());
+    QVERIFY(!t->DBEdt_C_MIC_OUTR->isEnabled());
+    QVERIFY(!t->DBRgp_C_ESC_ESCA->isEnabled());
+    QVERIFY(!t->DBChk_C_CEL_ENDO->isEnabled());
+    db::Table* c = m_dm->TBL_citocolo;
+    QCOMPARE(c->fieldByName("C_RES_NORM").asString(), QString("0"));
+    QCOMPARE(c->fieldByName("C_MIC_LACT").asString(), QString("0"));
+    QCOMPARE(c->fieldByName("C_MIC_OUTR").asString(), QString());
+    QCOMPARE(c->fieldByName("C_CEL_ENDO").asString(), QString("0"));
+
+    t->Rgp_motivo->findChildren<QRadioButton*>().at(2)->click();
+    QCOMPARE(t->motivoEscolhido(), QString("343"));
+    QCOMPARE(c->fieldByName("C_RES_ADEQ").asString(), QString("343"));
+
+    t->Rb_limitado->click();
+    QCOMPARE(t->Rgp_motivo->findChildren<QRadioButton*>().size(), 7);
+    QCOMPARE(t->motivoEscolhido(), QString());
+    QVERIFY(t->DBChk_C_RES_NORM->isEnabled());
+    for (DBCheckBox* m : t->micro)
+        QVERIFY(m->isEnabled());
+
+    t->Rb_satisfatorio->click();
+    QCOMPARE(t->Rgp_motivo->findChildren<QRadioButton*>().size(), 0);
+    QCOMPARE(c->fieldByName("C_RES_ADEQ").asString(), QString("320"));
+}
+
+void TstCitocolo::telaNormal()
+{
+    auto t = tela("C_BEM_INFLA=3;C_ESC_HPV=3;C_ESC_ESCA=2;C_MIC_CAND=3;C_NEO_MALI=LINFOMA");
+    QVERIFY(t);
+    QVERIFY(t->benignas.first()->isEnabled());
+    t->DBChk_C_RES_NORM->click();
+    db::Table* c = m_dm->TBL_citocolo;
+    QCOMPARE(c->fieldByName("C_RES_NORM").asString(), QString("3"));
+    QCOMPARE(c->fieldByName("C_BEM_INFLA").asString(), QString("0"));
+    QCOMPARE(c->fieldByName("C_ESC_HPV").asString(), QString("0"));
+    QCOMPARE(c->fieldByName("C_ESC_ESCA").asString(), QString("0"));
+    QCOMPARE(c->fieldByName("C_NEO_MALI").asString(), QString());
+    QCOMPARE(c->fieldByName("C_MIC_CAND").asString(), QString("3"));
+    QVERIFY(!t->benignas.first()->isEnabled());
+    QVERIFY(!t->DBChk_C_ESC_HPV->isEnabled());
+    QVERIFY(!t->DBEdt_C_NEO_MALI->isEnabled());
+    QVERIFY(t->micro.first()->isEnabled());
+    t->DBChk_C_RES_NORM->click();
+    QVERIFY(t->benignas.first()->isEnabled());
+    QVERIFY(t->DBChk_C_ESC_HPV->isEnabled());
+    QVERIFY(t->DBEdt_C_NEO_MALI->isEnabled());
+}
+
+void TstCitocolo::telaQ1()
+{
+    auto t = tela("C_ANM_PREV=3;C_ANM_PANO=2019");
+    QVERIFY(t);
+    QVERIFY(t->DBEdt_C_ANM_PANO->isEnabled());
+    QCOMPARE(t->DBEdt_C_ANM_PANO->text(), QString("2019"));
+    t->DBRgp_C_ANM_PREV->option(1)->click();
+    QVERIFY(!t->DBEdt_C_ANM_PANO->isEnabled());
+    QCOMPARE(t->DBEdt_C_ANM_PANO->text(), QString());
+    QCOMPARE(m_dm->TBL_citocolo->fieldByName("C_ANM_PANO").asString(), QString());
+    t->DBRgp_C_ANM_PREV->option(0)->click();
+    QVERIFY(t->DBEdt_C_ANM_PANO->isEnabled());
+}
+
+void TstCitocolo::telaFalhaViraPaginaEFoca_data()
+{
+    QTest::addColumn<QString>("campos");
+    QTest::addColumn<QString>("liberacao");
+    QTest::addColumn<int>("pagina");
+    QTest::addColumn<QString>("foco");
+    QTest::newRow("ano") << "C_ANM_PREV=3" << "14/06/2024" << 0 << "DBEdt_C_ANM_PANO";
+    QTest::newRow("adequabilidade") << "C_RES_ADEQ=0" << "14/06/2024" << 2 << "Rgp_adequacao";
+    QTest::newRow("liberacao futura") << "" << "20/06/2024" << 3 << "Edt_liberacao";
+    QTest::newRow("patologista") << "C_PAT_CIC=" << "14/06/2024" << 3 << "DBLUC_patologista";
+}
+
+void TstCitocolo::telaFalhaViraPaginaEFoca()
+{
+    QFETCH(QString, campos);
+    QFETCH(QString, liberacao);
+    QFETCH(int, pagina);
+    QFETCH(QString, foco);
+    contadores(10, 0);
+    auto t = tela(campos);
+    QVERIFY(t);
+    t->Edt_liberacao->lineEdit()->setText(liberacao);
+    t->Dtp_coleta->setDate(QDate(2024, 6, 5));
+    QTest::keyClick(t.get(), Qt::Key_F5);
+    QCOMPARE(m_msgs.entries.size(), 1);
+    QCOMPARE(t->Pgc_exame->currentIndex(), pagina);
+    QWidget* alvo = t->findChild<QWidget*>(foco);
+    QVERIFY(alvo);
+    QWidget* f = QApplication::focusWidget();
+    QVERIFY2(f && (f == alvo || alvo->isAncestorOf(f)), f ? qPrintable(f->objectName()) : "sem foco");
+    QVERIFY(t->editando());
+    QCOMPARE(t->Edt_liberacao->text().isEmpty(), liberacao == "20/06/2024");
+    // the pathologist's name shows only while one is chosen
+    QCOMPARE(t->Lbl_nome_pat->isHidden(), campos == "C_PAT_CIC=");
+}
+
+void TstCitocolo::telaSelecaoAbreQuestionario()
+{
+    contadores(10, 0);
+    auto t = tela("C_ESC_ESCA=2");
+    QVERIFY(t);
+    QVERIFY(!t->DBRgp_C_ANM_DIU->isEnabled());
+    t->Edt_liberacao->lineEdit()->setText("14/06/2024");
+    t->Dtp_coleta->setDate(QDate(2024, 6, 5));
+    t->Pgc_exame->setCurrentIndex(3);
+    t->SBTN_confirmarClick();
+    QCOMPARE(m_msgs.entries.size(), 1);
+    QCOMPARE(m_msgs.entries.first().kind, Notifier::Kind::Simples);
+    QVERIFY(t->DBRgp_C_ANM_DIU->isEnabled());
+    QVERIFY(t->DBRgp_C_CLI_SINA->isEnabled());
+    QVERIFY(t->Chk_dum_naosabe->isEnabled());
+    QCOMPARE(t->Pgc_exame->currentIndex(), 0);
+    QVERIFY(gravado("D_LIBERA").isNull());
+}
+
+void TstCitocolo::telaSalvaLiberaENaoAlteraSorteado()
+{
+    contadores(5, 4);
+    auto t = tela(kQuestionario + ";C_FLG_EXT=1");
+    QVERIFY(t);
+    t->Edt_liberacao->lineEdit()->setText("14/06/2024");
+    t->Dtp_coleta->setDate(QDate(2024, 6, 5));
+    QTest::keyClick(t.get(), Qt::Key_F5);
+    QCOMPARE(m_msgs.textos(), QStringList());
+    QCOMPARE(gravado("C_FLG_EXT").toString(), QString("2"));
+    QVERIFY(!t->editando());
+    QVERIFY(!t->SBTN_Alterar->isEnabled());
+    QVERIFY(!t->SBTN_confirmar->isEnabled());
+    QVERIFY(t->SBTN_sair->isEnabled());
+    QVERIFY(!t->Edt_liberacao->isEnabled());
+    m_dm->Tbl_arqmon->first();
+    QCOMPARE(m_dm->Tbl_arqmon->fieldByName("C_REGATU").asInteger(), 5);
+}
+
+void TstCitocolo::telaMarcasDosControles()
+{
+    auto t = tela("C_BEM_OUTR=ALGO;C_MIC_GARD=3");
+    QVERIFY(t);
+    const MarcasAnteriores m = t->marcasDosControles();
+    QVERIFY(m.benignaOutros);
+    QVERIFY(m.micro);
+    QVERIFY(!m.normal);
+    QVERIFY(!m.benignas);
+    QVERIFY(!m.microOutros);
 }
 
 QTEST_MAIN(TstCitocolo)

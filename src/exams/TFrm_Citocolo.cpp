@@ -1,0 +1,779 @@
+#include "exams/TFrm_Citocolo.h"
+
+#include "common/Clock.h"
+#include "common/Notifier.h"
+#include "data/DataModule.h"
+#include "data/Dataset.h"
+#include "widgets/DBCheckBox.h"
+#include "widgets/DBDateEdit.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBLookupCombo.h"
+#include "widgets/DBRadioGroup.h"
+#include "widgets/ScreenHelpers.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QToolButton>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zentra {
+
+namespace {
+
+struct Motivo {
+    const char* codigo;
+    const char* texto;
+};
+const Motivo kLimitado[] = {
+    {"331", "ausência de dados clínicos (idade e dum)"}, {"332", "presença de sangue"}, {"333", "purulento"},
+    {"334", "áreas espessas"}, {"335", "dessecamento"}, {"336", "ausência de celulas endocervicais"},
+    {"337", "outras causas"}};
+const Motivo kInsatisfatorio[] = {
+    {"341", "sem identificação da lâmina ou identificação errada"},
+    {"342", "identificação da lâmina não coincide com a do formulário"},
+    {"343", "material escasso ou hemorrágico"},
+    {"344", "dessecamento"},
+    {"345", "áreas espessas"},
+    {"346", "esfregaço purulento"},
+    {"347", "lâmina danificada ou ausente"},
+    {"348", "outras causas"}};
+const Motivo kBenignas[] = {{"C_BEM_INFLA", "Inflamação"},
+                            {"C_BEM_METAS", "Metaplasia escamosa"},
+                            {"C_BEM_REPAR", "Reparação"},
+                            {"C_BEM_ATROF", "Atrofia com inflamação"},
+                            {"C_BEM_RADIA", "Radiação"}};
+const Motivo kMicro[] = {{"C_MIC_LACT", "Lactobacilos"},
+                         {"C_MIC_COCO", "Cocos"},
+                         {"C_MIC_BACI", "Bacilos"},
+                         {"C_MIC_CHLA", "Sugestivo de chlamydia sp"},
+                         {"C_MIC_ACTI", "Actinomyces sp"},
+                         {"C_MIC_CAND", "Candida sp"},
+                         {"C_MIC_TRICO", "Trichomonas vaginalis"},
+                         {"C_MIC_HERP", "Virus do Grupo Herpes"},
+                         {"C_MIC_GARD", "Gardnerella vaginalis"}};
+
+QString str(const char* s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+TFrm_Citocolo::TFrm_Citocolo(TDm_ZENTRA& dm, QWidget* parent) : TelaResultado(parent), m_dm(dm), m_regras(dm)
+{
+    setWindowTitle(QStringLiteral("Exame Citopatológico - Colo do Útero"));
+    montaTela();
+}
+
+void TFrm_Citocolo::montaTela()
+{
+    db::Table* cito = m_dm.TBL_citocolo;
+    auto grupo = [&](const QString& nome, const QString& titulo, const QString& campo,
+                     const QList<QPair<QString, QString>>& opcoes, int colunas = 3) {
+        auto* g = new DBRadioGroup(titulo, this);
+        g->setObjectName(nome);
+        for (const auto& o : opcoes)
+            g->addOption(o.first, o.second);
+        g->setColumns(colunas);
+        g->setDataSource(cito, campo);
+        connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
+        return g;
+    };
+    const QList<QPair<QString, QString>> simNao{
+        {QStringLiteral("Sim"), QStringLiteral("3")}, {QStringLiteral("Não"), QStringLiteral("1")},
+        {QStringLiteral("Não sabe"), QStringLiteral("2")}};
+    auto caixa = [&](const QString& campo, const QString& texto) {
+        auto* c = new DBCheckBox(texto, this);
+        c->setObjectName(QStringLiteral("DBChk_") + campo);
+        c->setDataSource(cito, campo);
+        return c;
+    };
+    auto texto = [&](const QString& campo, int max) {
+        auto* e = new DBEdit(this);
+        e->setObjectName(QStringLiteral("DBEdt_") + campo);
+        e->setDataSource(cito, campo);
+        if (max)
+            e->setMaxChars(max);
+        return e;
+    };
+    auto rotulo = [&](const QString& t) {
+        auto* l = new QLabel(t, this);
+        return l;
+    };
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* cab = new QHBoxLayout;
+    Lbl_exame = new QLabel(this);
+    Lbl_laboratorio = new QLabel(this);
+    Lbl_paciente = new QLabel(this);
+    cab->addWidget(rotulo(QStringLiteral("Nº Exame:")));
+    cab->addWidget(Lbl_exame);
+    cab->addWidget(rotulo(QStringLiteral("Laboratório:")));
+    cab->addWidget(Lbl_laboratorio, 1);
+    cab->addWidget(rotulo(QStringLiteral("Nome da Paciente:")));
+    cab->addWidget(Lbl_paciente, 2);
+    raiz->addLayout(cab);
+
+    Pgc_exame = new QTabWidget(this);
+    Pgc_exame->setObjectName(QStringLiteral("Pgc_exame"));
+    raiz->addWidget(Pgc_exame, 1);
+
+    // Dados Anamnese
+    {
+        auto* p = new QWidget;
+        auto* l = new QVBoxLayout(p);
+        auto* q1 = new QHBoxLayout;
+        DBRgp_C_ANM_PREV = grupo(QStringLiteral("DBRgp_C_ANM_PREV"),
+                                 QStringLiteral("1- Fez o exame preventivo (Papanicolau) alguma vez?"),
+                                 QStringLiteral("C_ANM_PREV"),
+                                 {{QStringLiteral("Sim. Quando fez o último exame ?"), QStringLiteral("3")},
+                                  {QStringLiteral("Não"), QStringLiteral("1")},
+                                  {QStringLiteral("Não Sabe"), QStringLiteral("2")}});
+        DBEdt_C_ANM_PANO = texto(QStringLiteral("C_ANM_PANO"), 4);
+        DBEdt_C_ANM_PANO->setToolTip(QStringLiteral("Caso não saiba informar o ano preencher  o campo com \"0\""));
+        q1->addWidget(DBRgp_C_ANM_PREV, 1);
+        q1->addWidget(rotulo(QStringLiteral("Ano")));
+        q1->addWidget(DBEdt_C_ANM_PANO);
+        l->addLayout(q1);
+        DBRgp_C_ANM_DIU = grupo(QStringLiteral("DBRgp_C_ANM_DIU"), QStringLiteral("2 - Usa Diu ?"),
+                                QStringLiteral("C_ANM_DIU"), simNao);
+        DBRgp_C_ANM_GRAV = grupo(QStringLiteral("DBRgp_C_ANM_GRAV"), QStringLiteral("3 - Está grávida ?"),
+                                 QStringLiteral("C_ANM_GRAV"), simNao);
+        DBRgp_C_ANM_CONC = grupo(QStringLiteral("DBRgp_C_ANM_CONC"),
+                                 QStringLiteral("4- Usa pílula anticoncepcional ?"), QStringLiteral("C_ANM_CONC"),
+                                 simNao);
+        DBRgp_C_ANM_HORM = grupo(QStringLiteral("DBRgp_C_ANM_HORM"),
+                                 QStringLiteral("5- Usa hormônio/remédio para tratar a menopausa ?"),
+                                 QStringLiteral("C_ANM_HORM"), simNao);
+        DBRgp_C_ANM_RADIO = grupo(QStringLiteral("DBRgp_C_ANM_RADIO"),
+                                  QStringLiteral("6- Já fez tratamento por radioterapia ?"),
+                                  QStringLiteral("C_ANM_RADIO"), simNao);
+        for (auto* g : {DBRgp_C_ANM_DIU, DBRgp_C_ANM_GRAV, DBRgp_C_ANM_CONC, DBRgp_C_ANM_HORM, DBRgp_C_ANM_RADIO})
+            l->addWidget(g);
+        auto* q7 = new QHBoxLayout;
+        Edt_dum = new DBDateEdit(this);
+        Edt_dum->setObjectName(RegrasCitocolo::CtlDum);
+        Chk_dum_naosabe = new QCheckBox(QStringLiteral("Não sabe/não lembra"), this);
+        Chk_dum_naosabe->setObjectName(QStringLiteral("Chk_dum_naosabe"));
+        q7->addWidget(rotulo(QStringLiteral("7- Data da última menstruação/regra:")));
+        q7->addWidget(Edt_dum);
+        q7->addWidget(Chk_dum_naosabe);
+        q7->addStretch();
+        l->addLayout(q7);
+        DBRgp_C_ANM_RSEX = grupo(QStringLiteral("DBRgp_C_ANM_RSEX"),
+                                 QStringLiteral("8-Tem ou teve algum sangramento após relações sexuais?"),
+                                 QStringLiteral("C_ANM_RSEX"),
+                                 {{QStringLiteral("Sim"), QStringLiteral("3")},
+                                  {QStringLiteral("Não/não sabe/não lembra"), QStringLiteral("1")}},
+                                 2);
+        l->addWidget(DBRgp_C_ANM_RSEX);
+        l->addWidget(rotulo(QStringLiteral("(Não considerar a primeira relação sexual na vida).")));
+        DBRgp_C_ANM_MENO = grupo(QStringLiteral("DBRgp_C_ANM_MENO"),
+                                 QStringLiteral("9-Tem ou teve algum sangramento após a menopausa ?"),
+                                 QStringLiteral("C_ANM_MENO"),
+                                 {{QStringLiteral("Sim"), QStringLiteral("3")},
+                                  {QStringLiteral("Não/não sabe/não lembra/não está na menopausa"), QStringLiteral("1")}},
+                                 2);
+        l->addWidget(DBRgp_C_ANM_MENO);
+        l->addWidget(
+            rotulo(QStringLiteral("(Não considerar o(s) sangramento(s) na vigência de reposição hormonal).")));
+        l->addStretch();
+        Pgc_exame->addTab(p, QStringLiteral("Dados Anamnese"));
+    }
+    // Exame Clínico
+    {
+        auto* p = new QWidget;
+        auto* l = new QVBoxLayout(p);
+        auto* c = new QHBoxLayout;
+        Dtp_coleta = new DBDateEdit(this);
+        Dtp_coleta->setObjectName(RegrasCitocolo::CtlColeta);
+        c->addWidget(rotulo(QStringLiteral("Data da Coleta :")));
+        c->addWidget(Dtp_coleta);
+        c->addStretch();
+        l->addLayout(c);
+        DBRgp_C_CLI_INSP = grupo(QStringLiteral("DBRgp_C_CLI_INSP"), QStringLiteral("13 - Inspeção do colo"),
+                                 QStringLiteral("C_CLI_INSP"),
+                                 {{QStringLiteral("Normal"), QStringLiteral("1")},
+                                  {QStringLiteral("Alterado"), QStringLiteral("2")},
+                                  {QStringLiteral("Ausente (anomalias congênitas ou retirado cirurgicamente)"),
+                                   QStringLiteral("3")},
+                                  {QStringLiteral("Colo não visualizado"), QStringLiteral("4")}},
+                                 1);
+        DBRgp_C_CLI_SINA = grupo(QStringLiteral("DBRgp_C_CLI_SINA"),
+                                 QStringLiteral("14 - Sinais sugestivos de doenças sexualmente transmissíveis ?"),
+                                 QStringLiteral("C_CLI_SINA"),
+                                 {{QStringLiteral("Sim"), QStringLiteral("3")}, {QStringLiteral("Não"), QStringLiteral("1")}},
+                                 2);
+        l->addWidget(DBRgp_C_CLI_INSP);
+        l->addWidget(DBRgp_C_CLI_SINA);
+        l->addStretch();
+        Pgc_exame->addTab(p, QStringLiteral("Exame Clínico"));
+    }
+    // Resultado
+    {
+        auto* p = new QWidget;
+        auto* l = new QVBoxLayout(p);
+        auto* a = new QHBoxLayout;
+        Rgp_adequacao = new QGroupBox(QStringLiteral("Adequabilidade do material"), this);
+        Rgp_adequacao->setObjectName(RegrasCitocolo::CtlAdequacao);
+        auto* la = new QVBoxLayout(Rgp_adequacao);
+        Rb_satisfatorio = new QRadioButton(QStringLiteral("Satisfatório"), Rgp_adequacao);
+        Rb_limitado = new QRadioButton(QStringLiteral("Satisfatório mas limitado por"), Rgp_adequacao);
+        Rb_insatisfatorio = new QRadioButton(QStringLiteral("Insatisfatório por"), Rgp_adequacao);
+        auto* classes = new QButtonGroup(this);
+        int k = 2;
+        for (QRadioButton* b : {Rb_satisfatorio, Rb_limitado, Rb_insatisfatorio}) {
+            la->addWidget(b);
+            classes->addButton(b, k++);
+        }
+        connect(classes, &QButtonGroup::idClicked, this, &TFrm_Citocolo::aoEscolherClasse);
+        Rgp_motivo = new QGroupBox(this);
+        Rgp_motivo->setObjectName(QStringLiteral("Rgp_motivo"));
+        new QGridLayout(Rgp_motivo);
+        m_motivos = new QButtonGroup(this);
+        connect(m_motivos, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) {
+            if (m_dm.TBL_citocolo->editing())
+                m_dm.TBL_citocolo->fieldByName(QStringLiteral("C_RES_ADEQ")).setAsString(b->property("codigo").toString());
+        });
+        a->addWidget(Rgp_adequacao);
+        a->addWidget(Rgp_motivo, 1);
+        l->addLayout(a);
+        DBChk_C_RES_NORM = caixa(QStringLiteral("C_RES_NORM"), QStringLiteral("Dentro dos limites da normalidade"));
+        connect(DBChk_C_RES_NORM, &QCheckBox::clicked, this, &TFrm_Citocolo::aplicaNormal);
+        l->addWidget(DBChk_C_RES_NORM);
+        Gbx_benignas = new QGroupBox(QStringLiteral("Alterações Celulares Benignas  Reativas ou Reparativas"), this);
+        auto* lb = new QGridLayout(Gbx_benignas);
+        int i = 0;
+        for (const Motivo& m : kBenignas) {
+            benignas << caixa(str(m.codigo), str(m.texto));
+            lb->addWidget(benignas.last(), i / 3, i % 3);
+            ++i;
+        }
+        DBEdt_C_BEM_OUTR = texto(QStringLiteral("C_BEM_OUTR"), 0);
+        auto* rb = rotulo(QStringLiteral("Outros"));
+        m_rotulosResultado << rb;
+        lb->addWidget(rb, 2, 0);
+        lb->addWidget(DBEdt_C_BEM_OUTR, 2, 1, 1, 2);
+        l->addWidget(Gbx_benignas);
+        Gbx_micro = new QGroupBox(QStringLiteral("Microbiologia"), this);
+        auto* lm = new QGridLayout(Gbx_micro);
+        i = 0;
+        for (const Motivo& m : kMicro) {
+            micro << caixa(str(m.codigo), str(m.texto));
+            lm->addWidget(micro.last(), i / 3, i % 3);
+            ++i;
+        }
+        DBEdt_C_MIC_OUTR = texto(QStringLiteral("C_MIC_OUTR"), 0);
+        auto* rm = rotulo(QStringLiteral("Outros"));
+        m_rotulosResultado << rm;
+        lm->addWidget(rm, 3, 0);
+        lm->addWidget(DBEdt_C_MIC_OUTR, 3, 1, 1, 2);
+        l->addWidget(Gbx_micro);
+        l->addStretch();
+        Pgc_exame->addTab(p, QStringLiteral("Resultado do Exame Citopatológico - Colo do Útero"));
+    }
+    // Resultado - Cont.
+    {
+        auto* p = new QWidget;
+        auto* l = new QVBoxLayout(p);
+        Gbx_epiteliais = new QGroupBox(QStringLiteral("Alteração em Células Epiteliais"), this);
+        auto* le = new QVBoxLayout(Gbx_epiteliais);
+        auto* esc = new QGroupBox(QStringLiteral("Em Células Escamosas"), this);
+        auto* lesc = new QVBoxLayout(esc);
+        DBChk_C_ESC_HPV = caixa(QStringLiteral("C_ESC_HPV"), QStringLiteral("Efeito citopático compatível com HPV"));
+        DBRgp_C_ESC_ESCA = grupo(QStringLiteral("DBRgp_C_ESC_ESCA"), QString(), QStringLiteral("C_ESC_ESCA"),
+                                 {{QStringLiteral("Atipias de significado indeterminado"), QStringLiteral("1")},
+                                  {QStringLiteral("NIC I (Displasia Leve)"), QStringLiteral("2")},
+                                  {QStringLiteral("NIC II (Displasia Moderada)"), QStringLiteral("3")},
+                                  {QStringLiteral("NIC III (Displasia Acentuada/ Carcinoma in situ)"), QStringLiteral("4")},
+                                  {QStringLiteral("Carcinoma Escamoso Invasivo"), QStringLiteral("5")}},
+                                 1);
+        lesc->addWidget(DBChk_C_ESC_HPV);
+        lesc->addWidget(DBRgp_C_ESC_ESCA);
+        DBRgp_C_GLA_GLAN = grupo(QStringLiteral("DBRgp_C_GLA_GLAN"), QStringLiteral("Em Células Glandulares"),
+                                 QStringLiteral("C_GLA_GLAN"),
+                                 {{QStringLiteral("Atipias de significado indeterminado"), QStringLiteral("1")},
+                                  {QStringLiteral("Adenocarcinoma in situ"), QStringLiteral("2")},
+                                  {QStringLiteral("Adenocarcinoma invasor"), QStringLiteral("3")}},
+                                 1);
+        le->addWidget(esc);
+        le->addWidget(DBRgp_C_GLA_GLAN);
+        l->addWidget(Gbx_epiteliais);
+        auto* ln = new QHBoxLayout;
+        Lbl_neoplasias = rotulo(QStringLiteral("Outras Neoplasias Malignas"));
+        m_rotulosResultado << Lbl_neoplasias;
+        DBEdt_C_NEO_MALI = texto(QStringLiteral("C_NEO_MALI"), 0);
+        ln->addWidget(Lbl_neoplasias);
+        ln->addWidget(DBEdt_C_NEO_MALI, 1);
+        l->addLayout(ln);
+        DBChk_C_CEL_ENDO = caixa(QStringLiteral("C_CEL_ENDO"), QStringLiteral("Células endometrias presentes"));
+        l->addWidget(DBChk_C_CEL_ENDO);
+        auto* lo = new QHBoxLayout;
+        DBEdt_C_OBS_OBS = texto(QStringLiteral("C_OBS_OBS"), 100);
+        lo->addWidget(rotulo(QStringLiteral("Observações gerais")));
+        lo->addWidget(DBEdt_C_OBS_OBS, 1);
+        l->addLayout(lo);
+        auto* ll = new QHBoxLayout;
+        Edt_liberacao = new DBDateEdit(this);
+        Edt_liberacao->setObjectName(RegrasCitocolo::CtlLiberacao);
+        ll->addWidget(rotulo(QStringLiteral("Data da Liberação do Resultado")));
+        ll->addWidget(Edt_liberacao);
+        ll->addStretch();
+        l->addLayout(ll);
+        Gbx_responsavel = new QGroupBox(QStringLiteral("Responsavel pelo Resultado"), this);
+        auto* lr = new QHBoxLayout(Gbx_responsavel);
+        DBLUC_patologista = new DBLookupCombo(this);
+        DBLUC_patologista->setObjectName(RegrasCitocolo::CtlPatologista);
+        DBLUC_patologista->setListSource(m_dm.Tbl_cadpat, QStringLiteral("C_PAT_CIC"),
+                                         QStringLiteral("C_PAT_CIC;C_PAT_NOME"));
+        DBLUC_patologista->setDataSource(cito, QStringLiteral("C_PAT_CIC"));
+        connect(DBLUC_patologista, &DBLookupCombo::keyChosen, this, &TFrm_Citocolo::mostraPatologista);
+        Lbl_nome_pat = new QLabel(this);
+        Lbl_nome_pat->setObjectName(QStringLiteral("Lbl_nome_pat"));
+        Lbl_cons_pat = new QLabel(this);
+        Lbl_cons_pat->setObjectName(QStringLiteral("Lbl_cons_pat"));
+        lr->addWidget(DBLUC_patologista);
+        lr->addWidget(Lbl_nome_pat, 1);
+        lr->addWidget(Lbl_cons_pat);
+        l->addWidget(Gbx_responsavel);
+        l->addStretch();
+        Pgc_exame->addTab(p, QStringLiteral("Resultado - Cont."));
+    }
+
+    // Buttons and status line.
+    auto* barra = new QHBoxLayout;
+    auto botao = [&](const QString& nome, const QString& t) {
+        auto* b = new QPushButton(t, this);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        barra->addWidget(b);
+        return b;
+    };
+    SBTN_Novo = botao(QStringLiteral("SBTN_Novo"), QStringLiteral("Novo"));
+    SBTN_Alterar = botao(QStringLiteral("SBTN_Alterar"), QStringLiteral("Alterar"));
+    SBTN_Excluir = botao(QStringLiteral("SBTN_Excluir"), QStringLiteral("Excluir"));
+    SBTN_confirmar = botao(QStringLiteral("SBTN_confirmar"), QStringLiteral("Salvar"));
+    SBTN_cancelar = botao(QStringLiteral("SBTN_cancelar"), QStringLiteral("Cancelar"));
+    SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
+    SBTN_Novo->setEnabled(false);
+    SBTN_Excluir->setEnabled(false);
+    connect(SBTN_Alterar, &QPushButton::clicked, this, &TFrm_Citocolo::SBTN_AlterarClick);
+    connect(SBTN_confirmar, &QPushButton::clicked, this, &TFrm_Citocolo::SBTN_confirmarClick);
+    connect(SBTN_cancelar, &QPushButton::clicked, this, &TFrm_Citocolo::SBTN_cancelarClick);
+    connect(SBTN_sair, &QPushButton::clicked, this, &TFrm_Citocolo::SBTN_sairClick);
+    raiz->addLayout(barra);
+    Lbl_status = new QLabel(QStringLiteral("F1- Help F3 - Alterar F5 - Salva F6 - Cancela F7 - Sair F8 - Imprimir Laudo"),
+                            this);
+    raiz->addWidget(Lbl_status);
+
+    Pop_menu = new QMenu(this);
+    auto acao = [&](const QString& t, const QKeySequence& k, QPushButton* b) {
+        QAction* a = Pop_menu->addAction(t);
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        if (b)
+            connect(a, &QAction::triggered, b, [b] {
+                if (b->isEnabled())
+                    b->click();
+            });
+        return a;
+    };
+    acao(QStringLiteral("Novo"), Qt::Key_F2, nullptr)->setEnabled(false);
+    acao(QStringLiteral("Alterar"), Qt::Key_F3, SBTN_Alterar);
+    acao(QStringLiteral("Excluir"), Qt::Key_F4, nullptr)->setEnabled(false);
+    acao(QStringLiteral("Salvar"), Qt::Key_F5, SBTN_confirmar);
+    acao(QStringLiteral("Cancelar"), Qt::Key_F6, SBTN_cancelar);
+    acao(QStringLiteral("Sair"), Qt::Key_F7, SBTN_sair);
+    Act_imprimir = acao(QStringLiteral("Imprimir Laudo"), Qt::Key_F8, nullptr);
+    connect(Act_imprimir, &QAction::triggered, this, &TFrm_Citocolo::ImprimirLaudoClick);
+    Act_limpar = Pop_menu->addAction(QStringLiteral("Limpar"));
+    connect(Act_limpar, &QAction::triggered, this, [this] { Alterna_Radio(m_sobPopup); });
+
+    // Activation rules.
+    connect(DBRgp_C_ANM_PREV, &DBRadioGroup::valueChanged, this, &TFrm_Citocolo::aplicaQ1);
+    connect(Chk_dum_naosabe, &QCheckBox::toggled, this, &TFrm_Citocolo::aplicaDum);
+    connect(Edt_dum->calendarButton(), &QAbstractButton::pressed, this, [this] {
+        if (Edt_dum->date().isValid())
+            Edt_dum->calendar()->setSelectedDate(Edt_dum->date());
+    });
+}
+
+int TFrm_Citocolo::classeEscolhida() const
+{
+    if (Rb_satisfatorio->isChecked())
+        return 2;
+    if (Rb_limitado->isChecked())
+        return 3;
+    if (Rb_insatisfatorio->isChecked())
+        return 4;
+    return 0;
+}
+
+QString TFrm_Citocolo::motivoEscolhido() const
+{
+    QAbstractButton* b = m_motivos->checkedButton();
+    return b ? b->property("codigo").toString() : QString();
+}
+
+bool TFrm_Citocolo::questionarioHabilitado() const { return DBRgp_C_ANM_DIU->isEnabled(); }
+
+void TFrm_Citocolo::montaMotivos(int classe)
+{
+    auto* grade = static_cast<QGridLayout*>(Rgp_motivo->layout());
+    for (QAbstractButton* b : m_motivos->buttons()) {
+        m_motivos->removeButton(b);
+        delete b;
+    }
+    const QString guardado = m_dm.TBL_citocolo->fieldByName(QStringLiteral("C_RES_ADEQ")).asString().trimmed();
+    auto monta = [&](const Motivo* ms, int n, int linhas) {
+        for (int i = 0; i < n; ++i) {
+            auto* b = new QRadioButton(str(ms[i].texto), Rgp_motivo);
+            b->setProperty("codigo", str(ms[i].codigo));
+            m_motivos->addButton(b);
+            grade->addWidget(b, i % linhas, i / linhas);
+            if (guardado == str(ms[i].codigo))
+                b->setChecked(true);
+        }
+    };
+    if (classe == 3)
+        monta(kLimitado, 7, 4);
+    else if (classe == 4)
+        monta(kInsatisfatorio, 8, 4);
+}
+
+void TFrm_Citocolo::aoEscolherClasse(int classe)
+{
+    montaMotivos(classe);
+    RegrasCitocolo::aplicarAdequacao(*m_dm.TBL_citocolo, classe);
+    aplicaAdequacao();
+}
+
+void TFrm_Citocolo::limpaCheck(DBCheckBox* c, bool limpar)
+{
+    if (limpar)
+        c->setChecked(false); // stores "0" in edit state
+    c->setEnabled(!limpar);
+}
+
+void TFrm_Citocolo::limpaTexto(DBEdit* e, bool limpar)
+{
+    if (limpar) {
+        if (m_dm.TBL_citocolo->editing())
+            m_dm.TBL_citocolo->fieldByName(e->dataField()).setAsString(QString());
+        e->clear();
+    }
+    e->setEnabled(!limpar);
+}
+
+void TFrm_Citocolo::limpaEscolha(DBRadioGroup* g, bool limpar)
+{
+    if (limpar) {
+        if (m_dm.TBL_citocolo->editing())
+            g->clear();
+        else
+            g->setValue(QStringLiteral("0"));
+    }
+    g->setEnabled(!limpar);
+}
+
+void TFrm_Citocolo::aplicaAdequacao()
+{
+    const bool insatisfatorio = classeEscolhida() == 4;
+    const bool normal = DBChk_C_RES_NORM->isChecked() && !insatisfatorio;
+    limpaCheck(DBChk_C_RES_NORM, insatisfatorio);
+    for (DBCheckBox* c : benignas)
+        limpaCheck(c, insatisfatorio || normal);
+    limpaTexto(DBEdt_C_BEM_OUTR, insatisfatorio || normal);
+    for (DBCheckBox* c : micro)
+        limpaCheck(c, insatisfatorio);
+    limpaTexto(DBEdt_C_MIC_OUTR, insatisfatorio);
+    limpaCheck(DBChk_C_ESC_HPV, insatisfatorio || normal);
+    limpaEscolha(DBRgp_C_ESC_ESCA, insatisfatorio || normal);
+    limpaEscolha(DBRgp_C_GLA_GLAN, insatisfatorio || normal);
+    limpaTexto(DBEdt_C_NEO_MALI, insatisfatorio || normal);
+    limpaCheck(DBChk_C_CEL_ENDO, insatisfatorio);
+    for (QLabel* l : m_rotulosResultado)
+        l->setEnabled(!insatisfatorio);
+    Lbl_neoplasias->setEnabled(!(insatisfatorio || normal));
+    Gbx_epiteliais->setEnabled(!(insatisfatorio || normal));
+}
+
+void TFrm_Citocolo::aplicaNormal()
+{
+    if (DBChk_C_RES_NORM->isChecked())
+        RegrasCitocolo::aplicarNormal(*m_dm.TBL_citocolo);
+    aplicaAdequacao();
+}
+
+void TFrm_Citocolo::aplicaQ1()
+{
+    const bool sim = DBRgp_C_ANM_PREV->value() == QLatin1String("3");
+    if (!sim && !DBEdt_C_ANM_PANO->text().isEmpty()) {
+        if (m_dm.TBL_citocolo->editing())
+            m_dm.TBL_citocolo->fieldByName(QStringLiteral("C_ANM_PANO")).setAsString(QString());
+        DBEdt_C_ANM_PANO->clear();
+    }
+    DBEdt_C_ANM_PANO->setEnabled(sim);
+}
+
+void TFrm_Citocolo::aplicaDum()
+{
+    const bool naoSabe = Chk_dum_naosabe->isChecked();
+    if (naoSabe)
+        Edt_dum->setDate(QDate());
+    Edt_dum->setEnabled(!naoSabe && Chk_dum_naosabe->isEnabled());
+}
+
+void TFrm_Citocolo::habilitaQuestionario(bool sim)
+{
+    for (DBRadioGroup* g : {DBRgp_C_ANM_DIU, DBRgp_C_ANM_GRAV, DBRgp_C_ANM_CONC, DBRgp_C_ANM_HORM, DBRgp_C_ANM_RADIO,
+                            DBRgp_C_ANM_RSEX, DBRgp_C_ANM_MENO, DBRgp_C_CLI_INSP, DBRgp_C_CLI_SINA})
+        g->setEnabled(sim);
+    Chk_dum_naosabe->setEnabled(sim);
+    Edt_dum->setEnabled(sim && !Chk_dum_naosabe->isChecked());
+}
+
+void TFrm_Citocolo::mostraPatologista()
+{
+    const QString cpf = DBLUC_patologista->keyValue();
+    QString nome, conselho;
+    if (!cpf.isEmpty()) {
+        const QVariant n = m_dm.DBS_Zentra().scalar(
+            QStringLiteral("SELECT C_PAT_NOME FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
+        const QVariant c = m_dm.DBS_Zentra().scalar(
+            QStringLiteral("SELECT C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
+        nome = n.toString();
+        conselho = c.toString();
+    }
+    Lbl_nome_pat->setText(nome);
+    Lbl_cons_pat->setText(conselho);
+    Lbl_nome_pat->setVisible(!cpf.isEmpty());
+    Lbl_cons_pat->setVisible(!cpf.isEmpty());
+}
+
+MarcasAnteriores TFrm_Citocolo::marcasDosControles() const
+{
+    MarcasAnteriores m;
+    m.normal = DBChk_C_RES_NORM->isChecked();
+    for (DBCheckBox* c : benignas)
+        m.benignas = m.benignas || c->isChecked();
+    for (DBCheckBox* c : micro)
+        m.micro = m.micro || c->isChecked();
+    m.microOutros = !DBEdt_C_MIC_OUTR->text().trimmed().isEmpty();
+    m.benignaOutros = !DBEdt_C_BEM_OUTR->text().trimmed().isEmpty();
+    return m;
+}
+
+void TFrm_Citocolo::Controla_tela(bool editando)
+{
+    m_editando = editando;
+    SBTN_confirmar->setEnabled(editando && !m_bloqueado);
+    SBTN_cancelar->setEnabled(editando && !m_bloqueado);
+    Act_limpar->setEnabled(editando);
+    SBTN_Alterar->setEnabled(!editando && !m_bloqueado);
+    SBTN_sair->setEnabled(!editando);
+    for (int i = 0; i < Pgc_exame->count(); ++i)
+        Pgc_exame->widget(i)->setEnabled(editando);
+    SBTN_Novo->setEnabled(false);
+    SBTN_Excluir->setEnabled(false);
+}
+
+void TFrm_Citocolo::prepararExame()
+{
+    db::Table* cito = m_dm.TBL_citocolo;
+    m_bloqueado = false;
+    Lbl_exame->setText(cito->fieldByName(QStringLiteral("C_EXAME")).asString());
+    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
+                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
+                                 : QString());
+    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
+                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
+                              : QString());
+
+    // 1-2: the questionnaire follows the selection mark.
+    const bool questionario = cito->fieldByName(QStringLiteral("C_FLG_EXT")).asString().trimmed() != QLatin1String("0");
+    Chk_dum_naosabe->setEnabled(questionario);
+    const QDate dum = cito->fieldByName(QStringLiteral("C_ANM_DMEST")).asDate();
+    Chk_dum_naosabe->setChecked(questionario && !dum.isValid());
+    Edt_dum->setDate(dum);
+    habilitaQuestionario(questionario);
+    aplicaQ1();
+    // 3-4
+    Edt_liberacao->setDate(cito->fieldByName(QStringLiteral("D_LIBERA")).asDate());
+    Pgc_exame->setCurrentIndex(RegrasCitocolo::PagAnamnese);
+    // 5
+    const int classe = RegrasCitocolo::classeAdequacao(cito->fieldByName(QStringLiteral("C_RES_ADEQ")).asString());
+    for (QRadioButton* b : {Rb_satisfatorio, Rb_limitado, Rb_insatisfatorio})
+        b->setAutoExclusive(false), b->setChecked(false), b->setAutoExclusive(true);
+    if (classe == 2)
+        Rb_satisfatorio->setChecked(true);
+    else if (classe == 3)
+        Rb_limitado->setChecked(true);
+    else if (classe == 4)
+        Rb_insatisfatorio->setChecked(true);
+    montaMotivos(classe);
+    // 6-7
+    Controla_tela(true);
+    if (RegrasCitocolo::bloqueado(*cito)) {
+        Msg_Informacao(QStringLiteral("Este exame já foi selecionado para monitoramento\rexterno e não pode ser alterado."));
+        cito->cancel();
+        m_bloqueado = true;
+        Controla_tela(false);
+    }
+    // 8
+    const QDate coleta = cito->fieldByName(QStringLiteral("D_CIT_EXAME")).asDate();
+    Dtp_coleta->setDate(coleta.isValid() ? coleta : Clock::today());
+    // 9
+    aplicaAdequacao();
+    mostraPatologista();
+    aoAtivar();
+}
+
+int TFrm_Citocolo::mostrarExame()
+{
+    prepararExame();
+    return exec();
+}
+
+void TFrm_Citocolo::aoAtivar()
+{
+    const QDate lib = m_dm.TBL_citocolo->fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    Edt_liberacao->setDate(lib);
+    Edt_liberacao->setEnabled(!lib.isValid());
+    mostraPatologista();
+    aplicaAdequacao();
+}
+
+void TFrm_Citocolo::changeEvent(QEvent* event)
+{
+    TelaResultado::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_dm.TBL_citocolo->active())
+        aoAtivar();
+}
+
+void TFrm_Citocolo::focaControle(QWidget* w)
+{
+    // a group takes the focus on its chosen button, or its first one
+    if (w->focusPolicy() == Qt::NoFocus) {
+        QWidget* alvo = nullptr;
+        for (QRadioButton* b : w->findChildren<QRadioButton*>()) {
+            if (!alvo && b->isEnabled())
+                alvo = b;
+            if (b->isChecked())
+                alvo = b;
+        }
+        if (alvo)
+            w = alvo;
+    }
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrm_Citocolo::SBTN_confirmarClick()
+{
+    RegrasCitocolo::Entrada e;
+    e.classe = classeEscolhida();
+    e.motivo = motivoEscolhido();
+    e.coleta = Dtp_coleta->date();
+    e.liberacao = Edt_liberacao->text();
+    e.liberacaoHabilitada = Edt_liberacao->isEnabled();
+    e.dum = Edt_dum->text();
+    e.dumNaoSabe = Chk_dum_naosabe->isChecked();
+    e.questionario = questionarioHabilitado();
+    e.marcas = Marcas_Anteriores();
+    const RegrasCitocolo::Resultado r = m_regras.salvar(e);
+    if (r.limparLiberacao)
+        Edt_liberacao->setDate(QDate());
+    if (r.habilitarQuestionario)
+        habilitaQuestionario(true);
+    if (r.desabilitarQuestionario) {
+        Chk_dum_naosabe->setChecked(false);
+        Edt_dum->setDate(QDate());
+        habilitaQuestionario(false);
+    }
+    if (!r.gravado) {
+        if (r.pagina >= 0)
+            Pgc_exame->setCurrentIndex(r.pagina);
+        if (QWidget* w = findChild<QWidget*>(r.foco); w && w->isEnabled())
+            focaControle(w);
+        return;
+    }
+    m_bloqueado = RegrasCitocolo::bloqueado(*m_dm.TBL_citocolo);
+    Controla_tela(false);
+    SBTN_Alterar->setEnabled(!m_bloqueado);
+    aoAtivar();
+}
+
+void TFrm_Citocolo::SBTN_cancelarClick()
+{
+    m_dm.TBL_citocolo->cancel();
+    if (m_dm.Tbl_cadpac->editing())
+        m_dm.Tbl_cadpac->cancel();
+    Controla_tela(false);
+    aoAtivar();
+}
+
+void TFrm_Citocolo::SBTN_AlterarClick()
+{
+    if (m_bloqueado)
+        return;
+    m_dm.TBL_citocolo->edit();
+    Controla_tela(true);
+    aoAtivar();
+}
+
+void TFrm_Citocolo::SBTN_sairClick() { accept(); }
+
+void TFrm_Citocolo::ImprimirLaudoClick()
+{
+    QString cgc;
+    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
+        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
+    QString exame = m_dm.TBL_citocolo->fieldByName(QStringLiteral("C_EXAME")).asString();
+    if (db::Query* q = m_dm.consulta(QStringLiteral("Qry_pesq_citocolo")); q && q->active() && !q->isEmpty()
+                                                                         && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
+        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
+    // The laudo preview comes with the cervical result reports.
+    m_regras.preparaLaudo(m_dm.TBL_citocolo->editing(), Edt_liberacao->text(), cgc, exame);
+}
+
+void TFrm_Citocolo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (SBTN_cancelar->isEnabled())
+            SBTN_cancelarClick();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    TelaResultado::keyPressEvent(event);
+}
+
+void TFrm_Citocolo::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_sobPopup = childAt(mapFromGlobal(event->globalPos()));
+    Pop_menu->exec(event->globalPos());
+}
+
+void TFrm_Citocolo::done(int r)
+{
+    if (m_dm.TBL_citocolo->editing())
+        m_dm.TBL_citocolo->cancel();
+    if (m_dm.Tbl_cadpac->editing())
+        m_dm.Tbl_cadpac->cancel();
+    TelaResultado::done(r);
+}
+
+} // namespace zentra
