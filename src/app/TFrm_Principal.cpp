@@ -6,6 +6,8 @@
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
+#include "exams/TFrm_Citocolo.h"
+#include "exams/TFrm_Exm_requisicao.h"
 #include "registries/TFRM_UnidSaude.h"
 #include "registries/TFrm_laboratorio.h"
 #include "registries/TFrm_patologista.h"
@@ -67,6 +69,12 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
             m_unidSaude = new TFRM_UnidSaude(m_dm, this);
         m_unidSaude->exec();
     });
+    // exams: the requisition screen of the type, with the type's result screen beside it
+    const QList<QPair<QString, int>> exames{{QStringLiteral("Mamografia1"), 0}, {QStringLiteral("Citopatolgico1"), 1},
+                                            {QStringLiteral("Anatomopatolgico1"), 2}, {QStringLiteral("Citopatolgico2"), 3},
+                                            {QStringLiteral("Histopatolgico1"), 4}};
+    for (const auto& [item, tipo] : exames)
+        registrarComando(item, [this, tipo = tipo] { abrirRequisicao(tipo); });
     abrirCadastroPrestador = [this] {
         TFrm_laboratorio f(m_dm, this);
         f.exec();
@@ -199,6 +207,20 @@ void TFrm_Principal::closeEvent(QCloseEvent* e)
             m_dm.Compacta_Tabela(t); // each pack reopens its table
     }
     e->accept();
+}
+
+void TFrm_Principal::abrirRequisicao(int tipo)
+{
+    setTipo_Exame(tipo);
+    std::unique_ptr<TelaResultado> resultado;
+    if (tipo == 3) {
+        auto* cito = new TFrm_Citocolo(m_dm, this);
+        resultado.reset(cito);
+    }
+    TFrm_Exm_requisicao requisicao(m_dm, tipo, resultado.get(), this);
+    if (auto* cito = qobject_cast<TFrm_Citocolo*>(resultado.get()))
+        requisicao.preencheMarcas = [cito](MarcasAnteriores& m) { m = cito->marcasDosControles(); };
+    requisicao.exec();
 }
 
 void TFrm_Principal::reorganizar()

@@ -72,6 +72,7 @@ private:
     void estadoMudou();
     void Btn_OKClick();
     void reorganizar();
+    void abrirRequisicao(int tipo);
 
     TDm_ZENTRA& m_dm;
     QHash<QString, QAction*> m_itens;

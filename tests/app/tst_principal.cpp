@@ -5,6 +5,7 @@
 #include "app/MenuPrincipal.h"
 #include "app/TFrm_Principal.h"
 #include "app/TFrm_sobre.h"
+#include "exams/TFrm_Exm_requisicao.h"
 #include "registries/TFRM_UnidSaude.h"
 #include "registries/TFrm_laboratorio.h"
 #include "registries/TFrm_patologista.h"
@@ -289,6 +290,35 @@ private slots:
         w.item(item)->trigger();
         QCOMPARE(abertas, QStringList{classe});
         QCOMPARE(m_msgs.textos(), QStringList());
+    }
+
+    void examesAbremARequisicaoDoTipo_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("mamografia") << "Mamografia1" << 0;
+        QTest::newRow("citopatológico de mama") << "Citopatolgico1" << 1;
+        QTest::newRow("histopatológico de mama") << "Anatomopatolgico1" << 2;
+        QTest::newRow("citopatológico do colo") << "Citopatolgico2" << 3;
+        QTest::newRow("histopatológico do colo") << "Histopatolgico1" << 4;
+    }
+    void examesAbremARequisicaoDoTipo()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, tipo);
+        configurarDireto(*m_dm, "1", "0");
+        TFrm_Principal w(*m_dm);
+        w.show();
+        int aberto = -1;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* r = qobject_cast<TFrm_Exm_requisicao*>(QApplication::activeModalWidget())) {
+                aberto = r->tipoExame();
+                r->close();
+            }
+        });
+        w.item(item)->trigger();
+        QCOMPARE(aberto, tipo);
+        QCOMPARE(Tipo_Exame(), tipo);
     }
 
     void monitoramentoExternoTomaOPrestadorCadastrado()
