@@ -755,10 +755,37 @@ void TFrm_Citocolo::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
+        if (!teclaEnter(focusWidget()))
+            focusNextChild();
+        event->accept();
         return;
     }
     TelaResultado::keyPressEvent(event);
+}
+
+bool TFrm_Citocolo::teclaEnter(QWidget* atual)
+{
+    if (!atual)
+        return false;
+    auto dentro = [atual](QWidget* w) { return w == atual || w->isAncestorOf(atual); };
+    auto vai = [this](int pagina, QWidget* alvo) {
+        Pgc_exame->setCurrentIndex(pagina);
+        focaControle(alvo);
+        return true;
+    };
+    // Leaving Q9, or Q1 and its year while the questionnaire is closed: the clinical page.
+    if (dentro(DBRgp_C_ANM_MENO)
+        || (!questionarioHabilitado() && (dentro(DBRgp_C_ANM_PREV) || dentro(DBEdt_C_ANM_PANO))))
+        return vai(RegrasCitocolo::PagClinico, Dtp_coleta);
+    if (dentro(Dtp_coleta))
+        return vai(RegrasCitocolo::PagResultado, Rgp_adequacao);
+    if ((dentro(Rgp_motivo) && classeEscolhida() == 4) || dentro(DBEdt_C_MIC_OUTR))
+        return vai(RegrasCitocolo::PagResultadoCont, DBChk_C_ESC_HPV->isEnabled()
+                                                          ? static_cast<QWidget*>(DBChk_C_ESC_HPV)
+                                                          : static_cast<QWidget*>(DBEdt_C_OBS_OBS));
+    if (dentro(Gbx_responsavel))
+        return vai(RegrasCitocolo::PagAnamnese, DBRgp_C_ANM_PREV);
+    return false;
 }
 
 void TFrm_Citocolo::contextMenuEvent(QContextMenuEvent* event)

@@ -132,6 +132,8 @@ private:
     void aoAtivar();
     void mostraPatologista();
     void focaControle(QWidget* w);
+    // Enter on leaving certain controls turns the page; answers whether it did.
+    bool teclaEnter(QWidget* atual);
     void limpaCheck(DBCheckBox* c, bool limpar);
     void limpaTexto(DBEdit* e, bool limpar);
     void limpaEscolha(DBRadioGroup* g, bool limpar);

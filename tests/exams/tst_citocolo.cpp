@@ -77,6 +77,8 @@ private slots:
     void telaSelecaoAbreQuestionario();
     void telaSalvaLiberaENaoAlteraSorteado();
     void telaMarcasDosControles();
+    void telaEnterViraPagina_data();
+    void telaEnterViraPagina();
 
 private:
     // The exam on the screen: requisition and result appended, the result in
@@ -853,6 +855,47 @@ void TstCitocolo::telaMarcasDosControles()
     QVERIFY(!m.normal);
     QVERIFY(!m.benignas);
     QVERIFY(!m.microOutros);
+}
+
+void TstCitocolo::telaEnterViraPagina_data()
+{
+    QTest::addColumn<QString>("campos");
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<int>("pagina");
+    QTest::addColumn<QString>("destino");
+    QTest::newRow("q9 vai ao exame clinico") << "C_FLG_EXT=1;C_ANM_MENO=1" << "DBRgp_C_ANM_MENO" << 1 << "Dtp_coleta";
+    QTest::newRow("ano com questionario fechado") << "C_ANM_PREV=3" << "DBEdt_C_ANM_PANO" << 1 << "Dtp_coleta";
+    QTest::newRow("ano com questionario aberto segue") << "C_FLG_EXT=1;C_ANM_PREV=3" << "DBEdt_C_ANM_PANO" << 0
+                                                       << "DBRgp_C_ANM_DIU";
+    QTest::newRow("coleta vai ao resultado") << "" << "Dtp_coleta" << 2 << "Rgp_adequacao";
+    QTest::newRow("microbiologia vai a continuacao") << "" << "DBEdt_C_MIC_OUTR" << 3 << "DBChk_C_ESC_HPV";
+    QTest::newRow("responsavel volta a anamnese") << "" << "DBLUC_patologista" << 0 << "DBRgp_C_ANM_PREV";
+}
+
+void TstCitocolo::telaEnterViraPagina()
+{
+    QFETCH(QString, campos);
+    QFETCH(QString, controle);
+    QFETCH(int, pagina);
+    QFETCH(QString, destino);
+    auto t = tela(campos);
+    QVERIFY(t);
+    QWidget* origem = t->findChild<QWidget*>(controle);
+    QVERIFY(origem);
+    for (int i = 0; i < t->Pgc_exame->count(); ++i)
+        if (t->Pgc_exame->widget(i)->isAncestorOf(origem))
+            t->Pgc_exame->setCurrentIndex(i);
+    if (auto* g = qobject_cast<DBRadioGroup*>(origem))
+        origem = g->option(qMax(0, g->currentIndex()));
+    else if (auto* d = qobject_cast<DBDateEdit*>(origem))
+        origem = d->lineEdit();
+    origem->setFocus();
+    QTRY_VERIFY(origem->hasFocus());
+    QTest::keyClick(origem, Qt::Key_Return);
+    QCOMPARE(t->Pgc_exame->currentIndex(), pagina);
+    QWidget* alvo = t->findChild<QWidget*>(destino);
+    QWidget* f = QApplication::focusWidget();
+    QVERIFY2(f && (f == alvo || alvo->isAncestorOf(f)), f ? qPrintable(f->objectName()) : "sem foco");
 }
 
 QTEST_MAIN(TstCitocolo)
