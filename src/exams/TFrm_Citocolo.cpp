@@ -589,6 +589,24 @@ void TFrm_Citocolo::Controla_tela(bool editando)
     SBTN_Excluir->setEnabled(false);
 }
 
+void TFrm_Citocolo::mostraAdequacao()
+{
+    const int classe =
+        RegrasCitocolo::classeAdequacao(m_dm.TBL_citocolo->fieldByName(QStringLiteral("C_RES_ADEQ")).asString());
+    for (QRadioButton* b : {Rb_satisfatorio, Rb_limitado, Rb_insatisfatorio}) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+    if (classe == 2)
+        Rb_satisfatorio->setChecked(true);
+    else if (classe == 3)
+        Rb_limitado->setChecked(true);
+    else if (classe == 4)
+        Rb_insatisfatorio->setChecked(true);
+    montaMotivos(classe);
+}
+
 void TFrm_Citocolo::prepararExame()
 {
     db::Table* cito = m_dm.TBL_citocolo;
@@ -613,16 +631,7 @@ void TFrm_Citocolo::prepararExame()
     Edt_liberacao->setDate(cito->fieldByName(QStringLiteral("D_LIBERA")).asDate());
     Pgc_exame->setCurrentIndex(RegrasCitocolo::PagAnamnese);
     // 5
-    const int classe = RegrasCitocolo::classeAdequacao(cito->fieldByName(QStringLiteral("C_RES_ADEQ")).asString());
-    for (QRadioButton* b : {Rb_satisfatorio, Rb_limitado, Rb_insatisfatorio})
-        b->setAutoExclusive(false), b->setChecked(false), b->setAutoExclusive(true);
-    if (classe == 2)
-        Rb_satisfatorio->setChecked(true);
-    else if (classe == 3)
-        Rb_limitado->setChecked(true);
-    else if (classe == 4)
-        Rb_insatisfatorio->setChecked(true);
-    montaMotivos(classe);
+    mostraAdequacao();
     // 6-7
     Controla_tela(true);
     if (RegrasCitocolo::bloqueado(*cito)) {
@@ -719,6 +728,12 @@ void TFrm_Citocolo::SBTN_cancelarClick()
     m_dm.TBL_citocolo->cancel();
     if (m_dm.Tbl_cadpac->editing())
         m_dm.Tbl_cadpac->cancel();
+    // the screen shows the stored record again
+    mostraAdequacao();
+    const QDate dum = m_dm.TBL_citocolo->fieldByName(QStringLiteral("C_ANM_DMEST")).asDate();
+    if (Chk_dum_naosabe->isEnabled())
+        Chk_dum_naosabe->setChecked(!dum.isValid());
+    Edt_dum->setDate(dum);
     Controla_tela(false);
     aoAtivar();
 }

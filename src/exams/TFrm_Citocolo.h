@@ -124,6 +124,7 @@ private:
     void montaTela();
     void aoEscolherClasse(int classe);
     void montaMotivos(int classe);
+    void mostraAdequacao();
     void aplicaAdequacao();
     void aplicaNormal();
     void aplicaQ1();

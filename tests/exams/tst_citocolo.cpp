@@ -79,6 +79,7 @@ private slots:
     void telaMarcasDosControles();
     void telaEnterViraPagina_data();
     void telaEnterViraPagina();
+    void telaCancelarMostraGravado();
 
 private:
     // The exam on the screen: requisition and result appended, the result in
@@ -896,6 +897,33 @@ void TstCitocolo::telaEnterViraPagina()
     QWidget* alvo = t->findChild<QWidget*>(destino);
     QWidget* f = QApplication::focusWidget();
     QVERIFY2(f && (f == alvo || alvo->isAncestorOf(f)), f ? qPrintable(f->objectName()) : "sem foco");
+}
+
+void TstCitocolo::telaCancelarMostraGravado()
+{
+    auto t = tela("C_RES_ADEQ=334;C_MIC_LACT=3;C_MIC_OUTR=FUNGO", true);
+    QVERIFY(t);
+    QVERIFY(t->Rb_limitado->isChecked());
+    QCOMPARE(t->motivoEscolhido(), QString("334"));
+    t->Rb_insatisfatorio->click();
+    QVERIFY(!t->micro.first()->isChecked());
+    QTest::keyClick(t.get(), Qt::Key_Escape);
+    QVERIFY(!t->editando());
+    QCOMPARE(m_dm->TBL_citocolo->state(), db::Dataset::State::Browse);
+    QVERIFY(t->Rb_limitado->isChecked());
+    QCOMPARE(t->motivoEscolhido(), QString("334"));
+    QVERIFY(t->micro.first()->isChecked());
+    QCOMPARE(t->DBEdt_C_MIC_OUTR->text(), QString("FUNGO"));
+    QVERIFY(t->SBTN_Alterar->isEnabled());
+    QVERIFY(t->SBTN_sair->isEnabled());
+    // the snapshot the requisition screen takes before the next showing
+    const MarcasAnteriores m = t->marcasDosControles();
+    QVERIFY(m.micro);
+    QVERIFY(m.microOutros);
+
+    QTest::keyClick(t.get(), Qt::Key_F3);
+    QVERIFY(t->editando());
+    QCOMPARE(m_dm->TBL_citocolo->state(), db::Dataset::State::Edit);
 }
 
 QTEST_MAIN(TstCitocolo)
