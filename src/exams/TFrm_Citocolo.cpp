@@ -644,6 +644,7 @@ void TFrm_Citocolo::prepararExame()
     const QDate coleta = cito->fieldByName(QStringLiteral("D_CIT_EXAME")).asDate();
     Dtp_coleta->setDate(coleta.isValid() ? coleta : Clock::today());
     // 9
+    Edt_liberacao->calendar()->setSelectedDate(Clock::today());
     aplicaAdequacao();
     mostraPatologista();
     aoAtivar();
