@@ -753,7 +753,9 @@ void TFrm_Exm_requisicao::saiIdade()
     if (texto.isEmpty() || texto == m_idadeAoEntrar.trimmed())
         return;
     if (R::idadeValida(texto) < 0) {
+        m_avisando = true;
         Msg_Informacao(R::mensagemIdade());
+        m_avisando = false;
         DBEdt_idade->setFocus();
         return;
     }
@@ -776,7 +778,12 @@ void TFrm_Exm_requisicao::saiNascimento()
 bool TFrm_Exm_requisicao::eventFilter(QObject* watched, QEvent* event)
 {
     const bool entra = event->type() == QEvent::FocusIn;
-    const bool sai = event->type() == QEvent::FocusOut;
+    bool sai = event->type() == QEvent::FocusOut;
+    if (sai) {
+        // the focus leaving for a message box or a pop-up is not the user leaving the field
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
+        sai = motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && !m_avisando;
+    }
     if (watched == DBEdt_idade) {
         if (entra)
             m_idadeAoEntrar = DBEdt_idade->storedText();

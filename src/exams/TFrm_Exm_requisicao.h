@@ -138,6 +138,7 @@ private:
     QString m_idadeAoEntrar; // age text when the focus entered it
     QString m_upsGravado, m_exameGravado;
     bool m_limpando = false;
+    bool m_avisando = false; // a message about a field is on show
 };
 
 } // namespace zentra

@@ -114,6 +114,7 @@ private slots:
     void exclusaoMonitoramento();
     void telaNovoSalvarExcluir();
     void telaExameEMonitoramento();
+    void telaIdadeENascimento();
 
 private:
     // Appends both records of a new exam (as "Novo" does) and types the patient.
@@ -660,6 +661,39 @@ void TstRequisicao::telaExameEMonitoramento()
     QVERIFY(!tela->acao(TelaCadastro::Excluir)->isEnabled());
     QVERIFY(tela->Act_exame->isEnabled());
     m_dm->estado.Cfg_Inst = "1";
+    tela->close();
+}
+
+void TstRequisicao::telaIdadeENascimento()
+{
+    auto tela = abreTela(0);
+    QVERIFY(tela);
+    QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+    tela->novo();
+    tela->PageControl->setCurrentIndex(1);
+
+    // leaving the age with a new age fills the birth date
+    tela->DBEdt_idade->setFocus();
+    QTest::keyClicks(tela->DBEdt_idade, "45");
+    tela->DBEdt_end->setFocus();
+    QCOMPARE(tela->Edt_dtnasc->text(), QString("01/01/1981"));
+
+    // leaving a complete birth date fills the completed years
+    tela->Edt_dtnasc->setFocus();
+    tela->Edt_dtnasc->setText("15/12/1981");
+    tela->DBEdt_end->setFocus();
+    QCOMPARE(m_dm->Tbl_cadpac->fieldByName("C_ID_IDAD").asString(), QString("44"));
+
+    // an age that is not whole years is refused at once, the focus kept on it
+    m_msgs.entries.clear();
+    tela->DBEdt_idade->setFocus();
+    tela->DBEdt_idade->selectAll();
+    QTest::keyClicks(tela->DBEdt_idade, "4,");
+    tela->DBEdt_end->setFocus();
+    QCOMPARE(m_msgs.textos(), QStringList{R::mensagemIdade()});
+    QCOMPARE(QApplication::focusWidget(), tela->DBEdt_idade);
+    QCOMPARE(tela->Edt_dtnasc->text(), QString("15/12/1981"));
+    tela->cancelar();
     tela->close();
 }
 
