@@ -115,6 +115,7 @@ private slots:
     void telaNovoSalvarExcluir();
     void telaExameEMonitoramento();
     void telaIdadeENascimento();
+    void telaProvedoresOferecidos();
 
 private:
     // Appends both records of a new exam (as "Novo" does) and types the patient.
@@ -695,6 +696,59 @@ void TstRequisicao::telaIdadeENascimento()
     QCOMPARE(tela->Edt_dtnasc->text(), QString("15/12/1981"));
     tela->cancelar();
     tela->close();
+}
+
+void TstRequisicao::telaProvedoresOferecidos()
+{
+    // besides the provider of both kinds: a radiology clinic and a laboratory
+    const QString clinica = "3000010", laboratorio = "4000019";
+    db::Table* lab = m_dm->Tbl_cadlab;
+    for (const auto& [codigo, tipo] : QList<QPair<QString, QString>>{{clinica, "2"}, {laboratorio, "1"}}) {
+        lab->append();
+        lab->fieldByName("C_US_UPS").setAsString(codigo);
+        lab->fieldByName("C_US_TIPO").setAsString(tipo);
+        lab->fieldByName("C_US_NOME").setAsString("PRESTADOR " + codigo);
+        lab->post();
+    }
+    const auto removeExtras = [&] {
+        m_dm->DBS_Zentra().exec("delete from CadLab where C_US_UPS <> :u", {{":u", kLab}});
+        lab->refresh();
+    };
+
+    {
+        auto mamografia = abreTela(0);
+        QVERIFY(mamografia);
+        QStringList chaves = mamografia->DBLUC_CGC_LAB->keys();
+        chaves.sort();
+        QCOMPARE(chaves, (QStringList{kLab, clinica}));
+        mamografia->close();
+    }
+
+    auto tela = abreTela(3);
+    QVERIFY(tela);
+    QStringList chaves = tela->DBLUC_CGC_LAB->keys();
+    chaves.sort();
+    QCOMPARE(chaves, (QStringList{kLab, laboratorio}));
+
+    // several providers: the first "Novo" offers none
+    tela->novo();
+    QCOMPARE(m_dm->Tbl_cadpac->fieldByName("C_UPS").asString(), QString());
+    QCOMPARE(tela->DBLUC_CGC_LAB->keyValue(), QString());
+    R::Tela t = telaValida();
+    preencheTela(*tela, t);
+    m_dm->Tbl_cadpac->fieldByName("C_UPS").setAsString(laboratorio); // as chosen in the list
+    tela->salvar();
+    QCOMPARE(m_msgs.textos(), QStringList());
+    QCOMPARE(conta("select count(*) from Citcolo where C_UPS='" + laboratorio + "'"), 1);
+
+    // a later one offers the provider the list shows
+    tela->novo();
+    QCOMPARE(m_dm->Tbl_cadpac->fieldByName("C_UPS").asString(), laboratorio);
+    tela->cancelar();
+    tela->close();
+    tela.reset();
+    removeExtras();
+    QCOMPARE(lab->filtered(), false); // closing removes the provider filter
 }
 
 QTEST_MAIN(TstRequisicao)
