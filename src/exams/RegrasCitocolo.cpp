@@ -1,5 +1,7 @@
 #include "exams/RegrasCitocolo.h"
 
+#include "exams/LiberacaoExame.h"
+
 #include "common/Clock.h"
 #include "common/Rotinas.h"
 #include "data/DataModule.h"
@@ -46,18 +48,6 @@ const Pergunta kQuestionario[] = {
 QString valor(db::Dataset& d, const char* campo) { return d.fieldByName(QLatin1String(campo)).asString().trimmed(); }
 bool vazio(const QString& codigo) { return codigo.isEmpty() || codigo == QLatin1String("0"); }
 void grava(db::Dataset& d, const char* campo, const QString& v) { d.fieldByName(QLatin1String(campo)).setAsString(v); }
-
-QString textoData(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-
-// The release-date box counts as empty when nothing but blanks and slashes is typed.
-bool liberacaoVazia(const QString& texto)
-{
-    QString t = texto;
-    t.remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
-    return t.isEmpty() || t == QLatin1String("//");
-}
-
-QDate dataDoTexto(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 QString competenciaDe(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
 
@@ -205,59 +195,26 @@ RegrasCitocolo::Resultado RegrasCitocolo::salvar(Entrada e)
     if (recebimento.isValid() && e.coleta.isValid() && e.coleta > recebimento)
         return falha(r, K::Informacao,
                      QStringLiteral("Data da coleta não pode ser \rmaior que a data do recebimento ")
-                         + textoData(recebimento) + QStringLiteral("."),
+                         + liberacaoExame::texto(recebimento) + QStringLiteral("."),
                      PagClinico, CtlColeta);
 
     // Release date and billing slot codes.
     QDate liberacao;
-    const QString focoLib = e.liberacaoHabilitada ? CtlLiberacao : QString();
-    if (liberacaoVazia(e.liberacao)) {
-        cito.fieldByName(QStringLiteral("D_LIBERA")).clear();
-        pac.fieldByName(QStringLiteral("D_ID_ATUA")).clear();
-    } else {
-        liberacao = dataDoTexto(e.liberacao);
-        if (!liberacao.isValid())
-            return falha(r, K::Erro, QStringLiteral("Data Inválida"), PagResultadoCont, focoLib);
-        if (liberacao > hoje) {
-            r.limparLiberacao = true;
-            return falha(r, K::Informacao,
-                         QStringLiteral("A data de liberação não pode ser \rmaior que a data do sistema ")
-                             + e.liberacao.trimmed() + QStringLiteral("."),
-                         PagResultadoCont, focoLib);
-        }
-        cito.fieldByName(QStringLiteral("D_LIBERA")).setAsDate(liberacao);
-        pac.fieldByName(QStringLiteral("D_ID_ATUA")).setAsDate(liberacao);
-        const int codigo = m_dm.Competencias_Pendentes(liberacao);
-        const bool auxiliar = m_dm.estado.Cfg_Inst == QLatin1String("6");
-        if (codigo == 5)
-            return falha(r, K::Informacao,
-                         QStringLiteral("Data da liberação do exame está fora \rdo prazo permitido para gerar BPA."),
-                         PagResultadoCont, focoLib);
-        const QString slot = auxiliar ? QStringLiteral("0") : QString::number(codigo);
-        grava(cito, "C_FCOM", slot);
-        grava(pac, "C_ID_TAG", slot);
-        if (auxiliar && (liberacao.year() != hoje.year() || liberacao.month() != hoje.month()))
-            return falha(r, K::Informacao,
-                         QStringLiteral("A data de liberação tem que estar \rno mês do sistema ") + textoData(hoje)
-                             + QStringLiteral("."),
-                         PagResultadoCont, focoLib);
-        if (e.coleta.isValid() && e.coleta > liberacao)
-            return falha(r, K::Informacao,
-                         QStringLiteral("A data da liberação não pode ser \rmenor que a data de exame ")
-                             + textoData(e.coleta) + QStringLiteral("."),
-                         PagResultadoCont, focoLib);
+    if (const auto f = liberacaoExame::aplicar(m_dm, cito, pac, e.liberacao, e.coleta, hoje, &liberacao)) {
+        r.limparLiberacao = f->limparCaixa;
+        return falha(r, f->caixa, f->mensagem, PagResultadoCont, e.liberacaoHabilitada ? CtlLiberacao : QString());
     }
 
     if (e.coleta.isValid() && e.coleta > hoje)
         return falha(r, K::Informacao,
-                     QStringLiteral("Data da coleta não pode ser \rmaior que a data do sistema ") + textoData(hoje)
+                     QStringLiteral("Data da coleta não pode ser \rmaior que a data do sistema ") + liberacaoExame::texto(hoje)
                          + QStringLiteral("."),
                      PagClinico, CtlColeta);
-    const QDate dum = dataDoTexto(e.dum);
+    const QDate dum = liberacaoExame::data(e.dum);
     if (!e.dumNaoSabe && dum.isValid() && dum > hoje)
         return falha(r, K::Informacao,
                      QStringLiteral("Data da última mestruação não pode ser \rmaior que a data do sistema ")
-                         + textoData(hoje) + QStringLiteral("."),
+                         + liberacaoExame::texto(hoje) + QStringLiteral("."),
                      PagAnamnese, CtlDum);
     cito.fieldByName(QStringLiteral("D_CIT_EXAME")).setAsDate(e.coleta);
 
@@ -326,7 +283,7 @@ bool RegrasCitocolo::selecionaMonitoramento(Entrada& e, Resultado& r, const QDat
             return false;
         }
     }
-    if (!e.dumNaoSabe && !dataDoTexto(e.dum).isValid()) {
+    if (!e.dumNaoSabe && !liberacaoExame::data(e.dum).isValid()) {
         r = falha(r, Notifier::Kind::Informacao,
                   QStringLiteral("O campo Data da última menstruação/regra:  é obrigatório \rpara monitoramento externo."),
                   PagAnamnese, CtlDum);
@@ -341,63 +298,39 @@ void RegrasCitocolo::gravar(const Entrada& e, const QDate& liberacao)
     db::Table& pac = *m_dm.Tbl_cadpac;
     db::Table& arq = *m_dm.Tbl_arqmon;
 
-    const QDate dum = dataDoTexto(e.dum);
+    const QDate dum = liberacaoExame::data(e.dum);
     if (dum.isValid() && !e.dumNaoSabe)
         cito.fieldByName(QStringLiteral("C_ANM_DMEST")).setAsDate(dum);
     else if (e.dumNaoSabe)
         cito.fieldByName(QStringLiteral("C_ANM_DMEST")).clear();
 
-    const QVariantList chave{cito.fieldByName(QStringLiteral("C_UPS")).asString(),
-                             cito.fieldByName(QStringLiteral("C_EXAME")).asString(),
-                             cito.fieldByName(QStringLiteral("C_TIPO")).asString()};
     const bool conta = !(e.marcas.normal || e.marcas.benignas || e.marcas.microOutros || e.marcas.micro
                          || e.marcas.benignaOutros)
                        && liberacao.isValid() && Resultado_Negativo(cito)
                        && competenciaDe(liberacao) == competenciaAberta();
 
-    try {
-        db::Database::Transaction tx(m_dm.DBS_Zentra());
-        pac.post();
-        cito.post();
-        if (conta) {
-            if (!arq.active())
-                arq.open();
-            arq.first();
-            const int sel = arq.fieldByName(QStringLiteral("C_REGSEL")).asInteger();
-            if (sel != 0) {
-                arq.edit();
-                if (sel < 0)
-                    arq.fieldByName(QStringLiteral("C_REGSEL")).setAsInteger(sel + 1);
-                else
-                    arq.fieldByName(QStringLiteral("C_REGATU"))
-                        .setAsInteger(arq.fieldByName(QStringLiteral("C_REGATU")).asInteger() + 1);
-                arq.post();
-            }
-        }
-        tx.commit();
-    } catch (...) {
-        // The transaction is undone: the requisition is read again as stored
-        // (the next save edits it anew) and the result stays in edit state
-        // with the values typed.
+    // a newly released negative of the open competence advances the sampling counters
+    auto contaNegativo = [&] {
+        if (!conta)
+            return;
+        if (!arq.active())
+            arq.open();
+        arq.first();
+        const int sel = arq.fieldByName(QStringLiteral("C_REGSEL")).asInteger();
+        if (sel == 0)
+            return;
+        arq.edit();
+        if (sel < 0)
+            arq.fieldByName(QStringLiteral("C_REGSEL")).setAsInteger(sel + 1);
+        else
+            arq.fieldByName(QStringLiteral("C_REGATU")).setAsInteger(arq.fieldByName(QStringLiteral("C_REGATU")).asInteger() + 1);
+        arq.post();
+    };
+    liberacaoExame::gravarComRequisicao(m_dm, cito, pac, contaNegativo, [&] {
         if (arq.editing())
             arq.cancel();
-        try {
-            arq.refresh();
-            pac.refresh();
-            pac.findKey(chave);
-            if (!cito.editing()) {
-                cito.refresh();
-                cito.findKey(chave);
-                cito.edit();
-            }
-        } catch (const db::DbError&) {
-        }
-        throw;
-    }
-    pac.setIndexName(QString());
-    pac.findKey(chave);
-    cito.setIndexName(QString());
-    cito.findKey(chave);
+        arq.refresh();
+    });
 }
 
 bool RegrasCitocolo::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame)
@@ -406,7 +339,7 @@ bool RegrasCitocolo::preparaLaudo(bool editando, const QString& liberacao, const
         Msg_Informacao(QStringLiteral("Salve o exame antes de imprimir o laudo"));
         return false;
     }
-    if (!dataDoTexto(liberacao).isValid()) {
+    if (!liberacaoExame::data(liberacao).isValid()) {
         Msg_Informacao(QStringLiteral("Data de liberação não está preenchida."));
         return false;
     }

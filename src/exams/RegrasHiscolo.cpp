@@ -1,5 +1,7 @@
 #include "exams/RegrasHiscolo.h"
 
+#include "exams/LiberacaoExame.h"
+
 #include "common/Clock.h"
 #include "common/Rotinas.h"
 #include "data/DataModule.h"
@@ -19,18 +21,6 @@ QString valor(db::Dataset& d, const char* campo) { return d.fieldByName(QLatin1S
 bool vazio(const QString& codigo) { return codigo.isEmpty() || codigo == QLatin1String("0"); }
 void grava(db::Dataset& d, const char* campo, const QString& v) { d.fieldByName(QLatin1String(campo)).setAsString(v); }
 int codigo(db::Dataset& d, const char* campo) { return valor(d, campo).toInt(); }
-
-QString textoData(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-
-// The release-date box counts as empty when nothing but blanks and slashes is typed.
-bool liberacaoVazia(const QString& texto)
-{
-    QString t = texto;
-    t.remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
-    return t.isEmpty() || t == QLatin1String("//");
-}
-
-QDate dataDoTexto(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 QVariantList chaveDe(db::Dataset& d)
 {
@@ -190,52 +180,19 @@ RegrasHiscolo::Resultado RegrasHiscolo::salvar(const Entrada& e)
     if (recebimento.isValid() && e.exame.isValid() && e.exame > recebimento)
         return falha(r, K::Informacao,
                      QStringLiteral("Data do exame não pode ser \rmaior que a data do recebimento ")
-                         + textoData(recebimento) + QStringLiteral("."),
+                         + liberacaoExame::texto(recebimento) + QStringLiteral("."),
                      PagResultado, CtlExame);
 
     // Release date and billing slot codes.
     QDate liberacao;
-    const QString focoLib = e.liberacaoHabilitada ? CtlLiberacao : QString();
-    if (liberacaoVazia(e.liberacao)) {
-        histo.fieldByName(QStringLiteral("D_LIBERA")).clear();
-        pac.fieldByName(QStringLiteral("D_ID_ATUA")).clear();
-    } else {
-        liberacao = dataDoTexto(e.liberacao);
-        if (!liberacao.isValid())
-            return falha(r, K::Erro, QStringLiteral("Data Inválida"), PagContinuacaoII, focoLib);
-        if (liberacao > hoje) {
-            r.limparLiberacao = true;
-            return falha(r, K::Informacao,
-                         QStringLiteral("A data de liberação não pode ser \rmaior que a data do sistema ")
-                             + e.liberacao.trimmed() + QStringLiteral("."),
-                         PagContinuacaoII, focoLib);
-        }
-        histo.fieldByName(QStringLiteral("D_LIBERA")).setAsDate(liberacao);
-        pac.fieldByName(QStringLiteral("D_ID_ATUA")).setAsDate(liberacao);
-        const int slot = m_dm.Competencias_Pendentes(liberacao);
-        const bool auxiliar = m_dm.estado.Cfg_Inst == QLatin1String("6");
-        if (slot == 5)
-            return falha(r, K::Informacao,
-                         QStringLiteral("Data da liberação do exame está fora \rdo prazo permitido para gerar BPA."),
-                         PagContinuacaoII, focoLib);
-        const QString cod = auxiliar ? QStringLiteral("0") : QString::number(slot);
-        grava(histo, "C_FCOM", cod);
-        grava(pac, "C_ID_TAG", cod);
-        if (auxiliar && (liberacao.year() != hoje.year() || liberacao.month() != hoje.month()))
-            return falha(r, K::Informacao,
-                         QStringLiteral("A data de liberação tem que estar \rno mês do sistema ") + textoData(hoje)
-                             + QStringLiteral("."),
-                         PagContinuacaoII, focoLib);
-        if (e.exame.isValid() && e.exame > liberacao)
-            return falha(r, K::Informacao,
-                         QStringLiteral("A data da liberação não pode ser \rmenor que a data de exame ")
-                             + textoData(e.exame) + QStringLiteral("."),
-                         PagContinuacaoII, focoLib);
+    if (const auto f = liberacaoExame::aplicar(m_dm, histo, pac, e.liberacao, e.exame, hoje, &liberacao)) {
+        r.limparLiberacao = f->limparCaixa;
+        return falha(r, f->caixa, f->mensagem, PagContinuacaoII, e.liberacaoHabilitada ? CtlLiberacao : QString());
     }
 
     if (e.exame.isValid() && e.exame > hoje)
         return falha(r, K::Informacao,
-                     QStringLiteral("Data do exame não pode ser \rmaior que a data do sistema ") + textoData(hoje)
+                     QStringLiteral("Data do exame não pode ser \rmaior que a data do sistema ") + liberacaoExame::texto(hoje)
                          + QStringLiteral("."),
                      PagResultado, CtlExame);
     histo.fieldByName(QStringLiteral("D_ANA_EXAME")).setAsDate(e.exame);
@@ -257,37 +214,6 @@ RegrasHiscolo::Resultado RegrasHiscolo::salvar(const Entrada& e)
     return r;
 }
 
-void RegrasHiscolo::gravar()
-{
-    db::Table& histo = *m_dm.TBL_histocolo;
-    db::Table& pac = *m_dm.Tbl_cadpac;
-    const QVariantList chave = chaveDe(histo);
-
-    try {
-        db::Database::Transaction tx(m_dm.DBS_Zentra());
-        pac.post();
-        histo.post();
-        tx.commit();
-    } catch (...) {
-        // The transaction is undone: the requisition is read again as stored
-        // (the next save edits it anew) and the result stays in edit state
-        // with the values typed.
-        try {
-            pac.refresh();
-            pac.findKey(chave);
-            if (!histo.editing()) {
-                histo.refresh();
-                histo.findKey(chave);
-                histo.edit();
-            }
-        } catch (const db::DbError&) {
-        }
-        throw;
-    }
-    pac.setIndexName(QString());
-    pac.findKey(chave);
-    histo.setIndexName(QString());
-    histo.findKey(chave);
-}
+void RegrasHiscolo::gravar() { liberacaoExame::gravarComRequisicao(m_dm, *m_dm.TBL_histocolo, *m_dm.Tbl_cadpac); }
 
 } // namespace zentra

@@ -1,0 +1,51 @@
+#pragma once
+#include "common/Notifier.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace zentra {
+
+class TDm_ZENTRA;
+namespace db {
+class Dataset;
+class Table;
+} // namespace db
+
+// What the result screens share when an exam is released and saved.
+namespace liberacaoExame {
+
+// The release-date box counts as empty when nothing but blanks and slashes is typed.
+bool vazia(const QString& texto);
+// "dd/mm/yyyy" text to date (invalid when it is not one) and back.
+QDate data(const QString& texto);
+QString texto(const QDate& d);
+
+struct Falha {
+    Notifier::Kind caixa;
+    QString mensagem;
+    bool limparCaixa = false; // the release box is emptied
+};
+
+// Release date of a result record and of its requisition, with the billing
+// slot codes (C_FCOM of the result, C_ID_TAG of the requisition) from
+// Competencias_Pendentes; on an auxiliary machine both codes are "0" and the
+// release must fall in the current month; slot 5 is refused leaving the codes
+// as they were. An empty box clears both dates. `exame` is the exam (or
+// collection) date, which the release may not precede. Answers the refusal,
+// if any; *liberacao receives the release date (invalid when empty).
+std::optional<Falha> aplicar(TDm_ZENTRA& dm, db::Dataset& resultado, db::Dataset& requisicao, const QString& caixa,
+                             const QDate& exame, const QDate& hoje, QDate* liberacao);
+
+// Posts the requisition and the result (and whatever `junto` writes) in one
+// transaction. On a failure everything is undone, the requisition is read
+// again as stored, the result stays in edit state with the values typed,
+// `aoDesfazer` runs, and the error goes on to the caller. On success both
+// tables stand on the exam.
+void gravarComRequisicao(TDm_ZENTRA& dm, db::Table& resultado, db::Table& requisicao,
+                         const std::function<void()>& junto = {}, const std::function<void()>& aoDesfazer = {});
+
+} // namespace liberacaoExame
+} // namespace zentra
