@@ -317,6 +317,9 @@ void TDm_ZENTRA::openTables()
 
 void TDm_ZENTRA::CloseTables()
 {
+    // A query read in windows keeps its statement open until closed.
+    for (db::Query* q : m_queries)
+        q->close();
     for (Table* t : m_tables) {
         try {
             t->close();
@@ -356,6 +359,29 @@ bool TDm_ZENTRA::verificarIndices(Table* t)
             bom = s.fields.join(QLatin1Char(';')).compare(campos.join(QLatin1Char(';')), Qt::CaseInsensitive) == 0
                 && s.unique == ix.unique && base.indexAnswers(def.name, s);
         }
+        if (!bom)
+            refazer << ix;
+    }
+    // The table's own search indexes, which the catalogue does not list,
+    // are made the same way when missing or damaged.
+    for (const db::IndexDef& ix : def.indexes) {
+        if (ix.primary || ix.name.isEmpty())
+            continue;
+        bool noCatalogo = false;
+        for (const QString& entrada : catalogoIndices()) {
+            const QStringList item = entrada.split(QLatin1Char(','));
+            noCatalogo = noCatalogo
+                || (item.value(0).compare(t->name(), Qt::CaseInsensitive) == 0
+                    && item.value(2).compare(ix.name, Qt::CaseInsensitive) == 0);
+        }
+        if (noCatalogo)
+            continue;
+        const QString nomeSql = db::sqlIndexName(def.name, ix);
+        bool bom = false;
+        for (const auto& s : existentes)
+            if (s.sqlName.compare(nomeSql, Qt::CaseInsensitive) == 0)
+                bom = s.fields.join(QLatin1Char(';')).compare(ix.fields.join(QLatin1Char(';')), Qt::CaseInsensitive) == 0
+                    && base.indexAnswers(def.name, s);
         if (!bom)
             refazer << ix;
     }

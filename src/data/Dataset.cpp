@@ -965,40 +965,17 @@ void Query::open()
 {
     if (active())
         return;
-    QSqlQuery q = m_db->select(m_sql, usedParams(m_sql, m_params));
-    const QSqlRecord rec = q.record();
+    auto q = std::make_unique<QSqlQuery>(m_db->select(m_sql, usedParams(m_sql, m_params)));
+    const QSqlRecord rec = q->record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i);
-    const int base = int(names.size());
+    m_baseFields = int(names.size());
     names += m_calcNames;
     setFieldNames(names);
     m_rows.clear();
-    while (q.next()) {
-        QVector<QVariant> row(names.size());
-        for (int i = 0; i < base; ++i)
-            row[i] = q.value(i);
-        m_rows.append(row);
-    }
-    if (onCalcFields && !m_calcNames.isEmpty()) {
-        for (int r = 0; r < m_rows.size(); ++r) {
-            m_buffer = m_rows[r];
-            m_current = m_rows[r];
-            m_calculating = true;
-            m_state = State::Edit; // calculated fields are written through the buffer, quietly
-            try {
-                onCalcFields(*this);
-            } catch (...) {
-                m_state = State::Inactive;
-                m_calculating = false;
-                throw;
-            }
-            m_state = State::Inactive;
-            m_calculating = false;
-            m_rows[r] = m_buffer;
-        }
-        m_buffer.clear();
-    }
+    m_pending = std::move(q);
+    readRows(m_fetchSize);
     // open only once the rows are complete, calculated fields included, and
     // the first of them is current
     m_state = State::Browse;
@@ -1008,8 +985,80 @@ void Query::open()
         afterOpen(*this);
 }
 
+int Query::readRows(int n)
+{
+    if (!m_pending)
+        return 0;
+    const int from = int(m_rows.size());
+    const int width = int(m_fieldNames.size());
+    int read = 0;
+    bool more = true;
+    while ((n <= 0 || read < n) && (more = m_pending->next())) {
+        QVector<QVariant> row(width);
+        for (int i = 0; i < m_baseFields; ++i)
+            row[i] = m_pending->value(i);
+        m_rows.append(row);
+        ++read;
+    }
+    if (!more) {
+        // the last row is read (or the statement failed, which ends it alike):
+        // the statement is let go at once
+        m_pending.reset();
+    }
+    calculate(from);
+    return read;
+}
+
+void Query::calculate(int from)
+{
+    if (!onCalcFields || m_calcNames.isEmpty() || from >= m_rows.size())
+        return;
+    const State before = m_state;
+    const QVector<QVariant> current = m_current;
+    const QVector<QVariant> buffer = m_buffer;
+    for (int r = from; r < m_rows.size(); ++r) {
+        m_buffer = m_rows[r];
+        m_current = m_rows[r];
+        m_calculating = true;
+        m_state = State::Edit; // calculated fields are written through the buffer, quietly
+        try {
+            onCalcFields(*this);
+        } catch (...) {
+            m_state = before;
+            m_calculating = false;
+            m_current = current;
+            m_buffer = buffer;
+            throw;
+        }
+        m_calculating = false;
+        m_rows[r] = m_buffer;
+    }
+    m_state = before;
+    m_current = current;
+    m_buffer = buffer;
+}
+
+int Query::fetchMore()
+{
+    if (!m_pending)
+        return 0;
+    const int from = int(m_rows.size());
+    const int read = readRows(m_fetchSize);
+    if (read > 0 && active())
+        emit rowsFetched(from, from + read - 1);
+    return read;
+}
+
+int Query::recordCount()
+{
+    while (canFetchMore())
+        fetchMore();
+    return int(m_rows.size());
+}
+
 void Query::close()
 {
+    m_pending.reset();
     Dataset::close();
     m_rows.clear();
     m_row = -1;
@@ -1045,6 +1094,8 @@ void Query::first()
 void Query::last()
 {
     requireActive();
+    while (canFetchMore())
+        fetchMore();
     moveTo(int(m_rows.size()) - 1);
     m_eof = true;
     m_bof = m_rows.isEmpty();
@@ -1053,6 +1104,8 @@ void Query::last()
 void Query::next()
 {
     requireActive();
+    if (m_row + 1 >= m_rows.size() && canFetchMore())
+        fetchMore();
     if (m_row + 1 >= m_rows.size()) {
         m_eof = true;
         return;
@@ -1097,7 +1150,7 @@ bool Query::locate(const QStringList& fields, const QVariantList& values, bool c
             throw DbError(DbError::Code::NotFound, QStringLiteral("%1: campo '%2' não encontrado").arg(name(), f));
         idx << i;
     }
-    for (int r = 0; r < m_rows.size(); ++r) {
+    for (int r = 0; r < m_rows.size() || (canFetchMore() && fetchMore() > 0); ++r) {
         bool ok = true;
         for (int k = 0; k < idx.size() && k < values.size() && ok; ++k) {
             const QString a = m_rows[r][idx[k]].toString();

@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
+
+class QSqlQuery;
 
 namespace zentra::db {
 
@@ -234,6 +237,20 @@ public:
     // A field worked out by onCalcFields for every row read.
     void addCalculatedField(const QString& name, int width);
 
+    // Rows read per window: 0 (the default) reads the whole result when the
+    // query opens; otherwise the first window is read on open and the next
+    // ones as the cursor, a locate or a viewer needs them. Until the last row
+    // is read the statement stays open, so such a query is closed before the
+    // schema of what it reads changes.
+    void setFetchSize(int rows) { m_fetchSize = rows < 0 ? 0 : rows; }
+    int fetchSize() const { return m_fetchSize; }
+    bool canFetchMore() const { return m_pending != nullptr; }
+    // Reads the next window; answers the number of rows added.
+    int fetchMore();
+    // Rows read so far, and one of them (0-based; the bookmark of a row is its number).
+    int loadedCount() const { return int(m_rows.size()); }
+    const QVector<QVariant>& loadedRow(int row) const { return m_rows[row]; }
+
     void open() override;
     void close() override;
     int execSql();
@@ -245,7 +262,7 @@ public:
     void next() override;
     void prior() override;
     void last() override;
-    int recordCount() override { return int(m_rows.size()); }
+    int recordCount() override;
 
     QVariant bookmark() const override;
     bool gotoBookmark(const QVariant& bookmark) override;
@@ -254,10 +271,20 @@ public:
     FieldType fieldType(int i) const override;
     int fieldWidth(int i) const override;
 
+signals:
+    // Rows first..last were read after the query opened.
+    void rowsFetched(int first, int last);
+
 private:
     void moveTo(int row);
+    // Reads up to n rows (all when n <= 0) from the open statement.
+    int readRows(int n);
+    void calculate(int from);
 
     QString m_sql;
+    std::unique_ptr<QSqlQuery> m_pending;
+    int m_fetchSize = 0;
+    int m_baseFields = 0;
     Params m_params;
     QVector<QVector<QVariant>> m_rows;
     QStringList m_calcNames;

@@ -13,13 +13,16 @@ namespace zentra {
 
 namespace {
 
-QString listaSql(const QString& tabela, const QString& extra, const QString& ordem)
+QString listaSql(const QString& tabela, const QString& extra, const QString& ordem,
+                 const QString& de = QStringLiteral("CADLAB l, CADPAC m, %1 a"))
 {
     return QStringLiteral("Select a.C_UPS, a.C_EXAME, a.C_TIPO, m.C_ID_NOME, m.C_ID_NOMEMAE, l.C_US_NOME "
-                          "from CADLAB l, CADPAC m, %1 a  where m.c_exame = a.c_exame and  m.c_ups = a.c_ups and "
+                          "from %1  where m.c_exame = a.c_exame and  m.c_ups = a.c_ups and "
                           "a.C_TIPO = m.c_tipo and  a.c_ups = l.c_us_ups and a.C_NUMFT = '0'%2 order by %3")
-        .arg(tabela, extra, ordem);
+        .arg(de.arg(tabela), extra, ordem);
 }
+
+const QString kLikeNome = QStringLiteral(" and upper(m.C_ID_NOME) like :nome escape '\\'");
 
 QStringList separa(const char* nomes) { return QString::fromLatin1(nomes).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
@@ -69,7 +72,62 @@ QString RegrasRequisicao::sqlLista(int tipoExame, Ordem ordem)
     case Ordem::Pesquisa:
         break;
     }
-    return listaSql(tabela, QStringLiteral(" and upper(m.C_ID_NOME) like :nome escape '\\'"), QStringLiteral("a.C_EXAME"));
+    return sqlPesquisa(tipoExame, false);
+}
+
+QString RegrasRequisicao::sqlPesquisa(int tipoExame, bool pelosNomes)
+{
+    const QString tabela = tipo(tipoExame).tabelaSql;
+    if (!pelosNomes)
+        return listaSql(tabela, kLikeNome, QStringLiteral("a.C_EXAME"));
+    // the patients first, through their name index, then each one's exam
+    return listaSql(tabela,
+                    QStringLiteral(" and m.C_ID_NOME collate nocase >= :de and m.C_ID_NOME collate nocase < :ate")
+                        + kLikeNome,
+                    QStringLiteral("a.C_EXAME"), QStringLiteral("CADPAC m cross join %1 a cross join CADLAB l"));
+}
+
+std::pair<QString, QString> RegrasRequisicao::faixaNomes(const QString& texto)
+{
+    QString de = texto.trimmed().toUpper();
+    for (QChar& c : de)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    if (de.isEmpty())
+        return {de, QString()};
+    QString ate = de;
+    ate[ate.size() - 1] = QChar(ate.back().unicode() + 1);
+    return {de, ate};
+}
+
+void RegrasRequisicao::abreLista(db::Query& lista, int tipoExame, Ordem ordem, const QString& texto)
+{
+    lista.close();
+    lista.clearParams();
+    if (ordem != Ordem::Pesquisa) {
+        lista.setSql(sqlLista(tipoExame, ordem));
+        lista.open();
+        return;
+    }
+    const auto [de, ate] = faixaNomes(texto);
+    bool pelosNomes = false;
+    if (!ate.isEmpty() && ate.back().unicode() != 0) {
+        const db::Params faixa{{QStringLiteral(":de"), de}, {QStringLiteral(":ate"), ate}};
+        const int nomes = lista.database()
+                              ->scalar(QStringLiteral("select count(*) from (select 1 from CADPAC where C_ID_NOME collate "
+                                                      "nocase >= :de and C_ID_NOME collate nocase < :ate limit %1)")
+                                           .arg(kLimiteNomes + 1),
+                                       faixa)
+                              .toInt();
+        pelosNomes = nomes <= kLimiteNomes;
+    }
+    lista.setSql(sqlPesquisa(tipoExame, pelosNomes));
+    lista.setParam(QStringLiteral("nome"), parametroPesquisa(texto));
+    if (pelosNomes) {
+        lista.setParam(QStringLiteral("de"), de);
+        lista.setParam(QStringLiteral("ate"), ate);
+    }
+    lista.open();
 }
 
 QString RegrasRequisicao::parametroPesquisa(const QString& texto)

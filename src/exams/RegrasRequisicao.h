@@ -44,6 +44,20 @@ public:
     // parameter :nome (give it with parametroPesquisa()).
     static QString sqlLista(int tipoExame, Ordem ordem);
     static QString parametroPesquisa(const QString& texto); // upper case + "%"
+    // The search by name read from the patients' name index (true) or from
+    // the exam order (false); both give the same rows in the same order.
+    static QString sqlPesquisa(int tipoExame, bool pelosNomes);
+    // Names starting with the text lie in [de, ate) under the name index's
+    // case folding (letters A to Z only, as the statement's upper()).
+    static std::pair<QString, QString> faixaNomes(const QString& texto);
+    // Largest number of names with the typed beginning for which the search
+    // reads from the name index; beyond it the exam order finds the first
+    // rows sooner.
+    static constexpr int kLimiteNomes = 8000;
+    // Opens the list query of the type in the order asked (the search with
+    // the text typed), choosing how the search reads; the query is read in
+    // windows when its fetch size says so.
+    static void abreLista(db::Query& lista, int tipoExame, Ordem ordem, const QString& texto = QString());
 
     // Initial values of a new exam, written into records just appended.
     static void valoresIniciaisRequisicao(db::Dataset& cadpac, int tipoExame, const QString& ups);

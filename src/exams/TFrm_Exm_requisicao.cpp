@@ -35,6 +35,7 @@ using R = RegrasRequisicao;
 
 namespace {
 const QStringList kChave{QStringLiteral("C_UPS"), QStringLiteral("C_EXAME"), QStringLiteral("C_TIPO")};
+constexpr int kJanelaLista = 50;  // rows of the list read at a time
 }
 
 TFrm_Exm_requisicao::TFrm_Exm_requisicao(TDm_ZENTRA& dm, int tipoExame, TelaResultado* resultado, QWidget* parent)
@@ -48,12 +49,21 @@ TFrm_Exm_requisicao::TFrm_Exm_requisicao(TDm_ZENTRA& dm, int tipoExame, TelaResu
     setTextoModo(Modo::Inclusao, QStringLiteral("Modo de Inclusão"));
     setTextoModo(Modo::Edicao, QStringLiteral("Modo de Edição"));
     montaTela();
+    // the list shows its first rows at once and reads on as it scrolls
+    m_lista->setFetchSize(kJanelaLista);
     setDataset(m_lista);
     setFocoInclusao(DBLUC_UFreq);
     setFocoEdicao(DBLUC_UFreq);
 }
 
-TFrm_Exm_requisicao::~TFrm_Exm_requisicao() = default;
+TFrm_Exm_requisicao::~TFrm_Exm_requisicao()
+{
+    // the list's statement is let go with the screen
+    if (m_lista) {
+        m_lista->close();
+        m_lista->setFetchSize(0);
+    }
+}
 
 void TFrm_Exm_requisicao::montaTela()
 {
@@ -307,12 +317,7 @@ void TFrm_Exm_requisicao::montaTela()
 bool TFrm_Exm_requisicao::executaLista(R::Ordem ordem, const QString& texto)
 {
     try {
-        m_lista->close();
-        m_lista->clearParams();
-        m_lista->setSql(R::sqlLista(m_tipo, ordem));
-        if (ordem == R::Ordem::Pesquisa)
-            m_lista->setParam(QStringLiteral("nome"), R::parametroPesquisa(texto));
-        m_lista->open();
+        R::abreLista(*m_lista, m_tipo, ordem, texto);
         m_ordem = ordem;
         m_texto = texto;
         return true;

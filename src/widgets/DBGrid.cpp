@@ -21,6 +21,8 @@ void DatasetModel::setDataset(db::Dataset* dataset)
         connect(m_ds, &db::Dataset::stateChanged, this, &DatasetModel::aoMudarEstado);
         connect(m_ds, &db::Dataset::recordChanged, this, &DatasetModel::aoMudarRegistro);
         connect(m_ds, &QObject::destroyed, this, &DatasetModel::reload);
+        if (auto* q = qobject_cast<db::Query*>(m_ds.data()))
+            connect(q, &db::Query::rowsFetched, this, &DatasetModel::aoLerLinhas);
     }
     reload();
 }
@@ -118,6 +120,16 @@ void DatasetModel::reload()
         m_lendo = true;
         m_campos = m_ds->fieldNames();
         const QVariant marca = m_ds->bookmark();
+        auto* q = qobject_cast<db::Query*>(m_ds.data());
+        if (q && q->fetchSize() > 0) {
+            // a query read in windows: the rows read so far, and the next
+            // ones as the view asks for them
+            acrescenta(q, 0, q->loadedCount() - 1);
+            m_lendo = false;
+            endResetModel();
+            emit currentRowChanged(currentRow());
+            return;
+        }
         try {
             for (m_ds->first(); !m_ds->eof(); m_ds->next()) {
                 QVector<QVariant> linha(m_campos.size());
@@ -136,6 +148,38 @@ void DatasetModel::reload()
     }
     endResetModel();
     emit currentRowChanged(currentRow());
+}
+
+void DatasetModel::acrescenta(db::Query* q, int primeira, int ultima)
+{
+    for (int r = primeira; r <= ultima; ++r) {
+        m_linhaDaMarca.insert(QString::number(r), int(m_linhas.size()));
+        m_marcas << QVariant(r);
+        m_linhas << q->loadedRow(r);
+    }
+}
+
+void DatasetModel::aoLerLinhas(int primeira, int ultima)
+{
+    auto* q = qobject_cast<db::Query*>(m_ds.data());
+    if (!q || m_linhas.size() != primeira || ultima < primeira)
+        return;
+    beginInsertRows({}, primeira, ultima);
+    acrescenta(q, primeira, ultima);
+    endInsertRows();
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    auto* q = qobject_cast<db::Query*>(m_ds.data());
+    return !parent.isValid() && q && q->active() && q->fetchSize() > 0 && q->canFetchMore()
+        && m_linhas.size() == q->loadedCount();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        qobject_cast<db::Query*>(m_ds.data())->fetchMore(); // rowsFetched adds the rows
 }
 
 void DatasetModel::aoMudarEstado()

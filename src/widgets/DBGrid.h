@@ -50,6 +50,9 @@ public:
     bool moveTo(int row);
     // Reads the rows again (done by itself when the dataset opens or closes).
     void reload();
+    // A query read in windows gives its further rows when the view scrolls to them.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 signals:
     // The dataset's current record is another row.
@@ -58,6 +61,8 @@ signals:
 private:
     void aoMudarEstado();
     void aoMudarRegistro();
+    void aoLerLinhas(int primeira, int ultima);
+    void acrescenta(db::Query* q, int primeira, int ultima);
 
     QPointer<db::Dataset> m_ds;
     QList<GridColumn> m_colunas;

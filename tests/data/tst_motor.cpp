@@ -317,6 +317,65 @@ private slots:
         QCOMPARE(u.execSql(), 2);
     }
 
+    void consultaLidaEmJanelas()
+    {
+        // a query read in windows gives the same rows as one read whole: by
+        // walking, by locate beyond the first window, by last and by count,
+        // with calculated fields in every window; while rows are left its
+        // statement is open, and closing it lets a pack run
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < 23; ++i)
+            rows.append({"0000019", QString::asprintf("%03d", i), "3", QString::asprintf("N%02d", i)});
+        m_db->batchAppend(m_def, rows);
+        const auto nova = [&](Query& q, int janela) {
+            q.setSql("SELECT C_EXAME, C_NOME FROM Exame ORDER BY C_EXAME");
+            q.setFetchSize(janela);
+            q.addCalculatedField("X", 4);
+            q.onCalcFields = [](Dataset& d) { d.fieldByName("X").setAsString(d.fieldByName("C_NOME").asString() + "x"); };
+        };
+        Query inteira(m_db.get(), "Inteira");
+        nova(inteira, 0);
+        inteira.open();
+        QCOMPARE(inteira.loadedCount(), 23);
+        QVERIFY(!inteira.canFetchMore());
+
+        Query q(m_db.get(), "Janelas");
+        nova(q, 5);
+        QList<int> lidas;
+        connect(&q, &Query::rowsFetched, this, [&](int a, int b) { lidas << a << b; });
+        q.open();
+        QCOMPARE(q.loadedCount(), 5);
+        QVERIFY(q.canFetchMore());
+        QCOMPARE(percorrer(q, "X"), percorrer(inteira, "X"));
+        QCOMPARE(lidas, (QList<int>{5, 9, 10, 14, 15, 19, 20, 22}));
+
+        q.close();
+        q.open();
+        QVERIFY(q.locate({"C_EXAME"}, {QString("017")}));
+        QCOMPARE(q.fieldByName("X").asString(), QString("N17x"));
+        QCOMPARE(q.loadedCount(), 20);
+        q.prior();
+        QCOMPARE(q.fieldByName("C_EXAME").asString(), QString("016"));
+        QVERIFY(!q.locate({"C_EXAME"}, {QString("999")}));
+        QVERIFY(!q.canFetchMore());
+
+        q.close();
+        q.open();
+        QCOMPARE(q.recordCount(), 23);
+        q.close();
+        q.open();
+        q.last();
+        QCOMPARE(q.fieldByName("C_EXAME").asString(), QString("022"));
+
+        q.close();
+        q.open();
+        QVERIFY(q.canFetchMore());
+        q.close();
+        QVERIFY(!q.canFetchMore());
+        m_db->exec("DELETE FROM Exame");
+        QVERIFY(m_db->pack());
+    }
+
     void sinaisDeEstadoParaOsControles()
     {
         // bound controls follow the state: every change of it is signalled once,

@@ -110,6 +110,7 @@ private slots:
     void segundaGravacaoFalhaNadaFica();
     void alteracaoComChaveExistenteNaoGrava();
     void pesquisaComoParametro();
+    void pesquisaPelasDuasLeituras();
     void exclusaoMonitoramento_data();
     void exclusaoMonitoramento();
     void telaNovoSalvarExcluir();
@@ -505,6 +506,52 @@ void TstRequisicao::pesquisaComoParametro()
     q->open();
     QCOMPARE(q->recordCount(), 1);
     q->close();
+}
+
+void TstRequisicao::pesquisaPelasDuasLeituras()
+{
+    // The search reads either from the name index or in exam order; for any
+    // text both give the rows the plain statement gives, in the same order.
+    const char* nomes[] = {"MARIA", "maria lúcia", "MARÍLIA", "MAZ", "MA%IA", "MA_IA", "MB", "mz", "M{", "ÁUREA",
+                           "JOÃO", "joão", "ZULMIRA", "Z", "MARIA LÚCIA"};
+    int n = 0;
+    for (const char* nome : nomes) {
+        R::Tela t = telaValida();
+        t.numExame = QString::asprintf("%06d", 900 - n++); // exam order differs from name order
+        t.nome = QString::fromUtf8(nome);
+        novo(3, t);
+        QVERIFY(R::gravar(*m_dm, 3, t).ok());
+    }
+    db::Query q(&m_dm->DBS_Zentra(), "Medida");
+    const auto linhas = [&q] {
+        QStringList l;
+        for (q.first(); !q.eof(); q.next())
+            l << q.fieldByName("C_EXAME").asString() + ":" + q.fieldByName("C_ID_NOME").asString();
+        q.close();
+        return l;
+    };
+    for (const char* texto : {"M", "MA", "mar", "MAR", "MARI", "MZ", "M{", "MA%", "MA_", "Á", "á", "JO", "JOÃ", "joã",
+                              "Z", "MARIA LÚCIA", " maria ", "MARIA LÚCIAS", "Q"}) {
+        const QString tx = QString::fromUtf8(texto);
+        q.setSql(R::sqlLista(3, R::Ordem::Pesquisa));
+        q.setParam("nome", R::parametroPesquisa(tx));
+        q.open();
+        const QStringList esperadas = linhas();
+
+        const auto [de, ate] = R::faixaNomes(tx);
+        q.setSql(R::sqlPesquisa(3, true));
+        q.setParam("de", de);
+        q.setParam("ate", ate);
+        q.open();
+        QCOMPARE(linhas(), esperadas);
+
+        q.setFetchSize(2);
+        R::abreLista(q, 3, R::Ordem::Pesquisa, tx);
+        QCOMPARE(linhas(), esperadas);
+        q.setFetchSize(0);
+        if (tx == "MAR")
+            QCOMPARE(esperadas.size(), 4); // MARIA, maria lúcia, MARÍLIA, MARIA LÚCIA
+    }
 }
 
 void TstRequisicao::exclusaoMonitoramento_data()

@@ -111,6 +111,7 @@ private slots:
     void gridMostraConsulta();
     void gridSegueRegistro();
     void gridMoveRegistro();
+    void gridConsultaEmJanelas();
 
 private:
     test::TempFolder m_pasta;
@@ -812,6 +813,42 @@ void TstControles::gridMoveRegistro()
     QCOMPARE(valor(q, "C_US_NOME"), QStringLiteral("BETA"));
     QCOMPARE(escolhida.size(), 2);
     QCOMPARE(escolhida.at(1).at(0).toInt(), 1);
+}
+
+void TstControles::gridConsultaEmJanelas()
+{
+    // a query read in windows: the grid shows the rows read so far, asks for
+    // more as it needs them, and follows the record when the cursor itself
+    // reads on
+    tresLabs(m_dm->Tbl_cadlab);
+    DBGrid g;
+    g.setColumns(colunasLabs());
+    db::Query* q = m_dm->consulta("Qry_Pesq_cadlab");
+    q->close();
+    q->setFetchSize(2);
+    q->setSql("SELECT C_US_UPS, C_US_CGC, C_US_NOME FROM CadLab ORDER BY C_US_UPS");
+    q->open();
+    g.setDataset(q);
+    QAbstractItemModel* m = g.model();
+    QCOMPARE(m->rowCount(), 2);
+    QVERIFY(m->canFetchMore({}));
+    q->next();
+    q->next(); // the third row is read by the cursor
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(m->index(2, 2).data().toString(), QStringLiteral("GAMA"));
+    QCOMPARE(g.currentIndex().row(), 2);
+    QVERIFY(!m->canFetchMore({}));
+
+    q->close();
+    q->open();
+    QCOMPARE(m->rowCount(), 2);
+    m->fetchMore({});
+    QCOMPARE(m->rowCount(), 3);
+    QVERIFY(g.model()->index(1, 2).isValid());
+    g.setCurrentIndex(m->index(2, 0));
+    QCOMPARE(valor(q, "C_US_NOME"), QStringLiteral("GAMA"));
+    q->close();
+    q->setFetchSize(0);
 }
 
 QTEST_MAIN(TstControles)
