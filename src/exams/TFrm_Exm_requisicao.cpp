@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "registries/TFRM_UnidSaude.h"
 #include "registries/UltimaUnidade.h"
+#include "widgets/Ajuda.h"
 #include "widgets/DBDateEdit.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
@@ -255,6 +256,26 @@ void TFrm_Exm_requisicao::montaTela()
     addEdicao(Grp_requisicao);
     addEdicao(Grp_laboratorio);
     addEdicao(Grp_pessoais);
+
+    // Order of the fields (Enter and Tab) and their help contexts.
+    const QList<QPair<QWidget*, int>> campos{
+        {Edt_pesq_ups, 49001},          {DBLUC_UFreq, 1012001},       {DBLuc_Cod_Uni_Saude, 1012002},
+        {Edt_Uni_Saude, 1012003},       {DBLuc_codmunicipio, 1012004}, {Edt_protuario, 1012005},
+        {DBLUC_CGC_LAB, 1012006},       {DBEdt_NUM_EXAME, 1012008},    {DBEdt_NOME_LABORAT, 1012007},
+        {DTPK_dtrecebimento, 1012009},  {DBEdt_cod_ups, 0},            {DBEdt_nome, 1012010},
+        {DBEdt_apelido, 11012011},      {DBEdt_mae, 1012012},          {DBEdt_cartaosus, 1012031},
+        {DBEdt_identidade, 1012013},    {DBEdt_OE, 1012015},           {DBLUC_UF_identidade, 1012031},
+        {DBEdt_cpf, 1012014},           {Edt_dtnasc, 1012016},         {DBEdt_idade, 1012018},
+        {DBRGP_racacor, 1012019},       {DBEdt_end, 1012020},          {DBEdt_numero, 1012021},
+        {DBEdt_complemento, 1012022},   {DBEdt_bairro, 1012023},       {DBLUC_UF, 1012024},
+        {DBLUC_municipio, 1012025},     {DBEdt_CEP, 1012026},          {DBRGP_zona, 1012027},
+        {DBEdt_telefone, 1012028},      {DBEdt_referencia, 1012029},   {DBRGP_escol, 1012030}};
+    for (qsizetype i = 0; i < campos.size(); ++i) {
+        if (campos[i].second)
+            Ajuda::setContexto(campos[i].first, campos[i].second);
+        if (i > 1) // the search field keeps its place in the list group
+            setTabOrder(campos[i - 1].first, campos[i].first);
+    }
 
     // Commands of this screen.
     Act_exame = new QAction(QStringLiteral("Exame"), this);

@@ -80,6 +80,21 @@ void Ajuda::mostrar(QWidget* pai, const QString& pagina)
     g_janela->raise();
 }
 
+void Ajuda::setContexto(QWidget* controle, int contexto)
+{
+    controle->setProperty("contextoAjuda", contexto);
+}
+
+int Ajuda::contextoDoFoco(const QWidget* foco, int contextoTela)
+{
+    for (const QWidget* w = foco; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const int c = w->property("contextoAjuda").toInt();
+        if (c != 0 && contextos().contains(c))
+            return c;
+    }
+    return contextoTela;
+}
+
 void Ajuda::abrirContexto(QWidget* pai, int contexto) { mostrar(pai, paginaDoContexto(contexto)); }
 void Ajuda::abrirConteudo(QWidget* pai) { mostrar(pai, QStringLiteral("conteudo.html")); }
 void Ajuda::abrirIndice(QWidget* pai) { mostrar(pai, QStringLiteral("indice.html")); }

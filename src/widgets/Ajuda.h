@@ -17,6 +17,12 @@ public:
     static void setContextoAtual(int contexto);
     static int contextoAtual();
 
+    // The help context of one control: F1 on a screen opens the context of the
+    // control with the focus, else of the nearest of its parents that has one
+    // with a page, else the screen's own.
+    static void setContexto(QWidget* controle, int contexto);
+    static int contextoDoFoco(const QWidget* foco, int contextoTela);
+
     // Page shown for a context number; the contents page when the context has none.
     static QString paginaDoContexto(int contexto);
     // The help window, when one is open.

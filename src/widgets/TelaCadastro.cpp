@@ -388,7 +388,7 @@ void TelaCadastro::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (k == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        Ajuda::abrirContexto(this, m_contextoAjuda);
+        Ajuda::abrirContexto(this, Ajuda::contextoDoFoco(focusWidget(), m_contextoAjuda));
         event->accept();
         return;
     }

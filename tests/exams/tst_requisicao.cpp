@@ -7,13 +7,16 @@
 #include "common/Rotinas.h"
 #include "exams/RegrasRequisicao.h"
 #include "exams/TFrm_Exm_requisicao.h"
+#include "widgets/Ajuda.h"
 #include "widgets/DBDateEdit.h"
+#include "widgets/DBRadioGroup.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBLookupCombo.h"
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QtTest>
@@ -117,6 +120,7 @@ private slots:
     void telaExameEMonitoramento();
     void telaIdadeENascimento();
     void telaProvedoresOferecidos();
+    void telaOrdemDosCamposEAjuda();
 
 private:
     // Appends both records of a new exam (as "Novo" does) and types the patient.
@@ -796,6 +800,61 @@ void TstRequisicao::telaProvedoresOferecidos()
     tela.reset();
     removeExtras();
     QCOMPARE(lab->filtered(), false); // closing removes the provider filter
+}
+
+void TstRequisicao::telaOrdemDosCamposEAjuda()
+{
+    // Enter walks the fields in their order, over both pages and back; F1
+    // opens the help of the field with the focus
+    auto tela = abreTela(3);
+    QVERIFY(tela);
+    tela->novo();
+    tela->PageControl->setCurrentIndex(0);
+    tela->DBLUC_UFreq->setFocus();
+    const QList<QWidget*> campos{tela->DBLUC_UFreq,      tela->DBLuc_Cod_Uni_Saude, tela->DBLuc_codmunicipio,
+                                 tela->Edt_protuario,    tela->DBLUC_CGC_LAB,       tela->DBEdt_NUM_EXAME,
+                                 tela->DTPK_dtrecebimento, tela->DBEdt_nome,        tela->DBEdt_apelido,
+                                 tela->DBEdt_mae,        tela->DBEdt_cartaosus,     tela->DBEdt_identidade,
+                                 tela->DBEdt_OE,         tela->DBLUC_UF_identidade, tela->DBEdt_cpf,
+                                 tela->Edt_dtnasc,       tela->DBEdt_idade,         tela->DBRGP_racacor,
+                                 tela->DBEdt_end,        tela->DBEdt_numero,        tela->DBEdt_complemento,
+                                 tela->DBEdt_bairro,     tela->DBLUC_UF,            tela->DBLUC_municipio,
+                                 tela->DBEdt_CEP,        tela->DBRGP_zona,          tela->DBEdt_telefone,
+                                 tela->DBEdt_referencia, tela->DBRGP_escol};
+    const auto campoComFoco = [&]() -> QString {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (campos.contains(w))
+                return w->objectName().isEmpty() ? QString::number(campos.indexOf(w)) : w->objectName();
+        return QApplication::focusWidget() ? "fora:" + QString(QApplication::focusWidget()->metaObject()->className())
+                                           : "nenhum";
+    };
+    QStringList esperado, visto;
+    for (QWidget* w : campos)
+        if (w->isEnabled()) // identity, CPF and colour are never typed here; the issuer only with an identity
+            esperado << (w->objectName().isEmpty() ? QString::number(campos.indexOf(w)) : w->objectName());
+    esperado << esperado.first();
+    QList<int> paginas;
+    for (int i = 0; i < esperado.size(); ++i) {
+        visto << campoComFoco();
+        paginas << tela->PageControl->currentIndex();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(visto, esperado);
+    QCOMPARE(paginas.first(), 0);
+    QCOMPARE(paginas.at(esperado.indexOf(tela->DBEdt_nome->objectName())), 1);
+    QCOMPARE(paginas.last(), 0);
+
+    for (const auto& [campo, pagina] : QList<QPair<QWidget*, QString>>{{tela->DBEdt_nome, "requisicao.html#pessoais"},
+                                                                       {tela->DBLUC_CGC_LAB, "requisicao.html#requisicao"},
+                                                                       {tela->DBEdt_cod_ups, "requisicao.html"}}) {
+        QCOMPARE(Ajuda::paginaDoContexto(Ajuda::contextoDoFoco(campo, tela->contextoAjuda())), pagina);
+    }
+    tela->DBEdt_mae->setFocus();
+    QTest::keyClick(tela->DBEdt_mae, Qt::Key_F1);
+    QVERIFY(Ajuda::janela());
+    QCOMPARE(Ajuda::janela()->paginaAtual(), QString("requisicao.html"));
+    Ajuda::janela()->close();
+    tela->cancelar();
 }
 
 QTEST_MAIN(TstRequisicao)
