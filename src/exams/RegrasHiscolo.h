@@ -78,6 +78,10 @@ public:
     // vascular and perineural infiltration must be answered.
     static bool exigeInfiltracao(db::Dataset& histo);
 
+    // "Imprimir Laudo": its checks, then Qry_laudo reloaded for the laboratory
+    // CNPJ and exam number. Answers true when the query holds a row.
+    bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame);
+
 private:
     Resultado falha(Resultado r, Notifier::Kind caixa, const QString& texto, int pagina, const QString& foco);
     bool verificaCampos(Resultado& r);
