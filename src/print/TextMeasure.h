@@ -1,0 +1,39 @@
+#pragma once
+#include "print/PageModel.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+
+namespace zentra::print {
+
+// Measures and breaks texts at a fixed reference resolution, so a page is laid
+// out the same whatever it is painted on later.
+class TextMeasure {
+public:
+    TextMeasure();
+
+    // Breaks `item.text` into `item.lines` inside `item.rect` less `padding`,
+    // following `item.alignment` and `wordWrap`; sets `clip` and `truncated`.
+    void layout(PageItem& item, bool wordWrap, double padding);
+
+    double width(const QFont& font, const QString& text); // mm
+    double lineSpacing(const QFont& font);                // mm
+
+private:
+    struct Metrics {
+        QFontMetricsF fm;
+        double ascent;      // mm
+        double lineSpacing; // mm
+    };
+    Metrics& metrics(const QFont& font);
+    void wrapParagraph(const QFont& font, const QString& par, double widthMm, QVector<TextLine>& out);
+
+    QImage m_device; // reference paint device
+    double m_mmPerPx;
+    QHash<QFont, Metrics*> m_cache;
+    std::vector<std::unique_ptr<Metrics>> m_owned;
+};
+
+} // namespace zentra::print
