@@ -1,0 +1,944 @@
+#include "exams/TFrm_hiscolo.h"
+
+#include "common/Clock.h"
+#include "common/Notifier.h"
+#include "data/DataModule.h"
+#include "data/Dataset.h"
+#include "widgets/Ajuda.h"
+#include "widgets/DBCheckBox.h"
+#include "widgets/DBDateEdit.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBLookupCombo.h"
+#include "widgets/DBRadioGroup.h"
+#include "widgets/ScreenHelpers.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zentra {
+
+namespace {
+
+using Opcoes = QList<QPair<QString, QString>>;
+using R = RegrasHiscolo;
+
+const Opcoes kSimNao{{QStringLiteral("Sim"), QStringLiteral("3")}, {QStringLiteral("Não"), QStringLiteral("1")}};
+
+// Counts (fragments, blocks, lymph nodes) take digits; sizes and distances a
+// decimal number.
+const QRegularExpression kInteiro(QStringLiteral("\\d*"));
+const QRegularExpression kDecimal(QStringLiteral("\\d*([.,]\\d*)?"));
+
+} // namespace
+
+TFrm_hiscolo::TFrm_hiscolo(TDm_ZENTRA& dm, QWidget* parent) : TelaResultado(parent), m_dm(dm), m_regras(dm)
+{
+    setWindowTitle(QStringLiteral("Exame Histopatológico - Colo do Útero"));
+    montaTela();
+}
+
+// ---------------------------------------------------------------- building
+
+namespace {
+
+struct Montador {
+    QWidget* dono;
+    db::Dataset* tabela;
+
+    DBRadioGroup* grupo(const QString& campo, const QString& titulo, const Opcoes& opcoes, int colunas) const
+    {
+        auto* g = new DBRadioGroup(titulo, dono);
+        g->setObjectName(QStringLiteral("DBRgp_") + campo);
+        for (const auto& o : opcoes)
+            g->addOption(o.first, o.second);
+        g->setColumns(colunas);
+        g->setDataSource(tabela, campo);
+        return g;
+    }
+    DBCheckBox* caixa(const QString& campo, const QString& texto) const
+    {
+        auto* c = new DBCheckBox(texto, dono);
+        c->setObjectName(QStringLiteral("DBChk_") + campo);
+        c->setDataSource(tabela, campo);
+        return c;
+    }
+    DBEdit* texto(const QString& campo, int max) const
+    {
+        auto* e = new DBEdit(dono);
+        e->setObjectName(QStringLiteral("DBEdt_") + campo);
+        e->setDataSource(tabela, campo);
+        e->setMaxChars(max);
+        return e;
+    }
+    DBEdit* numero(const QString& campo, const QRegularExpression& formato) const
+    {
+        DBEdit* e = texto(campo, 0);
+        e->setValidator(new QRegularExpressionValidator(formato, e));
+        // wide enough for its few characters, not more
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6 + 16);
+        return e;
+    }
+    QLabel* rotulo(const QString& t) const { return new QLabel(t, dono); }
+    DBDateEdit* data(const QString& nome) const
+    {
+        auto* d = new DBDateEdit(dono);
+        d->setObjectName(nome);
+        d->setMaximumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 48);
+        return d;
+    }
+};
+
+} // namespace
+
+void TFrm_hiscolo::montaTela()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* cab = new QHBoxLayout;
+    Lbl_exame = new QLabel(this);
+    Lbl_exame->setObjectName(QStringLiteral("Lbl_exame"));
+    Lbl_laboratorio = new QLabel(this);
+    Lbl_laboratorio->setObjectName(QStringLiteral("Lbl_laboratorio"));
+    Lbl_paciente = new QLabel(this);
+    Lbl_paciente->setObjectName(QStringLiteral("Lbl_paciente"));
+    cab->addWidget(new QLabel(QStringLiteral("Nº Exame:"), this));
+    cab->addWidget(Lbl_exame);
+    cab->addSpacing(12);
+    cab->addWidget(new QLabel(QStringLiteral("Laboratório:"), this));
+    cab->addWidget(Lbl_laboratorio, 1);
+    cab->addWidget(new QLabel(QStringLiteral("Nome da Paciente:"), this));
+    cab->addWidget(Lbl_paciente, 2);
+    raiz->addLayout(cab);
+
+    Pgc_exame = new QTabWidget(this);
+    Pgc_exame->setObjectName(QStringLiteral("Pgc_exame"));
+    raiz->addWidget(Pgc_exame, 1);
+    // Widgets are created page by page in their tab order.
+    Pgc_exame->addTab(montaResultado(), QStringLiteral("Resultado do exame"));
+    Pgc_exame->addTab(montaHistopatologico(), QStringLiteral("Resultado do exame Histopatológico- colo do útero"));
+    Pgc_exame->addTab(montaContinuacaoI(), QStringLiteral("Continuação I"));
+    Pgc_exame->addTab(montaContinuacaoII(), QStringLiteral("Continuação II"));
+    connect(Pgc_exame, &QTabWidget::currentChanged, this, &TFrm_hiscolo::aoMudarPagina);
+
+    montaComandos();
+}
+
+QWidget* TFrm_hiscolo::montaResultado()
+{
+    const Montador m{this, m_dm.TBL_histocolo};
+    auto* p = new QWidget;
+    auto* l = new QVBoxLayout(p);
+
+    Gbx_encaminhamento = new QGroupBox(QStringLiteral("Resultado do exame citopatológico de encaminhamento *"), this);
+    Gbx_encaminhamento->setObjectName(QStringLiteral("Gbx_encaminhamento"));
+    auto* le = new QVBoxLayout(Gbx_encaminhamento);
+    DBChk_C_CIT_HPV = m.caixa(QStringLiteral("C_CIT_HPV"), QStringLiteral("HPV"));
+    DBChk_C_CIT_HPV->setValues(QStringLiteral("3"), QStringLiteral("1"));
+    DBRgp_C_CIT_CIT = m.grupo(QStringLiteral("C_CIT_CIT"), QString(),
+                              {{QStringLiteral("ASCUS"), QStringLiteral("1")},
+                               {QStringLiteral("AGUS"), QStringLiteral("2")},
+                               {QStringLiteral("NIC  I"), QStringLiteral("3")},
+                               {QStringLiteral("NIC  II"), QStringLiteral("4")},
+                               {QStringLiteral("NIC  III"), QStringLiteral("5")},
+                               {QStringLiteral("Carcinoma Escamoso Invasivo"), QStringLiteral("6")}},
+                              3);
+    DBRgp_C_CIT_GLA = m.grupo(QStringLiteral("C_CIT_GLA"), QString(),
+                              {{QStringLiteral("Adenocarcinoma in situ"), QStringLiteral("1")},
+                               {QStringLiteral("Adenocarcinoma Invasivo"), QStringLiteral("2")}},
+                              2);
+    le->addWidget(DBChk_C_CIT_HPV);
+    le->addWidget(DBRgp_C_CIT_CIT);
+    le->addWidget(DBRgp_C_CIT_GLA);
+    auto* lo = new QHBoxLayout;
+    DBEdt_C_CIT_OUTR = m.texto(QStringLiteral("C_CIT_OUTR"), 40);
+    lo->addWidget(m.rotulo(QStringLiteral("Outros Diagnósticos citopatológicos.")));
+    lo->addWidget(m.rotulo(QStringLiteral("Qual:")));
+    lo->addWidget(DBEdt_C_CIT_OUTR, 1);
+    le->addLayout(lo);
+    l->addWidget(Gbx_encaminhamento);
+
+    auto* colp = new QGroupBox(QStringLiteral("Informações da Colposcopia"), this);
+    auto* lc = new QGridLayout(colp);
+    DBRgp_C_COL_COLP = m.grupo(QStringLiteral("C_COL_COLP"), QStringLiteral("1- Colposcopia"),
+                               {{QStringLiteral("Normal"), QStringLiteral("3")},
+                                {QStringLiteral("Anormal"), QStringLiteral("2")},
+                                {QStringLiteral("insatisfatória"), QStringLiteral("1")}},
+                               1);
+    DBChk_C_COL_PNIC = m.caixa(QStringLiteral("C_COL_PNIC"), QStringLiteral("Sugestiva de NIC"));
+    DBChk_C_COL_PINV = m.caixa(QStringLiteral("C_COL_PINV"), QStringLiteral("Sugestiva de invasão"));
+    auto* sugestivas = new QVBoxLayout;
+    sugestivas->addWidget(DBChk_C_COL_PNIC);
+    sugestivas->addWidget(DBChk_C_COL_PINV);
+    sugestivas->addStretch();
+    auto* proc = new QGroupBox(QStringLiteral("Procedimento"), this);
+    auto* lp = new QGridLayout(proc);
+    DBChk_C_COL_FRIO = m.caixa(QStringLiteral("C_COL_FRIO"), QStringLiteral("Biópsia a frio"));
+    DBChk_C_COL_CURE = m.caixa(QStringLiteral("C_COL_CURE"), QStringLiteral("Curetagem endocervical"));
+    Chk_caf = new QCheckBox(QStringLiteral("CAF"), this);
+    Chk_caf->setObjectName(QStringLiteral("Chk_caf"));
+    DBChk_C_COL_EXER =
+        m.caixa(QStringLiteral("C_COL_EXER"), QStringLiteral("Exérese alargada da zona de transformação"));
+    DBChk_C_COL_RCAN = m.caixa(QStringLiteral("C_COL_RCAN"), QStringLiteral("Retirada de canal"));
+    DBChk_C_COL_BIOP = m.caixa(QStringLiteral("C_COL_BIOP"), QStringLiteral("Biópsia"));
+    lp->addWidget(DBChk_C_COL_FRIO, 0, 0, 1, 2);
+    lp->addWidget(DBChk_C_COL_CURE, 1, 0, 1, 2);
+    lp->addWidget(Chk_caf, 2, 0, 1, 2);
+    lp->setColumnMinimumWidth(0, 20);
+    lp->addWidget(DBChk_C_COL_EXER, 3, 1);
+    lp->addWidget(DBChk_C_COL_RCAN, 4, 1);
+    lp->addWidget(DBChk_C_COL_BIOP, 5, 1);
+    lc->addWidget(DBRgp_C_COL_COLP, 0, 0);
+    lc->addLayout(sugestivas, 0, 1);
+    lc->addWidget(proc, 0, 2);
+    lc->setColumnStretch(2, 1);
+    l->addWidget(colp);
+
+    auto* la = new QHBoxLayout;
+    DBEdt_C_COL_ADIC = m.texto(QStringLiteral("C_COL_ADIC"), 50);
+    la->addWidget(m.rotulo(QStringLiteral("Informações adicionais para o patologista")));
+    la->addWidget(DBEdt_C_COL_ADIC, 1);
+    l->addLayout(la);
+
+    // Last of the page: Enter on leaving it goes on to the next page.
+    auto* ld = new QHBoxLayout;
+    Dtp_exame = m.data(R::CtlExame);
+    ld->addWidget(m.rotulo(QStringLiteral("Data do Exame:")));
+    ld->addWidget(Dtp_exame);
+    ld->addStretch();
+    l->addLayout(ld);
+    l->addStretch();
+
+    // While the screen is hidden the record moves under the requisition screen:
+    // the rules wait for the screen to be shown.
+    connect(DBRgp_C_COL_COLP, &DBRadioGroup::valueChanged, this, [this] {
+        if (!isVisible())
+            return;
+        RegrasHiscolo::aplicarColposcopia(*m_dm.TBL_histocolo);
+        aplicaColposcopia();
+    });
+    connect(Chk_caf, &QCheckBox::clicked, this, [this] {
+        RegrasHiscolo::aplicarCaf(*m_dm.TBL_histocolo, Chk_caf->isChecked());
+        aplicaCaf();
+    });
+    return p;
+}
+
+QWidget* TFrm_hiscolo::montaHistopatologico()
+{
+    const Montador m{this, m_dm.TBL_histocolo};
+    auto* p = new QWidget;
+    auto* l = new QVBoxLayout(p);
+
+    DBRgp_C_RES_TIPO = m.grupo(QStringLiteral("C_RES_TIPO"), QStringLiteral("Tipo de procedimento cirúrgico *"),
+                               {{QStringLiteral("Biópsia"), QStringLiteral("1")},
+                                {QStringLiteral("Conização"), QStringLiteral("2")},
+                                {QStringLiteral("Histerectomia simples"), QStringLiteral("3")},
+                                {QStringLiteral("Pan - Histerectomia"), QStringLiteral("4")},
+                                {QStringLiteral("Outros"), QStringLiteral("5")}},
+                               5);
+    l->addWidget(DBRgp_C_RES_TIPO);
+
+    auto* mat = new QGroupBox(QStringLiteral("Tipo de material recebido:"), this);
+    auto* lm = new QGridLayout(mat);
+    Chk_biopsia = new QCheckBox(QStringLiteral("biópsia, número de fragmentos"), this);
+    Chk_biopsia->setObjectName(QStringLiteral("Chk_biopsia"));
+    DBEdt_C_RES_FRAG = m.numero(QStringLiteral("C_RES_FRAG"), kInteiro);
+    Chk_peca = new QCheckBox(QStringLiteral("peça cirurgica, tamanho do tumor:"), this);
+    Chk_peca->setObjectName(QStringLiteral("Chk_peca"));
+    DBEdt_C_RES_TAM1 = m.numero(QStringLiteral("C_RES_TAM1"), kDecimal);
+    DBEdt_C_RES_TAM2 = m.numero(QStringLiteral("C_RES_TAM2"), kDecimal);
+    Lbl_margem = m.rotulo(QStringLiteral("distância da margem mais próxima"));
+    Lbl_margem->setObjectName(QStringLiteral("Lbl_margem"));
+    DBEdt_C_RES_MARG = m.numero(QStringLiteral("C_RES_MARG"), kDecimal);
+    lm->addWidget(Chk_biopsia, 0, 0);
+    lm->addWidget(DBEdt_C_RES_FRAG, 0, 1);
+    lm->addWidget(Chk_peca, 1, 0);
+    auto* tam = new QHBoxLayout;
+    tam->addWidget(DBEdt_C_RES_TAM1);
+    m_rotulosPeca << m.rotulo(QStringLiteral("x")) << m.rotulo(QStringLiteral("cm")) << Lbl_margem;
+    tam->addWidget(m_rotulosPeca[0]);
+    tam->addWidget(DBEdt_C_RES_TAM2);
+    tam->addWidget(m_rotulosPeca[1]);
+    tam->addSpacing(16);
+    tam->addWidget(Lbl_margem);
+    tam->addWidget(DBEdt_C_RES_MARG);
+    tam->addStretch();
+    lm->addLayout(tam, 1, 1);
+    DBRgp_C_RES_LOCA = m.grupo(QStringLiteral("C_RES_LOCA"), QStringLiteral("Localização"),
+                               {{QStringLiteral("Ectocérvice"), QStringLiteral("1")},
+                                {QStringLiteral("Endocérvice"), QStringLiteral("2")},
+                                {QStringLiteral("Junção escamo-colunar"), QStringLiteral("3")}},
+                               3);
+    lm->addWidget(DBRgp_C_RES_LOCA, 2, 0, 1, 2);
+    lm->setColumnStretch(1, 1);
+    l->addWidget(mat);
+
+    auto* lmac = new QHBoxLayout;
+    DBEdt_C_RES_MACRO = m.texto(QStringLiteral("C_RES_MACRO"), 100);
+    lmac->addWidget(m.rotulo(QStringLiteral("Macroscopia")));
+    lmac->addWidget(DBEdt_C_RES_MACRO, 1);
+    l->addLayout(lmac);
+
+    auto* micro = m.rotulo(QStringLiteral("Microscopia"));
+    QFont f = micro->font();
+    f.setBold(true);
+    micro->setFont(f);
+    l->addWidget(micro);
+    Gbx_benignas = new QGroupBox(QStringLiteral("Lesões de caráter benigno"), this);
+    Gbx_benignas->setObjectName(QStringLiteral("Gbx_benignas"));
+    auto* lb = new QGridLayout(Gbx_benignas);
+    benignas << m.caixa(QStringLiteral("C_BEN_META"), QStringLiteral("Metaplasia Escamosa"))
+             << m.caixa(QStringLiteral("C_BEN_POLI"), QStringLiteral("Pólipo Endocervical"))
+             << m.caixa(QStringLiteral("C_BEN_CERVI"), QStringLiteral("Cervicite crônica especifica"))
+             << m.caixa(QStringLiteral("C_BEN_ALTER"),
+                        QStringLiteral("Alterações citoarquiteturais compatíveis com ação viral (HPV)"));
+    for (int i = 0; i < benignas.size(); ++i)
+        lb->addWidget(benignas[i], i / 2, i % 2);
+    l->addWidget(Gbx_benignas);
+    l->addStretch();
+
+    connect(DBRgp_C_RES_TIPO, &DBRadioGroup::entered, this, [this](Qt::FocusReason r) {
+        RegrasHiscolo::aplicarProcedimento(*m_dm.TBL_histocolo);
+        aplicaProcedimento();
+        Foca_Radio(DBRgp_C_RES_TIPO, r);
+    });
+    connect(DBRgp_C_RES_TIPO, &DBRadioGroup::valueChanged, this, [this](const QString& valor) {
+        if (!isVisible() || valor == QLatin1String("0"))
+            return; // "Limpar" leaves the procedure unanswered
+        RegrasHiscolo::aplicarProcedimento(*m_dm.TBL_histocolo);
+        aplicaProcedimento();
+    });
+    connect(Chk_biopsia, &QCheckBox::clicked, this, [this] {
+        RegrasHiscolo::aplicarFragmentos(*m_dm.TBL_histocolo, Chk_biopsia->isChecked());
+        aplicaFragmentos();
+    });
+    connect(Chk_peca, &QCheckBox::clicked, this, &TFrm_hiscolo::aplicaPeca);
+    return p;
+}
+
+QWidget* TFrm_hiscolo::montaContinuacaoI()
+{
+    const Montador m{this, m_dm.TBL_histocolo};
+    auto* p = new QWidget;
+    auto* l = new QVBoxLayout(p);
+
+    auto* neo = new QGroupBox(QStringLiteral("Lesões de caráter neoplásico ou pré-neoplásico *"), this);
+    auto* ln = new QVBoxLayout(neo);
+    DBRgp_C_NEO_NICAR = m.grupo(
+        QStringLiteral("C_NEO_NICAR"), QString(),
+        {{QStringLiteral("NIC I (Displasia Leve)"), QStringLiteral("1")},
+         {QStringLiteral("NIC II(Displasia Moderada)"), QStringLiteral("2")},
+         {QStringLiteral("NIC III (Displasia Acentuada / Carcinoma in situ)"), QStringLiteral("3")},
+         {QStringLiteral("Carcinoma epidermóide Microinvasor"), QStringLiteral("4")},
+         {QStringLiteral("Carcinoma epidermóide Invasor"), QStringLiteral("5")},
+         {QStringLiteral("Carcinoma epidermóide, Impossivel avaliar (presença de nivel de invasão)"), QStringLiteral("6")},
+         {QStringLiteral("Carcinoma verrucoso"), QStringLiteral("7")},
+         {QStringLiteral("Carcinoma epidemóide não-ceratinizante"), QStringLiteral("8")}},
+        2);
+    DBRgp_C_NEO_ADEN = m.grupo(QStringLiteral("C_NEO_ADEN"), QString(),
+                               {{QStringLiteral("Adenocarcionoma in situ"), QStringLiteral("1")},
+                                {QStringLiteral("Adenocarcinoma mucinoso"), QStringLiteral("2")},
+                                {QStringLiteral("Adenocarcinoma viloglandular"), QStringLiteral("3")}},
+                               3);
+    ln->addWidget(DBRgp_C_NEO_NICAR);
+    ln->addWidget(DBRgp_C_NEO_ADEN);
+    auto* lo = new QHBoxLayout;
+    DBEdt_C_NEO_OUTR = m.texto(QStringLiteral("C_NEO_OUTR"), 40);
+    lo->addWidget(m.rotulo(QStringLiteral("Outras neoplasias malignas")));
+    lo->addWidget(DBEdt_C_NEO_OUTR, 1);
+    ln->addLayout(lo);
+    l->addWidget(neo);
+
+    DBRgp_C_DIF_GRAU = m.grupo(QStringLiteral("C_DIF_GRAU"), QStringLiteral("Grau de diferenciação *"),
+                               {{QStringLiteral("Não se aplica"), QStringLiteral("0")},
+                                {QStringLiteral("Bem diferenciado (Grau I)"), QStringLiteral("1")},
+                                {QStringLiteral("Moderadamente diferenciado(Grau II)"), QStringLiteral("2")},
+                                {QStringLiteral("Pouco diferenciado(Grau III)"), QStringLiteral("3")},
+                                {QStringLiteral("Indiferenciado (Grau IV)"), QStringLiteral("4")}},
+                               3);
+    l->addWidget(DBRgp_C_DIF_GRAU);
+
+    auto* ext = new QGroupBox(QStringLiteral("Dados em relação à extensão do tumor:"), this);
+    auto* lx = new QVBoxLayout(ext);
+    auto* inf = new QHBoxLayout;
+    inf->addWidget(m.rotulo(QStringLiteral("Infiltração")));
+    DBRgp_C_EXT_VASC = m.grupo(QStringLiteral("C_EXT_VASC"), QStringLiteral("Vascular"), kSimNao, 2);
+    DBRgp_C_EXT_PERI = m.grupo(QStringLiteral("C_EXT_PERI"), QStringLiteral("Peri-neural"), kSimNao, 2);
+    DBRgp_C_EXT_PARA = m.grupo(QStringLiteral("C_EXT_PARA"), QStringLiteral("Parametrial"), kSimNao, 2);
+    DBRgp_C_EXT_CORP = m.grupo(QStringLiteral("C_EXT_CORP"), QStringLiteral("Corpo Uterino"), kSimNao, 2);
+    DBRgp_C_EXT_VAGI = m.grupo(QStringLiteral("C_EXT_VAGI"), QStringLiteral("Vagina"), kSimNao, 2);
+    for (DBRadioGroup* g : {DBRgp_C_EXT_VASC, DBRgp_C_EXT_PERI, DBRgp_C_EXT_PARA, DBRgp_C_EXT_CORP, DBRgp_C_EXT_VAGI})
+        inf->addWidget(g);
+    // Shown as stored, never changed here.
+    for (DBRadioGroup* g : {DBRgp_C_EXT_PARA, DBRgp_C_EXT_CORP, DBRgp_C_EXT_VAGI})
+        g->setEnabled(false);
+    inf->addStretch();
+    lx->addLayout(inf);
+    auto* prof = new QHBoxLayout;
+    DBEdt_C_EXT_PROF = m.numero(QStringLiteral("C_EXT_PROF"), kDecimal);
+    prof->addWidget(m.rotulo(QStringLiteral("Profundidade da Invasão:")));
+    prof->addWidget(DBEdt_C_EXT_PROF);
+    prof->addWidget(m.rotulo(QStringLiteral("mm")));
+    prof->addStretch();
+    lx->addLayout(prof);
+    auto* lin = new QHBoxLayout;
+    DBEdt_C_EXT_LEXA = m.numero(QStringLiteral("C_EXT_LEXA"), kInteiro);
+    DBEdt_C_EXT_LCOMP = m.numero(QStringLiteral("C_EXT_LCOMP"), kInteiro);
+    lin->addWidget(m.rotulo(QStringLiteral("Linfonodos regionais:")));
+    lin->addWidget(m.rotulo(QStringLiteral("examinados ")));
+    lin->addWidget(DBEdt_C_EXT_LEXA);
+    lin->addWidget(m.rotulo(QStringLiteral("e")));
+    lin->addWidget(DBEdt_C_EXT_LCOMP);
+    lin->addWidget(m.rotulo(QStringLiteral("comprometidos")));
+    lin->addStretch();
+    lx->addLayout(lin);
+    l->addWidget(ext);
+    l->addStretch();
+    return p;
+}
+
+QWidget* TFrm_hiscolo::montaContinuacaoII()
+{
+    const Montador m{this, m_dm.TBL_histocolo};
+    auto* p = new QWidget;
+    auto* l = new QVBoxLayout(p);
+
+    auto* ld = new QHBoxLayout;
+    DBEdt_C_DIAG_DESI = m.texto(QStringLiteral("C_DIAG_DESI"), 100);
+    ld->addWidget(m.rotulo(QStringLiteral("Diagnóstico Descritivo")));
+    ld->addWidget(DBEdt_C_DIAG_DESI, 1);
+    l->addLayout(ld);
+
+    auto* rep = new QGroupBox(QStringLiteral("Controle de representação histológica *"), this);
+    auto* lr = new QHBoxLayout(rep);
+    DBEdt_C_COM_FRAG = m.numero(QStringLiteral("C_COM_FRAG"), kInteiro);
+    DBEdt_C_COM_BLOC = m.numero(QStringLiteral("C_COM_BLOC"), kInteiro);
+    lr->addWidget(m.rotulo(QStringLiteral("Fragmentos")));
+    lr->addWidget(DBEdt_C_COM_FRAG);
+    lr->addSpacing(16);
+    lr->addWidget(m.rotulo(QStringLiteral("Blocos")));
+    lr->addWidget(DBEdt_C_COM_BLOC);
+    lr->addStretch();
+    l->addWidget(rep);
+
+    auto* li = new QHBoxLayout;
+    Chk_material = new QCheckBox(QStringLiteral("Material insatisfatório por"), this);
+    Chk_material->setObjectName(QStringLiteral("Chk_material"));
+    DBEdt_C_MAT_INSA = m.texto(QStringLiteral("C_MAT_INSA"), 70);
+    li->addWidget(Chk_material);
+    li->addWidget(DBEdt_C_MAT_INSA, 1);
+    l->addLayout(li);
+
+    DBRgp_C_MAR_MARG = m.grupo(QStringLiteral("C_MAR_MARG"), QStringLiteral("Margens Cirúrgicas"),
+                               {{QStringLiteral("Livres"), QStringLiteral("1")},
+                                {QStringLiteral("Comprometidas"), QStringLiteral("2")},
+                                {QStringLiteral("Impossível de serem avaliadas"), QStringLiteral("3")}},
+                               3);
+    l->addWidget(DBRgp_C_MAR_MARG);
+
+    auto* ll = new QHBoxLayout;
+    Edt_liberacao = m.data(R::CtlLiberacao);
+    ll->addWidget(m.rotulo(QStringLiteral("Data da Liberação do Resultado")));
+    ll->addWidget(Edt_liberacao);
+    ll->addStretch();
+    l->addLayout(ll);
+
+    // Last of the page: Enter on leaving it goes back to the first page.
+    Gbx_responsavel = new QGroupBox(QStringLiteral("Responsavel pelo Resultado"), this);
+    Gbx_responsavel->setObjectName(QStringLiteral("Gbx_responsavel"));
+    auto* lp = new QHBoxLayout(Gbx_responsavel);
+    DBLUC_patologista = new DBLookupCombo(this);
+    DBLUC_patologista->setObjectName(R::CtlPatologista);
+    DBLUC_patologista->setListSource(m_dm.Tbl_cadpat, QStringLiteral("C_PAT_CIC"),
+                                     QStringLiteral("C_PAT_CIC;C_PAT_NOME"));
+    DBLUC_patologista->setDataSource(m_dm.TBL_histocolo, QStringLiteral("C_PAT_CIC"));
+    DBLUC_patologista->setMinimumContentsLength(40);
+    DBLUC_patologista->installEventFilter(this);
+    Lbl_nome_pat = new QLabel(this);
+    Lbl_nome_pat->setObjectName(QStringLiteral("Lbl_nome_pat"));
+    Lbl_cons_pat = new QLabel(this);
+    Lbl_cons_pat->setObjectName(QStringLiteral("Lbl_cons_pat"));
+    lp->addWidget(DBLUC_patologista, 2);
+    lp->addWidget(Lbl_nome_pat, 1);
+    lp->addWidget(Lbl_cons_pat);
+    l->addWidget(Gbx_responsavel);
+    l->addStretch();
+
+    connect(Chk_material, &QCheckBox::clicked, this, [this] {
+        RegrasHiscolo::aplicarMaterialInsatisfatorio(*m_dm.TBL_histocolo, Chk_material->isChecked());
+        aplicaMaterial();
+    });
+    // The arrow keys choose too, so the name follows the entry under the cursor.
+    connect(DBLUC_patologista, &DBLookupCombo::keyChosen, this, &TFrm_hiscolo::mostraPatologista);
+    return p;
+}
+
+void TFrm_hiscolo::montaComandos()
+{
+    auto* raiz = static_cast<QVBoxLayout*>(layout());
+    auto* barra = new QHBoxLayout;
+    auto botao = [&](const QString& nome, const QString& t) {
+        auto* b = new QPushButton(t, this);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        barra->addWidget(b);
+        return b;
+    };
+    SBTN_Novo = botao(QStringLiteral("SBTN_Novo"), QStringLiteral("Novo"));
+    SBTN_Alterar = botao(QStringLiteral("SBTN_Alterar"), QStringLiteral("Alterar"));
+    SBTN_Excluir = botao(QStringLiteral("SBTN_Excluir"), QStringLiteral("Excluir"));
+    SBTN_confirmar = botao(QStringLiteral("SBTN_confirmar"), QStringLiteral("Salvar"));
+    SBTN_cancelar = botao(QStringLiteral("SBTN_cancelar"), QStringLiteral("Cancelar"));
+    SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
+    SBTN_Novo->setEnabled(false);
+    SBTN_Excluir->setEnabled(false);
+    connect(SBTN_Alterar, &QPushButton::clicked, this, &TFrm_hiscolo::SBTN_AlterarClick);
+    connect(SBTN_confirmar, &QPushButton::clicked, this, &TFrm_hiscolo::SBTN_confirmarClick);
+    connect(SBTN_cancelar, &QPushButton::clicked, this, &TFrm_hiscolo::SBTN_cancelarClick);
+    connect(SBTN_sair, &QPushButton::clicked, this, &TFrm_hiscolo::SBTN_sairClick);
+    raiz->addLayout(barra);
+    Lbl_status = new QLabel(
+        QStringLiteral("F1- Help F3 - Alterar F5 - Salva F6 - Cancela F7 - Sair F8 - Imprimir Laudo"), this);
+    raiz->addWidget(Lbl_status);
+
+    Pop_menu = new QMenu(this);
+    auto acao = [&](const QString& t, const QKeySequence& k, QPushButton* b) {
+        QAction* a = Pop_menu->addAction(t);
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        if (b)
+            connect(a, &QAction::triggered, b, [b] {
+                if (b->isEnabled())
+                    b->click();
+            });
+        return a;
+    };
+    acao(QStringLiteral("Novo"), Qt::Key_F2, nullptr)->setEnabled(false);
+    acao(QStringLiteral("Alterar"), Qt::Key_F3, SBTN_Alterar);
+    acao(QStringLiteral("Excluir"), Qt::Key_F4, nullptr)->setEnabled(false);
+    acao(QStringLiteral("Salvar"), Qt::Key_F5, SBTN_confirmar);
+    acao(QStringLiteral("Cancelar"), Qt::Key_F6, SBTN_cancelar);
+    acao(QStringLiteral("Sair"), Qt::Key_F7, SBTN_sair);
+    Act_imprimir = acao(QStringLiteral("Imprimir Laudo"), Qt::Key_F8, nullptr);
+    connect(Act_imprimir, &QAction::triggered, this, &TFrm_hiscolo::ImprimirLaudoClick);
+    Act_limpar = Pop_menu->addAction(QStringLiteral("Limpar"));
+    connect(Act_limpar, &QAction::triggered, this, &TFrm_hiscolo::limpar);
+
+    // Entering a radio group by the keyboard focuses its chosen option. The
+    // grade's first option is an answer ("Não se aplica"), so entering it
+    // leaves an unanswered grade unanswered.
+    for (DBRadioGroup* g : findChildren<DBRadioGroup*>()) {
+        if (g == DBRgp_C_RES_TIPO)
+            continue; // has its own, with the procedure rule
+        if (g == DBRgp_C_DIF_GRAU)
+            connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio_Simples(g, r); });
+        else
+            connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
+    }
+}
+
+// ---------------------------------------------------------------- rules of the controls
+
+void TFrm_hiscolo::aplicaProcedimento()
+{
+    // Only "Biópsia" is offered.
+    for (int i = 1; i < DBRgp_C_RES_TIPO->count(); ++i)
+        DBRgp_C_RES_TIPO->option(i)->setEnabled(false);
+    Chk_biopsia->setEnabled(true);
+    Chk_biopsia->setChecked(true);
+    Chk_peca->setChecked(false);
+    Chk_peca->setEnabled(false);
+    for (DBEdit* e : {DBEdt_C_RES_TAM1, DBEdt_C_RES_TAM2, DBEdt_C_RES_MARG})
+        e->clear();
+    if (!m_dm.TBL_histocolo->editing())
+        DBRgp_C_RES_LOCA->setValue(QString());
+    DBRgp_C_RES_LOCA->setEnabled(false);
+    aplicaFragmentos();
+    aplicaPeca();
+}
+
+void TFrm_hiscolo::aplicaFragmentos()
+{
+    const bool marcado = Chk_biopsia->isChecked();
+    if (!marcado)
+        DBEdt_C_RES_FRAG->clear();
+    DBEdt_C_RES_FRAG->setEnabled(marcado);
+}
+
+void TFrm_hiscolo::aplicaPeca()
+{
+    const bool marcado = Chk_peca->isChecked();
+    for (DBEdit* e : {DBEdt_C_RES_TAM1, DBEdt_C_RES_TAM2, DBEdt_C_RES_MARG})
+        e->setEnabled(marcado);
+    for (QLabel* l : m_rotulosPeca)
+        l->setEnabled(marcado);
+}
+
+void TFrm_hiscolo::aplicaLinfonodos()
+{
+    const bool biopsia = DBRgp_C_RES_TIPO->value() == QLatin1String("1");
+    for (DBEdit* e : {DBEdt_C_EXT_LEXA, DBEdt_C_EXT_LCOMP}) {
+        if (biopsia)
+            e->clear();
+        e->setEnabled(!biopsia);
+    }
+}
+
+void TFrm_hiscolo::aplicaColposcopia()
+{
+    const bool anormal = DBRgp_C_COL_COLP->value() == QLatin1String("2");
+    DBChk_C_COL_PNIC->setEnabled(anormal);
+    DBChk_C_COL_PINV->setEnabled(anormal);
+}
+
+void TFrm_hiscolo::aplicaCaf()
+{
+    const bool caf = Chk_caf->isChecked();
+    for (DBCheckBox* c : {DBChk_C_COL_EXER, DBChk_C_COL_RCAN, DBChk_C_COL_BIOP})
+        c->setEnabled(caf);
+}
+
+void TFrm_hiscolo::aplicaMaterial()
+{
+    const bool marcado = Chk_material->isChecked();
+    if (!marcado)
+        DBEdt_C_MAT_INSA->clear();
+    DBEdt_C_MAT_INSA->setEnabled(marcado);
+}
+
+void TFrm_hiscolo::aoMudarPagina()
+{
+    if (!m_dm.TBL_histocolo->active())
+        return;
+    RegrasHiscolo::aoMudarPagina(*m_dm.TBL_histocolo);
+    aplicaProcedimento();
+    aplicaLinfonodos();
+}
+
+void TFrm_hiscolo::mostraCaixasLivres()
+{
+    db::Table& h = *m_dm.TBL_histocolo;
+    Chk_material->setChecked(!h.fieldByName(QStringLiteral("C_MAT_INSA")).asString().trimmed().isEmpty());
+    Chk_caf->setChecked(RegrasHiscolo::cafMarcado(h));
+}
+
+// ---------------------------------------------------------------- showing
+
+void TFrm_hiscolo::prepararExame()
+{
+    db::Table* h = m_dm.TBL_histocolo;
+    Lbl_exame->setText(h->fieldByName(QStringLiteral("C_EXAME")).asString());
+    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
+                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
+                                 : QString());
+    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
+                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
+                              : QString());
+    m_liberacaoGravada = h->fieldByName(QStringLiteral("D_LIBERA")).asDate();
+
+    // 1: editing state. 2-5: procedure, unsatisfactory material, colposcopy, CAF.
+    Controla_tela(true);
+    RegrasHiscolo::aoMostrar(*h);
+    mostraCaixasLivres();
+    aplicaProcedimento();
+    aplicaMaterial();
+    aplicaColposcopia();
+    aplicaCaf();
+    // 6
+    Pgc_exame->setCurrentIndex(R::PagResultado);
+    const QDate exame = h->fieldByName(QStringLiteral("D_ANA_EXAME")).asDate();
+    Dtp_exame->setDate(exame.isValid() ? exame : Clock::today());
+    Edt_liberacao->calendar()->setSelectedDate(Clock::today());
+    aoAtivar(true);
+    DBChk_C_CIT_HPV->setFocus(Qt::OtherFocusReason);
+}
+
+int TFrm_hiscolo::mostrarExame()
+{
+    prepararExame();
+    return exec();
+}
+
+void TFrm_hiscolo::aoAtivar(bool reinicia)
+{
+    // A released result keeps its release date. Only the stored date counts:
+    // one assigned by a refused save is still being typed.
+    if (m_liberacaoGravada.isValid()) {
+        Edt_liberacao->setDate(m_liberacaoGravada);
+        Edt_liberacao->setEnabled(false);
+    } else {
+        // Coming back from a message box keeps what the user typed.
+        if (reinicia || !liberacaoHabilitada())
+            Edt_liberacao->setDate(QDate());
+        Edt_liberacao->setEnabled(true);
+    }
+    mostraPatologista();
+}
+
+bool TFrm_hiscolo::liberacaoHabilitada() const
+{
+    // the box itself, whatever the state of its page
+    return Edt_liberacao->isEnabledTo(Edt_liberacao->parentWidget());
+}
+
+void TFrm_hiscolo::changeEvent(QEvent* event)
+{
+    TelaResultado::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_dm.TBL_histocolo->active())
+        aoAtivar(false);
+}
+
+void TFrm_hiscolo::mostraPatologista()
+{
+    const QString cpf = DBLUC_patologista->keyValue();
+    QString nome, conselho;
+    if (!cpf.isEmpty()) {
+        QSqlQuery q = m_dm.DBS_Zentra().select(
+            QStringLiteral("SELECT C_PAT_NOME, C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
+        if (q.next()) {
+            nome = q.value(0).toString();
+            conselho = q.value(1).toString();
+        }
+    }
+    Lbl_nome_pat->setText(nome);
+    Lbl_cons_pat->setText(conselho);
+    Lbl_nome_pat->setVisible(!cpf.isEmpty());
+    Lbl_cons_pat->setVisible(!cpf.isEmpty());
+}
+
+void TFrm_hiscolo::relePatologista()
+{
+    db::Table& h = *m_dm.TBL_histocolo;
+    const QString cpf =
+        m_dm.DBS_Zentra()
+            .scalar(QStringLiteral("SELECT C_PAT_CIC FROM Hiscolo WHERE C_UPS = :u AND C_EXAME = :e AND C_TIPO = :t"),
+                    {{QStringLiteral("u"), h.fieldByName(QStringLiteral("C_UPS")).asString()},
+                     {QStringLiteral("e"), h.fieldByName(QStringLiteral("C_EXAME")).asString()},
+                     {QStringLiteral("t"), h.fieldByName(QStringLiteral("C_TIPO")).asString()}})
+            .toString();
+    if (h.editing())
+        h.fieldByName(QStringLiteral("C_PAT_CIC")).setAsString(cpf);
+    DBLUC_patologista->setKeyValue(cpf);
+    mostraPatologista();
+}
+
+// ---------------------------------------------------------------- states and commands
+
+void TFrm_hiscolo::Controla_tela(bool editando)
+{
+    m_editando = editando;
+    SBTN_confirmar->setEnabled(editando);
+    SBTN_cancelar->setEnabled(editando);
+    Act_limpar->setEnabled(editando);
+    SBTN_Alterar->setEnabled(!editando);
+    SBTN_sair->setEnabled(!editando);
+    for (int i = 0; i < Pgc_exame->count(); ++i)
+        Pgc_exame->widget(i)->setEnabled(editando);
+    SBTN_Novo->setEnabled(false);
+    SBTN_Excluir->setEnabled(false);
+}
+
+void TFrm_hiscolo::focaControle(QWidget* w)
+{
+    // a group takes the focus on its chosen option, or its first enabled one
+    if (w->focusPolicy() == Qt::NoFocus) {
+        QWidget* alvo = nullptr;
+        for (QRadioButton* b : w->findChildren<QRadioButton*>()) {
+            if (!alvo && b->isEnabled())
+                alvo = b;
+            if (b->isChecked())
+                alvo = b;
+        }
+        if (alvo)
+            w = alvo;
+    }
+    if (auto* d = qobject_cast<DBDateEdit*>(w))
+        w = d->lineEdit();
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrm_hiscolo::SBTN_confirmarClick()
+{
+    if (!m_editando)
+        return;
+    // The exam date is typed like any date box: a blank or impossible one is refused.
+    if (!Dtp_exame->date().isValid()) {
+        Msg_Erro(QStringLiteral("Data Inválida"));
+        Pgc_exame->setCurrentIndex(R::PagResultado);
+        focaControle(Dtp_exame);
+        return;
+    }
+    RegrasHiscolo::Entrada e;
+    e.exame = Dtp_exame->date();
+    e.liberacao = Edt_liberacao->text();
+    e.liberacaoHabilitada = liberacaoHabilitada();
+    const RegrasHiscolo::Resultado r = m_regras.salvar(e);
+    if (r.limparLiberacao)
+        Edt_liberacao->setDate(QDate());
+    if (!r.gravado) {
+        if (r.pagina >= 0)
+            Pgc_exame->setCurrentIndex(r.pagina);
+        if (QWidget* w = r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco); w && w->isEnabled())
+            focaControle(w);
+        return;
+    }
+    m_liberacaoGravada = m_dm.TBL_histocolo->fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    Controla_tela(false);
+    aoAtivar(true);
+}
+
+void TFrm_hiscolo::SBTN_cancelarClick()
+{
+    db::Table& h = *m_dm.TBL_histocolo;
+    h.cancel();
+    if (m_dm.Tbl_cadpac->editing())
+        m_dm.Tbl_cadpac->cancel();
+    // the screen shows the stored record again
+    m_liberacaoGravada = h.fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    mostraCaixasLivres();
+    aplicaProcedimento();
+    aplicaMaterial();
+    aplicaColposcopia();
+    aplicaCaf();
+    Controla_tela(false);
+    aoAtivar(true);
+}
+
+void TFrm_hiscolo::SBTN_AlterarClick()
+{
+    db::Table& h = *m_dm.TBL_histocolo;
+    try {
+        h.edit();
+    } catch (const db::DbError& erro) {
+        Msg_Erro(erro.message());
+        return;
+    }
+    m_liberacaoGravada = h.fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    Controla_tela(true);
+    // only "Biópsia" is offered, so the record takes it again at once
+    RegrasHiscolo::aplicarProcedimento(h);
+    aplicaProcedimento();
+    aoAtivar(true);
+}
+
+void TFrm_hiscolo::SBTN_sairClick() { accept(); }
+
+void TFrm_hiscolo::ImprimirLaudoClick()
+{
+    QString cgc;
+    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
+        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
+    QString exame = m_dm.TBL_histocolo->fieldByName(QStringLiteral("C_EXAME")).asString();
+    if (db::Query* q = m_dm.consulta(QStringLiteral("qry_pesq_histocolo"));
+        q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
+        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
+    // The laudo preview comes with the cervical result reports.
+    m_regras.preparaLaudo(m_dm.TBL_histocolo->editing(), Edt_liberacao->text(), cgc, exame);
+}
+
+void TFrm_hiscolo::limpar()
+{
+    auto* botao = qobject_cast<QRadioButton*>(m_sobPopup);
+    if (!m_editando || !botao || !botao->isEnabled())
+        return; // a group shown disabled keeps what is stored
+    if (DBRgp_C_DIF_GRAU->indexOf(botao) >= 0) {
+        // "0" is "Não se aplica": an unanswered grade is empty
+        m_dm.TBL_histocolo->fieldByName(QStringLiteral("C_DIF_GRAU")).clear();
+        DBRgp_C_DIF_GRAU->option(0)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Alterna_Radio(botao);
+}
+
+// ---------------------------------------------------------------- keys and menu
+
+void TFrm_hiscolo::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (SBTN_cancelar->isEnabled())
+            SBTN_cancelarClick();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!teclaEnter(focusWidget()))
+            focusNextChild();
+        event->accept();
+        return;
+    case Qt::Key_F1:
+        // This screen has no help page of its own.
+        Ajuda::abrirConteudo(this);
+        event->accept();
+        return;
+    default:
+        TelaResultado::keyPressEvent(event);
+    }
+}
+
+bool TFrm_hiscolo::teclaEnter(QWidget* atual)
+{
+    if (!atual)
+        return false;
+    auto dentro = [atual](QWidget* w) { return w == atual || w->isAncestorOf(atual); };
+    auto vai = [this](int pagina, QWidget* alvo) {
+        Pgc_exame->setCurrentIndex(pagina);
+        focaControle(alvo);
+        return true;
+    };
+    if (dentro(Dtp_exame))
+        return vai(R::PagHistopatologico, DBRgp_C_RES_TIPO);
+    // the benign group is left from its last box
+    if (dentro(benignas.last()))
+        return vai(R::PagContinuacaoI, DBRgp_C_NEO_NICAR);
+    // With the lymph-node boxes disabled (always, with "Biópsia") the page is
+    // left from its last enabled control.
+    if (dentro(DBEdt_C_EXT_LCOMP)
+        || (!DBEdt_C_EXT_LCOMP->isEnabled() && (dentro(DBRgp_C_EXT_VAGI) || dentro(DBEdt_C_EXT_PROF))))
+        return vai(R::PagContinuacaoII, DBEdt_C_DIAG_DESI);
+    if (dentro(Gbx_responsavel))
+        return vai(R::PagResultado, DBChk_C_CIT_HPV);
+    return false;
+}
+
+bool TFrm_hiscolo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBLUC_patologista && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        relePatologista();
+        return true;
+    }
+    return TelaResultado::eventFilter(watched, event);
+}
+
+void TFrm_hiscolo::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_sobPopup = childAt(mapFromGlobal(event->globalPos()));
+    Pop_menu->exec(event->globalPos());
+}
+
+void TFrm_hiscolo::done(int r)
+{
+    if (m_dm.TBL_histocolo->editing())
+        m_dm.TBL_histocolo->cancel();
+    if (m_dm.Tbl_cadpac->editing())
+        m_dm.Tbl_cadpac->cancel();
+    TelaResultado::done(r);
+}
+
+} // namespace zentra
