@@ -7,6 +7,7 @@
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
 #include "exams/TFrm_Citocolo.h"
+#include "exams/TFrm_hiscolo.h"
 #include "exams/TFrm_Exm_requisicao.h"
 #include "registries/TFRM_UnidSaude.h"
 #include "registries/TFrm_laboratorio.h"
@@ -213,10 +214,10 @@ void TFrm_Principal::abrirRequisicao(int tipo)
 {
     setTipo_Exame(tipo);
     std::unique_ptr<TelaResultado> resultado;
-    if (tipo == 3) {
-        auto* cito = new TFrm_Citocolo(m_dm, this);
-        resultado.reset(cito);
-    }
+    if (tipo == 3)
+        resultado.reset(new TFrm_Citocolo(m_dm, this));
+    else if (tipo == 4)
+        resultado.reset(new TFrm_hiscolo(m_dm, this));
     TFrm_Exm_requisicao requisicao(m_dm, tipo, resultado.get(), this);
     if (auto* cito = qobject_cast<TFrm_Citocolo*>(resultado.get()))
         requisicao.preencheMarcas = [cito](MarcasAnteriores& m) { m = cito->marcasDosControles(); };

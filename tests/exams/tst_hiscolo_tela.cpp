@@ -1,7 +1,8 @@
 // The cervical histopathology result screen: what it shows and enables when an
 // exam is opened and while it is edited, the rules it runs on clicks and page
 // changes, the save and the laudo driven through its controls, its keyboard
-// flow, and its hand-over from the requisition screen.
+// flow, and its hand-over from the requisition screen and the menu.
+#include "app/TFrm_Principal.h"
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "exams/RegrasHiscolo.h"
@@ -33,6 +34,7 @@
 #include <QtTest>
 
 using namespace zentra;
+using zentra::app::TFrm_Principal;
 
 namespace {
 
@@ -110,6 +112,7 @@ private slots:
     void laudo();
     void f1AbreAjuda();
     void requisicaoAbreATelaNoExame();
+    void menuCriaATelaDoTipo();
 
 private:
     // Requisition and result appended and positioned; the result in edit
@@ -866,6 +869,24 @@ void TstHiscoloTela::requisicaoAbreATelaNoExame()
     QCOMPARE(m_dm->TBL_histocolo->state(), db::Dataset::State::Browse);
     QCOMPARE(gravado("C_RES_TIPO").toString(), QString("0"));
     requisicao.close();
+}
+
+void TstHiscoloTela::menuCriaATelaDoTipo()
+{
+    TFrm_Principal w(*m_dm);
+    w.show();
+    QString tela;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* r = qobject_cast<TFrm_Exm_requisicao*>(QApplication::activeModalWidget())) {
+            if (auto* h = w.findChild<TFrm_hiscolo*>())
+                tela = h->windowTitle();
+            r->close();
+        }
+    });
+    w.item("Histopatolgico1")->trigger();
+    QCOMPARE(tela, QString("Exame Histopatológico - Colo do Útero"));
+    // the result screen lives only while the requisition screen is open
+    QVERIFY(!w.findChild<TFrm_hiscolo*>());
 }
 
 QTEST_MAIN(TstHiscoloTela)
