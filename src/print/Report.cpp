@@ -18,6 +18,7 @@ Element& Element::align(Qt::Alignment a)
 Band::Band(BandKind kind) : m_kind(kind)
 {
     repeatOnNewPage = kind == BandKind::ColumnHeader;
+    keepWithNext = kind == BandKind::GroupHeader;
 }
 
 Element& Band::add(Element e)

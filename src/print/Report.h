@@ -118,6 +118,9 @@ public:
     // Column header: on every page (else on the first only). Group header: printed
     // again at the top of each page its group continues on.
     bool repeatOnNewPage = false;
+    // Group header: goes to a new page unless the inner group headers and one
+    // detail fit under it, so no header is left alone at the foot of a page.
+    bool keepWithNext = false;
 
     Element& addText(const QRectF& rect, const QString& text);
     Element& addField(const QRectF& rect, const QString& field, const DisplayFormat& format = {});

@@ -76,6 +76,8 @@ private:
         int pageNumber;
     };
 
+    // Room a band keeps below itself for what must follow on the same page.
+    double keepRoom(const Band& band, int groupLevel) const;
     int accIndex(int level) const { return level >= 0 && level < m_groups ? level : m_groups; }
     bool placeBand(const Band& band, int groupLevel, bool startOfPage = false);
     void newPage();
@@ -328,6 +330,18 @@ PageModel ReportRun::execute()
     return std::move(m_model);
 }
 
+double ReportRun::keepRoom(const Band& band, int groupLevel) const
+{
+    if (band.kind() != BandKind::GroupHeader || !band.keepWithNext)
+        return 0;
+    double room = 0;
+    for (int l = groupLevel + 1; l < m_groups; ++l)
+        room += m_report.group(l).header().height;
+    if (const Band* d = m_report.findBand(BandKind::Detail))
+        room += d->height;
+    return room;
+}
+
 bool ReportRun::placeBand(const Band& band, int groupLevel, bool startOfPage)
 {
     const std::deque<Element>* elements = &band.elements();
@@ -350,7 +364,7 @@ bool ReportRun::placeBand(const Band& band, int groupLevel, bool startOfPage)
             newPage();
         else if (band.newPageBefore && m_pageHasBody)
             newPage();
-        else if (m_y + height > m_limit + Epsilon && m_pageHasBody)
+        else if (m_y + height + keepRoom(band, groupLevel) > m_limit + Epsilon && m_pageHasBody)
             newPage();
     }
 

@@ -272,6 +272,34 @@ private slots:
         QCOMPARE(textsOf(m.pages[1], BandKind::Detail).first(), QStringLiteral("Nome 26"));
     }
 
+    void cabecalhoDeGrupoNaoFicaSozinho_data()
+    {
+        QTest::addColumn<bool>("manterComOProximo");
+        QTest::newRow("mantém com o primeiro registro") << true;
+        QTest::newRow("pode ficar sozinho") << false;
+    }
+    void cabecalhoDeGrupoNaoFicaSozinho()
+    {
+        QFETCH(bool, manterComOProximo);
+        Report r;
+        Group& g = r.addGroup(QStringLiteral("G"));
+        g.header().height = 8;
+        g.header().keepWithNext = manterComOProximo;
+        g.header().addField(QRectF(0, 0, 50, 5), QStringLiteral("G")).text = QStringLiteral("Grupo %1");
+        r.detail().height = 10;
+        r.detail().addField(QRectF(0, 0, 50, 5), QStringLiteral("NOME"));
+        QList<QVariantMap> rows = numberedRows(29);
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i][QStringLiteral("G")] = i < 26 ? QStringLiteral("A") : QStringLiteral("B");
+        ListSource src(rows);
+        const PageModel m = ReportEngine::run(r, src);
+
+        // Group A: header 10..18, 26 rows to 278. Header B (8 mm) fits above 287, its first row does not.
+        QCOMPARE(m.pageCount(), 2);
+        QCOMPARE(bodyTexts(m.pages[0]).last(), manterComOProximo ? QStringLiteral("Nome 25") : QStringLiteral("Grupo B"));
+        QCOMPARE(bodyTexts(m.pages[1]).first(), manterComOProximo ? QStringLiteral("Grupo B") : QStringLiteral("Nome 26"));
+    }
+
     void umRegistroPorPagina_data()
     {
         QTest::addColumn<int>("registros");
