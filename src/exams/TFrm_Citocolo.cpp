@@ -337,6 +337,9 @@ void TFrm_Citocolo::montaTela()
         DBLUC_patologista->setListSource(m_dm.Tbl_cadpat, QStringLiteral("C_PAT_CIC"),
                                          QStringLiteral("C_PAT_CIC;C_PAT_NOME"));
         DBLUC_patologista->setDataSource(cito, QStringLiteral("C_PAT_CIC"));
+        // wide enough for the CPF and the start of the name it shows
+        DBLUC_patologista->setMinimumContentsLength(36);
+        DBLUC_patologista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         connect(DBLUC_patologista, &DBLookupCombo::keyChosen, this, &TFrm_Citocolo::mostraPatologista);
         Lbl_nome_pat = new QLabel(this);
         Lbl_nome_pat->setObjectName(QStringLiteral("Lbl_nome_pat"));

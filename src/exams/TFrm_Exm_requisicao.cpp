@@ -21,6 +21,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,9 @@ void TFrm_Exm_requisicao::montaTela()
                               coluna(QStringLiteral("C_ID_NOMEMAE"), QStringLiteral("Nome da Mãe")),
                               coluna(QStringLiteral("C_US_NOME"), QStringLiteral("Laboratório"))});
     Dbgd_Laborat->setDataset(m_lista);
+    // room for a handful of exams above the pages
+    Dbgd_Laborat->setMinimumHeight(Dbgd_Laborat->verticalHeader()->defaultSectionSize() * 7
+                                   + Dbgd_Laborat->horizontalHeader()->sizeHint().height() + 4);
     gl->addWidget(Dbgd_Laborat);
     corpo->addWidget(Grp_lista, 1);
     addConsulta(Grp_lista);
@@ -106,7 +110,7 @@ void TFrm_Exm_requisicao::montaTela()
     Tab_pessoais = new QWidget;
     PageControl->addTab(Tab_requisicao, QStringLiteral("Requisição"));
     PageControl->addTab(Tab_pessoais, QStringLiteral("Informações Pessoais"));
-    corpo->addWidget(PageControl, 2);
+    corpo->addWidget(PageControl, 0); // the pages take their own height, the list the rest
 
     // Page "Requisição".
     auto* pr = new QVBoxLayout(Tab_requisicao);
@@ -151,6 +155,7 @@ void TFrm_Exm_requisicao::montaTela()
     DBEdt_cod_ups->setFocusPolicy(Qt::NoFocus);
     fl->addRow(QStringLiteral("Laboratório"), DBEdt_cod_ups);
     pr->addWidget(Grp_laboratorio);
+    pr->addStretch();
 
     // Page "Informações Pessoais".
     auto* pp = new QVBoxLayout(Tab_pessoais);
@@ -251,6 +256,7 @@ void TFrm_Exm_requisicao::montaTela()
     ++lin;
     g->addWidget(DBRGP_escol, lin++, 0, 1, 4);
     pp->addWidget(Grp_pessoais);
+    pp->addStretch();
     DBEdt_CEP->setMaxChars(10);
 
     addEdicao(Grp_requisicao);
