@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace zentra;
@@ -55,6 +56,7 @@ QList<QVariantMap> laudos(int n)
     for (int i = 0; i < n; ++i) {
         QVariantMap r;
         r[QStringLiteral("C_UPS")] = QStringLiteral("1234567");
+        r[QStringLiteral("C_UF")] = QStringLiteral("SP");
         r[QStringLiteral("C_EXAME")] = QStringLiteral("%1").arg(1000000 + i, 14, 10, QLatin1Char('0'));
         r[QStringLiteral("C_US_NOME")] = QStringLiteral("UNIDADE BÁSICA DE SAÚDE %1").arg(i % 40);
         r[QStringLiteral("C_CIT_PRON")] = QString::number(50000 + i);
@@ -98,9 +100,12 @@ void definirLaudo(Report& r)
     d.newPageAfter = true;
     const DisplayFormat data = DisplayFormat::date();
     double y = 0;
-    auto par = [&](double x, double w, const QString& rotulo, const QString& campo, const DisplayFormat& f = {}) {
-        d.addText(QRectF(x, y, 32, 4.5), rotulo).bold().size(8);
-        d.addField(QRectF(x + 32, y, w - 32, 4.5), campo, f).size(8);
+    auto par = [&](double x, double w, const QString& rotulo, const QString& campo, const DisplayFormat& f = {},
+                   double larguraRotulo = 0) {
+        // the label as wide as its text needs, up to 46 mm
+        const double lr = larguraRotulo > 0 ? larguraRotulo : std::min(46.0, 3.0 + 1.75 * rotulo.size());
+        d.addText(QRectF(x, y, lr, 4.5), rotulo).bold().size(8);
+        d.addField(QRectF(x + lr, y, w - lr, 4.5), campo, f).size(8);
     };
     auto secao = [&](const QString& titulo, int linhas) {
         d.addRect(QRectF(0, y, 195.9, linhas * 5 + 7), 0.2);
@@ -112,7 +117,7 @@ void definirLaudo(Report& r)
     par(125, 70, QStringLiteral("Data da coleta:"), QStringLiteral("D_CIT_EXAME"), data);
     y += 5;
     par(1, 120, QStringLiteral("Município:"), QStringLiteral("C_ID_BAIRRO"));
-    par(125, 70, QStringLiteral("UF:"), QStringLiteral("C_UPS"));
+    par(125, 70, QStringLiteral("UF:"), QStringLiteral("C_UF"));
     y += 5;
     par(1, 120, QStringLiteral("Exame:"), QStringLiteral("C_EXAME"));
     par(125, 70, QStringLiteral("Nº do prontuário:"), QStringLiteral("C_CIT_PRON"));
@@ -131,7 +136,7 @@ void definirLaudo(Report& r)
     y += 5;
     par(1, 80, QStringLiteral("Bairro:"), QStringLiteral("C_ID_BAIRRO"));
     par(85, 60, QStringLiteral("Município:"), QStringLiteral("C_ID_BAIRRO"));
-    par(150, 45, QStringLiteral("UF:"), QStringLiteral("C_UPS"));
+    par(150, 45, QStringLiteral("UF:"), QStringLiteral("C_UF"));
     y += 5;
     par(1, 80, QStringLiteral("Telefone:"), QStringLiteral("C_ID_FONE"), DisplayFormat::mask(QStringLiteral("(99)9999-9999;0")));
     par(85, 110, QStringLiteral("Ponto de referência:"), QStringLiteral("C_ID_REFE"));
@@ -141,7 +146,7 @@ void definirLaudo(Report& r)
     par(125, 70, QStringLiteral("CNPJ:"), QStringLiteral("C_US_CGC"), DisplayFormat::mask(QStringLiteral("99.999.999/9999-99;0")));
     y += 5;
     par(1, 80, QStringLiteral("Munícipio:"), QStringLiteral("C_ID_BAIRRO"));
-    par(85, 40, QStringLiteral("UF:"), QStringLiteral("C_UPS"));
+    par(85, 40, QStringLiteral("UF:"), QStringLiteral("C_UF"));
     par(125, 70, QStringLiteral("Data do recebimento:"), QStringLiteral("D_CIT_DTREC"), data);
     y += 7;
     secao(QStringLiteral("Resultado do Exame"), 16);
@@ -169,7 +174,7 @@ void definirLaudo(Report& r)
     par(1, 100, QStringLiteral("Nome:"), QStringLiteral("C_PAT_NOME"));
     y += 5;
     par(1, 60, QStringLiteral("Conselho:"), QStringLiteral("C_PAT_CONS"));
-    par(65, 40, QStringLiteral("UF:"), QStringLiteral("C_UPS"));
+    par(65, 40, QStringLiteral("UF:"), QStringLiteral("C_UF"));
     d.addLine(110, y + 4, 190, y + 4, 0.2);
 }
 

@@ -5,6 +5,29 @@
 #include <QDateTime>
 #include <stdexcept>
 
+// How a report is made:
+//
+//   Report r;                                   // A4 portrait, 10 mm margins
+//   r.documentTitle = "Relatório das Unidades de Saúde";
+//   Letterhead h;                               // standard header and footer
+//   h.ufSigla = estado.Cfg_UF_Sigla; h.ufName = nomeDoEstado;
+//   h.heading = "Relatório das Unidades de Saúde";
+//   h.apply(r);
+//   r.columnHeader().height = 6;
+//   r.columnHeader().addText({0, 0, 30, 5}, "Código da UPS").bold();
+//   r.detail().height = 5;
+//   r.detail().addField({0, 0, 30, 5}, "C_US_UPS");
+//   r.detail().beforePrint = [](BandPrint& p) { if (...) p.suppress(); };
+//   r.summary().addCount({0, 0, 60, 5}, "Total geral: %1");
+//
+//   DatasetSource dados(*dm.TBL_unidsaude);     // or ListSource for rows in memory
+//   PageModel paginas = ReportEngine::run(r, dados);
+//   presentReport(paginas);                     // preview (GUI), PDF (command line), recorded (tests)
+//   writePdf(paginas, arquivo, &erro);          // or straight to a file
+//
+// One laudo per page: `r.detail().newPageAfter = true`, or a group per exam
+// whose header has `newPageBefore`.
+
 namespace zentra::print {
 
 class ReportRun;

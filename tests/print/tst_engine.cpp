@@ -420,6 +420,44 @@ private slots:
         }
     }
 
+    void linhasRetangulosMolduraEImagem()
+    {
+        // Element positions are relative to the band; the page model holds page positions.
+        Report r;
+        r.pageHeader().height = 20;
+        Band& d = r.detail();
+        d.height = 40;
+        d.addLine(0, 2, 100, 2, 0.5).named(QStringLiteral("linha"));
+        d.addRect(QRectF(5, 5, 50, 10), 0.3).fill(Qt::lightGray).named(QStringLiteral("caixa"));
+        d.addText(QRectF(60, 5, 40, 6), QStringLiteral("emoldurado")).framed(0.2).named(QStringLiteral("moldura"));
+        QImage img(200, 100, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        d.addImage(QRectF(0, 20, 40, 40), img).named(QStringLiteral("imagem"));
+        const PageModel m = ReportEngine::run(r);
+        const Page& p = m.pages[0];
+
+        // detail band at (10, 30)
+        const PageItem* linha = p.findAll(QStringLiteral("linha")).value(0);
+        QVERIFY(linha);
+        QCOMPARE(linha->kind, PageItem::Kind::Line);
+        QCOMPARE(linha->line, QLineF(10, 32, 110, 32));
+        QCOMPARE(linha->penWidth, 0.5);
+        const PageItem* caixa = p.findAll(QStringLiteral("caixa")).value(0);
+        QCOMPARE(caixa->kind, PageItem::Kind::Rect);
+        QCOMPARE(caixa->rect, QRectF(15, 35, 50, 10));
+        QCOMPARE(caixa->fill, QColor(Qt::lightGray));
+        // a framed text: its frame first, then the text, on the same box
+        const auto moldura = p.findAll(QStringLiteral("moldura"));
+        QCOMPARE(moldura.size(), 2);
+        QCOMPARE(moldura[0]->kind, PageItem::Kind::Rect);
+        QCOMPARE(moldura[1]->kind, PageItem::Kind::Text);
+        QCOMPARE(moldura[0]->rect, moldura[1]->rect);
+        // a 2:1 image in a square keeps its shape, centred
+        const PageItem* imagem = p.findAll(QStringLiteral("imagem")).value(0);
+        QCOMPARE(imagem->kind, PageItem::Kind::Image);
+        QCOMPARE(imagem->rect, QRectF(10, 60, 40, 20));
+    }
+
     void dataEHoraDaEmissao()
     {
         Clock::fixar(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7)));
