@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -167,7 +168,10 @@ ReportPreview::ReportPreview(PageModel model, QWidget* parent)
     layout->addWidget(bar);
     layout->addWidget(m_scroll, 1);
 
-    resize(900, 1000);
+    QSize size(900, 1000);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size() * 0.9);
+    resize(size);
     updateView();
 }
 
@@ -385,7 +389,6 @@ bool printPages(const PageModel& model, QPrinter& printer)
 void PreviewReportOutput::present(const PageModel& model)
 {
     ReportPreview preview(model, m_parent);
-    preview.setWindowModality(Qt::ApplicationModal);
     preview.exec();
 }
 
