@@ -186,7 +186,7 @@ public:
 
     QString documentTitle; // title of the PDF and of the preview window
     PageSetup page;
-    QFont font;            // default font of the texts
+    QFont font;            // default font of the texts: DejaVu Sans, 9 pt
     // With no record: one page with the page bands, title, column header and
     // summary (true), or no page at all (false).
     bool printWhenEmpty = true;
