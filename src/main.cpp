@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,14 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     const zentra::cli::Linha linha = zentra::cli::analisar(args);
     if (zentra::cli::ehComando(linha)) {
+        if (zentra::cli::precisaDeFontes(linha)) {
+            // reports are laid out with the system's fonts, with or without a display
+            if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return zentra::cli::executar(linha);
+        }
         QCoreApplication app(argc, argv);
         return zentra::cli::executar(linha);
     }

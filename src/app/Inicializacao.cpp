@@ -6,8 +6,12 @@
 #include "data/Atualizacao.h"
 #include "registries/TFRM_UnidSaude.h"
 #include "services/Inicio.h"
+#include "print/preview/ReportPreview.h"
 #include "widgets/GuiNotifier.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QApplication>
 #include <QLabel>
 #include <QFileInfo>
@@ -62,6 +66,14 @@ int executarJanela(const QString& homeArg)
 {
     GuiNotifier gui;
     NotifierScope escopo(&gui);
+    // reports open in the print preview
+    print::PreviewReportOutput previa;
+    print::ReportOutputScope saida(&previa);
+    // Qt's own dialogs (print, files) in Portuguese
+    static QTranslator qtbase;
+    if (qtbase.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtbase);
     const DataHome home = DataHome::resolver(homeArg);
 
     // 2-3. the version upgrade, with its wait window when it has something to do

@@ -1,6 +1,10 @@
 #include "cli/Comandos.h"
 
 #include "common/Notifier.h"
+#include "data/Dataset.h"
+#include "print/PagePainter.h"
+#include "print/ReportEngine.h"
+#include "reports/LaudosColo.h"
 #include "data/DataHome.h"
 #include "services/Configuracao.h"
 #include "services/Inicio.h"
@@ -105,7 +109,62 @@ int cmdConfigurar(const Linha& l)
     });
 }
 
+int cmdLaudo(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString ups = opcao(a, QStringLiteral("--ups"));
+    const QString exame = opcao(a, QStringLiteral("--exame"));
+    const QString tipo = opcao(a, QStringLiteral("--tipo"));
+    const QString pdf = opcao(a, QStringLiteral("--pdf"));
+    if (!semSobras(l.comando, a))
+        return 2;
+    if (ups.isEmpty() || exame.isEmpty() || tipo.isEmpty() || pdf.isEmpty()) {
+        erro(QStringLiteral("Uso: zentra laudo --ups UPS --exame N --tipo T --pdf ARQUIVO"));
+        return 2;
+    }
+    const QString tabela = tipo == QLatin1String("3")   ? QStringLiteral("citcolo")
+                           : tipo == QLatin1String("4") ? QStringLiteral("hiscolo")
+                                                        : QString();
+    if (tabela.isEmpty()) {
+        erro(QStringLiteral("Tipo de exame sem laudo: %1 (3 citopatológico, 4 histopatológico do colo do útero).").arg(tipo));
+        return 2;
+    }
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        // the exam, when it is released
+        db::Query& q = *dm.Qry_laudo;
+        q.close();
+        q.clearParams();
+        q.setSql(QStringLiteral("select a.c_ups, a.c_exame, a.C_TIPO from %1 a where a.c_ups = :ups and "
+                                "a.c_exame = :exa and a.C_TIPO = :tipo and a.D_LIBERA is not null")
+                     .arg(tabela));
+        q.setParam(QStringLiteral("ups"), ups);
+        q.setParam(QStringLiteral("exa"), exame);
+        q.setParam(QStringLiteral("tipo"), tipo);
+        q.open();
+        if (q.isEmpty()) {
+            erro(QStringLiteral("Não existe nenhum registro para imprimir."));
+            return false;
+        }
+        try {
+            const print::PageModel paginas = tipo == QLatin1String("3") ? TFrm_rpt_rel_Laudo_cito_vorel::gerar(dm)
+                                                                        : TFrm_rpt_rel_laud_anat_vorel::gerar(dm);
+            q.close();
+            QString falha;
+            if (!print::writePdf(paginas, pdf, &falha)) {
+                erro(falha);
+                return false;
+            }
+        } catch (const print::ReportError& e) {
+            erro(e.message());
+            return false;
+        }
+        return true;
+    });
+}
+
 } // namespace
+
+bool precisaDeFontes(const Linha& l) { return l.comando == QLatin1String("laudo"); }
 
 QString textoAjuda()
 {
@@ -124,6 +183,9 @@ QString textoAjuda()
         "                          --ups do prestador já cadastrado), 2 Coordenação\n"
         "                          Municipal, 3 Coordenação Regional, 4 Coordenação\n"
         "                          Estadual; UF e município pelos códigos do IBGE\n"
+        "  laudo --ups UPS --exame N --tipo T --pdf ARQUIVO\n"
+        "                          grava em PDF o laudo de um exame liberado: tipo\n"
+        "                          3 citopatológico, 4 histopatológico do colo do útero\n"
         "  --help                  mostra este texto\n");
 }
 
@@ -160,6 +222,8 @@ int executar(const Linha& l)
         return cmdIniciar(l);
     if (l.comando == QLatin1String("configurar"))
         return cmdConfigurar(l);
+    if (l.comando == QLatin1String("laudo"))
+        return cmdLaudo(l);
     erro(QStringLiteral("Comando desconhecido: %1 (veja zentra --help)").arg(l.comando));
     return 2;
 }

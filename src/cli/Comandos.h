@@ -17,6 +17,9 @@ Linha analisar(const QStringList& argumentos); // without the program name
 // Whether these arguments ask for a headless command (no main window).
 bool ehComando(const Linha& l);
 
+// Whether the command lays out reports, which needs the system's fonts.
+bool precisaDeFontes(const Linha& l);
+
 // Runs a headless command; answers the exit code. Messages go to standard error.
 int executar(const Linha& l);
 

@@ -1,5 +1,9 @@
 #include "exams/TFrm_Citocolo.h"
 
+#include "print/ReportEngine.h"
+#include "print/ReportOutput.h"
+#include "reports/LaudosColo.h"
+
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "data/DataModule.h"
@@ -762,8 +766,15 @@ void TFrm_Citocolo::ImprimirLaudoClick()
     if (db::Query* q = m_dm.consulta(QStringLiteral("Qry_pesq_citocolo")); q && q->active() && !q->isEmpty()
                                                                          && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
         exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
-    // The laudo preview comes with the cervical result reports.
-    m_regras.preparaLaudo(m_dm.TBL_citocolo->editing(), Edt_liberacao->text(), cgc, exame);
+    if (!m_regras.preparaLaudo(m_dm.TBL_citocolo->editing(), Edt_liberacao->text(), cgc, exame))
+        return;
+    try {
+        print::presentReport(TFrm_rpt_rel_Laudo_cito_vorel::gerar(m_dm));
+    } catch (const print::ReportError& e) {
+        Msg_Erro(e.message());
+    } catch (const db::DbError& e) {
+        Msg_Erro(e.message());
+    }
 }
 
 void TFrm_Citocolo::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,9 @@
 #include "exams/TFrm_hiscolo.h"
 
+#include "print/ReportEngine.h"
+#include "print/ReportOutput.h"
+#include "reports/LaudosColo.h"
+
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "data/DataModule.h"
@@ -847,8 +851,15 @@ void TFrm_hiscolo::ImprimirLaudoClick()
     if (db::Query* q = m_dm.consulta(QStringLiteral("qry_pesq_histocolo"));
         q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
         exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
-    // The laudo preview comes with the cervical result reports.
-    m_regras.preparaLaudo(m_dm.TBL_histocolo->editing(), Edt_liberacao->text(), cgc, exame);
+    if (!m_regras.preparaLaudo(m_dm.TBL_histocolo->editing(), Edt_liberacao->text(), cgc, exame))
+        return;
+    try {
+        print::presentReport(TFrm_rpt_rel_laud_anat_vorel::gerar(m_dm));
+    } catch (const print::ReportError& e) {
+        Msg_Erro(e.message());
+    } catch (const db::DbError& e) {
+        Msg_Erro(e.message());
+    }
 }
 
 void TFrm_hiscolo::limpar()

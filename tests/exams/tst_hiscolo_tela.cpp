@@ -8,6 +8,7 @@
 #include "exams/RegrasHiscolo.h"
 #include "exams/TFrm_Exm_requisicao.h"
 #include "exams/TFrm_hiscolo.h"
+#include "print/ReportOutput.h"
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
 #include "widgets/Ajuda.h"
@@ -805,10 +806,17 @@ void TstHiscoloTela::laudo()
         lista->open();
     }
     m_dm->Qry_laudo->close();
+    print::RecordingReportOutput previa;
+    print::ReportOutputScope saida(&previa);
     QTest::keyClick(t.get(), Qt::Key_F8);
 
     QCOMPARE(m_msgs.textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    // the laudo of the exam goes to the preview
+    QCOMPARE(previa.models.size(), mensagem.isEmpty() ? 1 : 0);
     if (mensagem.isEmpty()) {
+        QCOMPARE(previa.models[0].pageCount(), 1);
+        QVERIFY(previa.models[0].pages[0].find("res.C_EXAME"));
+        QCOMPARE(previa.models[0].pages[0].find("res.C_EXAME")->text, QString(kExame));
         QCOMPARE(m_dm->Qry_laudo->recordCount(), 1);
         QCOMPARE(m_dm->Qry_laudo->field(0).asString(), QString(kUps));
         QCOMPARE(m_dm->Qry_laudo->field(1).asString(), QString(kExame));
