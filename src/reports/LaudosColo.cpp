@@ -54,6 +54,13 @@ public:
         e.style.pointSize = kValorPt;
         m_el.push_back(e);
     }
+    // A label and a text worked out by the laudo, in `w` mm from x.
+    void parTexto(double x, double y, const QString& rotulo, const QString& valor, double w, const QString& nome)
+    {
+        const double lr = largura(rotulo, kRotuloPt, true) + 1.2;
+        texto(QRectF(x, y, lr, kLinha), rotulo, kRotuloPt, true);
+        texto(QRectF(x + lr, y, std::max(w - lr, 2.0), kLinha), valor, kValorPt, false, nome);
+    }
     Element& texto(const QRectF& r, const QString& t, double pt = kValorPt, bool negrito = false, const QString& nome = {})
     {
         Element e;
@@ -290,21 +297,17 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat_vorel::definicao(const pri
         double y = identificacao(e, true);
         const double limite = kAlturaLaudo - 30;
         // procedure and its measures
-        e.texto(QRectF(4, y, 40, kLinha), QStringLiteral("Procedimento cirúrgico:"), kRotuloPt, true);
-        e.texto(QRectF(44, y, 45, kLinha), t(p, "txt.PROCEDIMENTO"), kValorPt, false, QStringLiteral("procedimento"));
-        if (p.value(QStringLiteral("txt.FRAGMENTOS")).toBool()) {
-            e.texto(QRectF(90, y, 22, kLinha), QStringLiteral("Fragmentos :"), kRotuloPt, true, QStringLiteral("rotuloFragmentos"));
-            e.texto(QRectF(112, y, 20, kLinha), t(p, "res.C_RES_FRAG"), kValorPt, false, QStringLiteral("fragmentos"));
-        }
+        e.parTexto(4, y, QStringLiteral("Procedimento cirúrgico:"), t(p, "txt.PROCEDIMENTO"), 82, QStringLiteral("procedimento"));
+        if (p.value(QStringLiteral("txt.FRAGMENTOS")).toBool())
+            e.parTexto(90, y, QStringLiteral("Fragmentos :"), t(p, "res.C_RES_FRAG"), 40, QStringLiteral("fragmentos"));
         if (p.value(QStringLiteral("txt.MEDIDAS")).toBool()) {
-            e.texto(QRectF(90, y, 14, kLinha), QStringLiteral("Tamanho:"), kRotuloPt, true);
-            e.texto(QRectF(104, y, 30, kLinha), t(p, "res.C_RES_TAM1") + QStringLiteral(" x ") + t(p, "res.C_RES_TAM2")
-                                                   + QStringLiteral(" cm"), kValorPt, false, QStringLiteral("tamanho"));
-            e.texto(QRectF(136, y, 36, kLinha), QStringLiteral("Distância da margem :"), kRotuloPt, true);
-            e.texto(QRectF(172, y, w - 172, kLinha), t(p, "res.C_RES_MARG"), kValorPt, false, QStringLiteral("distancia"));
+            e.parTexto(90, y, QStringLiteral("Tamanho:"),
+                       t(p, "res.C_RES_TAM1") + QStringLiteral(" x ") + t(p, "res.C_RES_TAM2") + QStringLiteral(" cm"), 44,
+                       QStringLiteral("tamanho"));
+            e.parTexto(136, y, QStringLiteral("Distância da margem :"), t(p, "res.C_RES_MARG"), w - 136,
+                       QStringLiteral("distancia"));
             y += kLinha;
-            e.texto(QRectF(90, y, 20, kLinha), QStringLiteral("Localização:"), kRotuloPt, true);
-            e.texto(QRectF(110, y, w - 110, kLinha), t(p, "txt.LOCALIZACAO"), kValorPt, false, QStringLiteral("localizacao"));
+            e.parTexto(90, y, QStringLiteral("Localização:"), t(p, "txt.LOCALIZACAO"), w - 90, QStringLiteral("localizacao"));
         }
         y += kLinha + 1;
         Fluxo f(e, y, limite);
