@@ -19,6 +19,8 @@ namespace {
 constexpr double kLinha = 4.6;    // mm between lines of a section
 constexpr double kRotuloPt = 8;   // labels
 constexpr double kValorPt = 9;    // values
+// labels and values of a line share their foot
+constexpr Qt::Alignment kBase = Qt::AlignLeft | Qt::AlignBottom;
 
 QFont fonte(double pt, bool negrito)
 {
@@ -43,8 +45,8 @@ public:
     // A label and the value of a field, from x; the value takes `w` mm (0: to the right edge).
     void par(double x, double y, const QString& rotulo, const QString& campo, double w = 0, const QString& nome = {})
     {
-        const double lr = largura(rotulo, kRotuloPt, true) + 1.2;
-        texto(QRectF(x, y, lr, kLinha), rotulo, kRotuloPt, true);
+        const double lr = largura(rotulo, kRotuloPt, true) + 2;
+        texto(QRectF(x, y, lr, kLinha), rotulo, kRotuloPt, true).style.alignment = kBase;
         const double lv = w > 0 ? w - lr : m_w - x - lr;
         Element e;
         e.kind = Element::Kind::Field;
@@ -52,14 +54,15 @@ public:
         e.rect = QRectF(x + lr, y, std::max(lv, 2.0), kLinha);
         e.name = nome.isEmpty() ? campo : nome;
         e.style.pointSize = kValorPt;
+        e.style.alignment = kBase;
         m_el.push_back(e);
     }
     // A label and a text worked out by the laudo, in `w` mm from x.
     void parTexto(double x, double y, const QString& rotulo, const QString& valor, double w, const QString& nome)
     {
-        const double lr = largura(rotulo, kRotuloPt, true) + 1.2;
-        texto(QRectF(x, y, lr, kLinha), rotulo, kRotuloPt, true);
-        texto(QRectF(x + lr, y, std::max(w - lr, 2.0), kLinha), valor, kValorPt, false, nome);
+        const double lr = largura(rotulo, kRotuloPt, true) + 2;
+        texto(QRectF(x, y, lr, kLinha), rotulo, kRotuloPt, true).style.alignment = kBase;
+        texto(QRectF(x + lr, y, std::max(w - lr, 2.0), kLinha), valor, kValorPt, false, nome).style.alignment = kBase;
     }
     Element& texto(const QRectF& r, const QString& t, double pt = kValorPt, bool negrito = false, const QString& nome = {})
     {
@@ -124,8 +127,8 @@ double identificacao(Escrita& e, bool histo)
     y += kLinha + 0.5;
     e.par(2, y, QStringLiteral("Nome:"), QStringLiteral("pac.C_ID_NOME"));
     y += kLinha;
-    e.par(2, y, QStringLiteral("Mãe:"), QStringLiteral("pac.C_ID_NOMEMAE"), w - 80);
-    e.par(w - 76, y, QStringLiteral("Data do nascimento:"), QStringLiteral("pac.D_ID_DTNASC"), 52);
+    e.par(2, y, QStringLiteral("Mãe:"), QStringLiteral("pac.C_ID_NOMEMAE"), w - 86);
+    e.par(w - 82, y, QStringLiteral("Data do nascimento:"), QStringLiteral("pac.D_ID_DTNASC"), 58);
     e.par(w - 22, y, QStringLiteral("Idade:"), QStringLiteral("pac.C_ID_IDAD"));
     y += kLinha;
     e.par(2, y, QStringLiteral("Endereço:"), QStringLiteral("pac.C_ID_ENDERECO"), 100);
