@@ -1,0 +1,549 @@
+#include "reports/LaudoAnatoMama.h"
+
+#include "data/DataModule.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "print/DataSource.h"
+#include "print/Letterhead.h"
+#include "print/ReportEngine.h"
+#include "print/TextMeasure.h"
+#include "reports/LaudosColo.h"
+#include "widgets/EditMask.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace zentra {
+
+using print::Band;
+using print::BandPrint;
+using print::Element;
+
+namespace laudoAnatoMama {
+
+namespace {
+
+QString de(const QHash<QString, const char*>& textos, const QString& codigo)
+{
+    const char* t = textos.value(codigo.trimmed(), nullptr);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+bool marcado(const Registro& r, const char* campo) { return r(QString::fromLatin1(campo)).trimmed() == QLatin1String("3"); }
+int codigo(const Registro& r, const char* campo) { return r(QString::fromLatin1(campo)).trimmed().toInt(); }
+
+// The malignant types as the laudo names them.
+const QHash<QString, const char*> kMalignos{
+    {QStringLiteral("70"), "Carcinoma intraductal(in situ)de baixo grau histológico"},
+    {QStringLiteral("71"), "Carcinoma intraductal(in situ)de alto grau histológico"},
+    {QStringLiteral("72"), "Carcinoma lobular in situ"},
+    {QStringLiteral("73"), "Doença de Paget do mamilo sem tumor associado"},
+    {QStringLiteral("74"), "Carcinoma ductal infiltrante"},
+    {QStringLiteral("75"), "Carcinoma ductal infiltrante com componente intraductal predominante"},
+    {QStringLiteral("76"), "Carcinoma lobular invasor"},
+    {QStringLiteral("77"), "Carcinoma tubular"},
+    {QStringLiteral("78"), "Carcinoma mucossecretor"},
+    {QStringLiteral("79"), "Carcinoma medular"},
+    {QStringLiteral("80"), "Outros"}};
+
+const QList<QPair<const char*, const char*>> kBenignas{{"C_BEM_SATIP", "Hiperplasia ductal ou lobular sem atipias"},
+                                                       {"C_BEM_DUCT", "Hiperplasia ductal com atipias"},
+                                                       {"C_BEM_LOBU", "Hiperplasia lobular com atipias"},
+                                                       {"C_BEM_ADEN", "Adenose,SOE"},
+                                                       {"C_BEM_CIST", "Condição Fibrocística"},
+                                                       {"C_BEM_LESA", "Lesão esclerosante radial"},
+                                                       {"C_BEM_FIBRO", "Fibroadenoma"},
+                                                       {"C_BEM_SOLI", "Papiloma Solitário"},
+                                                       {"C_BEM_MULT", "Papiloma Múltiplo"},
+                                                       {"C_BEM_PAPI", "Papilomatose Flórida"},
+                                                       {"C_BEM_MAST", "Mastite"},
+                                                       {"C_BEM_MICRO", "Microcalcificações"}};
+
+QString benignas(const Registro& r)
+{
+    QStringList itens;
+    for (const auto& [campo, texto] : kBenignas)
+        if (marcado(r, campo))
+            itens << QString::fromUtf8(texto);
+    const QString outros = r(QStringLiteral("C_BEM_OUTR")).trimmed();
+    if (!outros.isEmpty())
+        itens << outros;
+    return itens.join(QLatin1String(", "));
+}
+
+} // namespace
+
+QString tamanhoDominante(const QString& c)
+{
+    static const QHash<QString, const char*> t{
+        {"1", "< 2cm"}, {"2", "2-5cm"}, {"3", ">5cm"}, {"4", "Não avaliável"}};
+    return de(t, c);
+}
+
+QString tamanhoSecundario(const QString& c)
+{
+    static const QHash<QString, const char*> t{
+        {"1", "<2cm"}, {"2", "2-5cm"}, {"3", ">5cm"}, {"4", "Não avaliável"}};
+    return de(t, c);
+}
+
+QString procedimento(const QString& c)
+{
+    static const QHash<QString, const char*> t{{"38", "Biópsia incisional"},
+                                               {"39", "Tumor/Adenoma extirpação"},
+                                               {"40", "Biópsia por agulha grossa (core biópsy)"},
+                                               {"41", "Biópsia estereotáxica"},
+                                               {"42", "Ressecção segmentar"},
+                                               {"43", "Ressecção segmentar com esvaziamento axilar"},
+                                               {"44", "Excisão de ductos principais"},
+                                               {"45", "Mastectomia Glandular"},
+                                               {"46", "Mastectomia simples"},
+                                               {"47", "Mastectomia radical e radical modificada"}};
+    return de(t, c);
+}
+
+QString adequacao(const QString& c)
+{
+    static const QHash<QString, const char*> t{{"1", "Insatisfatória"}, {"3", "Satisfatória"}};
+    return de(t, c);
+}
+
+bool imprimeDetalhes(const Registro& r)
+{
+    const int t = codigo(r, "C_MAL_CARA");
+    return t >= 74 && t <= 80;
+}
+
+QString conclusao(const Registro& r)
+{
+    const QString tipo = de(kMalignos, r(QStringLiteral("C_MAL_CARA")));
+    const QString benigno = benignas(r);
+    if (tipo.isEmpty())
+        return benigno.isEmpty() ? QString() : QStringLiteral("Lesão de caráter benigno: ") + benigno;
+    QString t = QStringLiteral("Lesão de caráter neoplásico maligno: ") + tipo;
+    // the benign findings go with an invasive tumour only
+    if (imprimeDetalhes(r) && !benigno.isEmpty())
+        t += QStringLiteral(" - Lesão de caráter benigno: ") + benigno;
+    return t;
+}
+
+QString recomendacao(const Registro& r)
+{
+    if (de(kMalignos, r(QStringLiteral("C_MAL_CARA"))).isEmpty())
+        return QString();
+    return QStringLiteral("As alterações encontradas no seu exame necessitam de acompanhamento.\n"
+                          "Retorne a unidade de saúde para consultar e prosseguir o tratamento de\n"
+                          "acordo com a orientação do profissional de saúde que lhe atender.\n"
+                          "Não Esqueça de levar o resultado do exame.");
+}
+
+QString aspectos(const Registro& r)
+{
+    QStringList itens;
+    // "3" present, "2" not assessable; anything else prints nothing
+    const auto simOu = [&](const char* campo, const char* texto, const char* naoAvaliavel) {
+        const QString v = r(QString::fromLatin1(campo)).trimmed();
+        if (v == QLatin1String("3"))
+            itens << QString::fromUtf8(texto);
+        else if (v == QLatin1String("2"))
+            itens << QString::fromUtf8(texto) + QLatin1Char(' ') + QString::fromUtf8(naoAvaliavel);
+    };
+    simOu("C_HIS_FOCA", "Multifocalidade do Túmor", "Não Avaliável");
+    simOu("C_HIS_CENT", "Multicentralidade do tumor", "Não Avaliável");
+    static const QHash<QString, const char*> graus{{"1", "I"}, {"2", "II"}, {"3", "III"}, {"4", "Não avaliável"}};
+    if (const QString g = de(graus, r(QStringLiteral("C_HIS_GRAU"))); !g.isEmpty())
+        itens << QStringLiteral("Grau Histológico ") + g;
+    simOu("C_HIS_VASC", "Infiltração Vascular", "Não Avaliável");
+    simOu("C_HIS_NERV", "Infiltração Nervosa", "Não avaliável");
+    simOu("C_HIS_EMBO", "Embolização Linfática", "Não avaliável");
+    static const QHash<QString, const char*> pele{
+        {"2", "Não avaliável"}, {"3", "Sim"}, {"4", "Com ulceração"}, {"5", "Sem ulceração"}};
+    if (const QString p = de(pele, r(QStringLiteral("C_HIS_PELE"))); !p.isEmpty())
+        itens << QStringLiteral("Pele ") + p;
+    simOu("C_HIS_MAM", "Mamilo", "Não avaliável");
+    simOu("C_HIS_MUSC", "Musculo Peitoral", "Não avaliável");
+    simOu("C_HIS_FASC", "Fáscia Peitoral", "Não Avaliável");
+    simOu("C_HIS_GRAD", "Gradil Costal", "Não avaliável");
+    static const QHash<QString, const char*> margens{
+        {"1", "Livres(Sem Tumor detectável)"}, {"3", "Comprometidas"}, {"2", "Não Avaliável"}};
+    if (const QString m = de(margens, r(QStringLiteral("C_HIS_MARG"))); !m.isEmpty())
+        itens << QStringLiteral("Margens Cirúrgicas ") + m;
+    return itens.join(QLatin1String(", "));
+}
+
+QString linfonodos(const QString& c)
+{
+    static const QHash<QString, const char*> t{{"1", "Axiliares"}, {"2", "Supraclaviculares"}, {"3", "ambos"}};
+    return de(t, c);
+}
+
+QString comprometidos(const QString& c)
+{
+    static const QHash<QString, const char*> t{{"1", "zero"}, {"2", "De 1 a 3"}, {"3", "De 4 a 10"}, {"4", "Mais de 10"}};
+    return de(t, c);
+}
+
+QString simAvaliavel(const QString& c)
+{
+    static const QHash<QString, const char*> t{{"3", "sim"}, {"2", "Não Avaliável"}};
+    return de(t, c);
+}
+
+QString receptor(const QString& c)
+{
+    static const QHash<QString, const char*> t{{"3", "Positivo"}, {"1", "Negativo"}, {"2", "NR"}};
+    return de(t, c);
+}
+
+// ------------------------------------------------------------------ gathering
+
+namespace {
+
+// One row by key; nothing when a key value is empty or no row matches.
+QHash<QString, QString> linha(db::Database& base, const QString& sql, const db::Params& params)
+{
+    QHash<QString, QString> h;
+    for (const auto& p : params)
+        if (p.second.toString().trimmed().isEmpty())
+            return h;
+    QSqlQuery q = base.select(sql, params);
+    if (!q.next())
+        return h;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        h.insert(rec.fieldName(i).toUpper(), q.value(i).isNull() ? QString() : q.value(i).toString());
+    return h;
+}
+
+QString data(const QString& iso)
+{
+    const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace
+
+QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const QString& tipo)
+{
+    db::Database& base = dm.DBS_Zentra();
+    const db::Params chave{{QStringLiteral(":u"), ups}, {QStringLiteral(":e"), exame}, {QStringLiteral(":t"), tipo}};
+    const auto pac = linha(base, QStringLiteral("select * from CadPac where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"),
+                           chave);
+    const auto res = linha(base, QStringLiteral("select * from ANMVD where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"),
+                           chave);
+    const auto lab = linha(base, QStringLiteral("select * from CadLab where C_US_UPS = :u"), {{QStringLiteral(":u"), ups}});
+    const auto pat = linha(base, QStringLiteral("select * from CadPat where C_PAT_CIC = :c"),
+                           {{QStringLiteral(":c"), res.value(QStringLiteral("C_PAT_CIC"))}});
+    const auto municipio = [&base](const QString& ibge) {
+        return linha(base, QStringLiteral("select C_NOME from Municip where C_IBGE = :i"), {{QStringLiteral(":i"), ibge}})
+            .value(QStringLiteral("C_NOME"));
+    };
+    const auto uf = [&base](const QString& cuf) {
+        return linha(base, QStringLiteral("select C_UF from Estado where C_CUF = :c"), {{QStringLiteral(":c"), cuf}})
+            .value(QStringLiteral("C_UF"));
+    };
+
+    QVariantMap m;
+    m[QStringLiteral("encontrado")] = !res.isEmpty();
+    m[QStringLiteral("res.C_US_NOME")] = res.value(QStringLiteral("C_US_NOME"));
+    m[QStringLiteral("res.C_EXAME")] = res.value(QStringLiteral("C_EXAME"));
+    m[QStringLiteral("res.C_ANA_PRON")] = res.value(QStringLiteral("C_ANA_PRON"));
+    m[QStringLiteral("res.D_ANA_EXAME")] = data(res.value(QStringLiteral("D_ANA_EXAME")));
+    m[QStringLiteral("res.D_ANA_DTREC")] = data(res.value(QStringLiteral("D_ANA_DTREC")));
+    m[QStringLiteral("res.D_LIBERA")] = data(res.value(QStringLiteral("D_LIBERA")));
+    m[QStringLiteral("res.MUNICIPIO")] = municipio(res.value(QStringLiteral("C_US_IBGE")));
+    m[QStringLiteral("res.UF")] = uf(res.value(QStringLiteral("C_US_UF")));
+
+    for (const char* c : {"C_ID_NOME", "C_ID_NOMEMAE", "C_ID_IDAD", "C_ID_ENDERECO", "C_ID_NUMERO", "C_ID_BAIRRO",
+                          "C_ID_FONE", "C_ID_REFE"})
+        m[QStringLiteral("pac.") + QLatin1String(c)] = pac.value(QLatin1String(c));
+    m[QStringLiteral("pac.D_ID_DTNASC")] = data(pac.value(QStringLiteral("D_ID_DTNASC")));
+    m[QStringLiteral("pac.MUNICIPIO")] = municipio(pac.value(QStringLiteral("C_IBGE")));
+    m[QStringLiteral("pac.UF")] = uf(pac.value(QStringLiteral("C_ID_UF")));
+    const QString zona = pac.value(QStringLiteral("C_ID_ZONA"));
+    m[QStringLiteral("pac.ZONA")] = zona == QLatin1String("1")   ? QStringLiteral("Urbana")
+                                    : zona == QLatin1String("2") ? QStringLiteral("Rural")
+                                                                 : QString();
+
+    m[QStringLiteral("lab.C_US_NOME")] = lab.value(QStringLiteral("C_US_NOME"));
+    const QString cgc = lab.value(QStringLiteral("C_US_CGC"));
+    m[QStringLiteral("lab.CNPJ")] = cgc.isEmpty() ? QString() : EditMask(QStringLiteral("99.999.999/9999-99;0")).format(cgc);
+    m[QStringLiteral("lab.MUNICIPIO")] = municipio(lab.value(QStringLiteral("C_IBGE")));
+    m[QStringLiteral("lab.UF")] = uf(lab.value(QStringLiteral("C_US_UF")));
+
+    m[QStringLiteral("pat.C_PAT_NOME")] = pat.value(QStringLiteral("C_PAT_NOME"));
+    m[QStringLiteral("pat.C_PAT_CONS")] = pat.value(QStringLiteral("C_PAT_CONS"));
+    m[QStringLiteral("pat.UF")] = uf(pat.value(QStringLiteral("C_PAT_UF")));
+
+    const Registro r = [&res](const QString& campo) { return res.value(campo.toUpper()); };
+    m[QStringLiteral("txt.PROCEDIMENTO")] = procedimento(r(QStringLiteral("C_RES_PROC")));
+    m[QStringLiteral("txt.ADEQUACAO")] = adequacao(r(QStringLiteral("C_MAC_ADEQ")));
+    m[QStringLiteral("txt.POR")] = r(QStringLiteral("C_MAC_ADEQ")).trimmed() == QLatin1String("1");
+    m[QStringLiteral("res.C_MAC_DADE")] = r(QStringLiteral("C_MAC_DADE"));
+    m[QStringLiteral("txt.DOMINANTE")] = tamanhoDominante(r(QStringLiteral("C_MAC_DOMI")));
+    m[QStringLiteral("txt.SECUNDARIO")] = tamanhoSecundario(r(QStringLiteral("C_MAC_SECU")));
+    m[QStringLiteral("txt.CONCLUSAO")] = conclusao(r);
+    m[QStringLiteral("txt.RECOMENDACAO")] = recomendacao(r);
+    const bool detalhes = imprimeDetalhes(r);
+    m[QStringLiteral("txt.DETALHES")] = detalhes;
+    // Every detail is set or cleared for every laudo.
+    const auto se = [detalhes](const QString& t) { return detalhes ? t : QString(); };
+    m[QStringLiteral("txt.ASPECTOS")] = se(aspectos(r));
+    m[QStringLiteral("txt.LINFONODOS")] = se(linfonodos(r(QStringLiteral("C_HIS_LINFO"))));
+    const QString examinados = r(QStringLiteral("C_HIS_LINF")).trimmed();
+    m[QStringLiteral("txt.EXAMINADOS")] = se(examinados == QLatin1String("0") ? QString() : examinados);
+    m[QStringLiteral("txt.COMPROMETIDOS")] = se(comprometidos(r(QStringLiteral("C_HIS_NLINF"))));
+    m[QStringLiteral("txt.COALESCENCIA")] = se(simAvaliavel(r(QStringLiteral("C_HIS_COAL"))));
+    m[QStringLiteral("txt.EXTRAVASAMENTO")] = se(simAvaliavel(r(QStringLiteral("C_HIS_EXTR"))));
+    m[QStringLiteral("txt.ESTROGENO")] = se(receptor(r(QStringLiteral("C_HIS_RECES"))));
+    m[QStringLiteral("txt.PROGESTERONA")] = se(receptor(r(QStringLiteral("C_HIS_RECPR"))));
+    m[QStringLiteral("txt.OUTROS")] = se(r(QStringLiteral("C_HIS_OUTHIS")).trimmed());
+    m[QStringLiteral("res.C_HIS_OBS")] = r(QStringLiteral("C_HIS_OBS"));
+    return m;
+}
+
+QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm)
+{
+    QList<QVariantMap> linhas;
+    db::Query& q = *dm.Qry_laudo;
+    if (!q.active())
+        return linhas;
+    for (q.first(); !q.eof(); q.next())
+        linhas << ler(dm, q.field(0).asString(), q.field(1).asString(), q.field(2).asString());
+    return linhas;
+}
+
+} // namespace laudoAnatoMama
+
+// ------------------------------------------------------------------ layout
+
+namespace {
+
+constexpr double kLinha = 4.6;  // mm between lines
+constexpr double kRotuloPt = 8; // labels
+constexpr double kValorPt = 9;  // values
+constexpr double kAlturaLaudo = 228; // more than half the A4 body: one laudo per page
+constexpr Qt::Alignment kBase = Qt::AlignLeft | Qt::AlignBottom;
+
+QFont fonte(double pt, bool negrito)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(pt);
+    f.setBold(negrito);
+    return f;
+}
+
+double medida(const QString& texto, double pt, bool negrito)
+{
+    static print::TextMeasure m;
+    return m.width(fonte(pt, negrito), texto);
+}
+
+// Writes the laudo into the detail band: labels with their values on the
+// same line, framed sections, and texts that flow down the page.
+class Pagina {
+public:
+    Pagina(BandPrint& p, double largura) : m_p(p), m_w(largura) {}
+
+    Element& texto(const QRectF& r, const QString& t, double pt, bool negrito, const QString& nome = {})
+    {
+        Element e;
+        e.kind = Element::Kind::Text;
+        e.rect = r;
+        e.text = t;
+        e.name = nome;
+        e.style.pointSize = pt;
+        e.style.bold = negrito;
+        e.style.alignment = kBase;
+        m_p.elements().push_back(e);
+        return m_p.elements().back();
+    }
+    // "Rótulo:" and the value named `campo` of the row, in `w` mm from x (0: to the right edge).
+    void par(double x, double y, const QString& rotulo, const QString& campo, double w = 0)
+    {
+        const double lr = medida(rotulo, kRotuloPt, true) + 1.5;
+        const double total = w > 0 ? w : m_w - x;
+        texto(QRectF(x, y, lr, kLinha), rotulo, kRotuloPt, true, QStringLiteral("rot.") + campo);
+        texto(QRectF(x + lr, y, std::max(total - lr - 1, 2.0), kLinha), m_p.text(campo), kValorPt, false, campo);
+    }
+    void secao(double y, double h, const QString& titulo)
+    {
+        Element e;
+        e.kind = Element::Kind::Rect;
+        e.rect = QRectF(0, y, m_w, h);
+        e.penWidth = 0.25;
+        m_p.elements().push_back(e);
+        texto(QRectF(1.5, y + 0.5, m_w - 3, kLinha), titulo, kRotuloPt, true).style.color = QColor(60, 60, 60);
+    }
+    // A heading line, then the value flowing under it (at most `maxLinhas` lines).
+    double bloco(double y, const QString& rotulo, const QString& campo, int maxLinhas, double limite)
+    {
+        const QString valor = m_p.text(campo);
+        if (valor.trimmed().isEmpty())
+            return y;
+        const double larg = m_w - 8;
+        int n = 0;
+        for (const QString& par : valor.split(QLatin1Char('\n')))
+            n += std::max(1, int(std::ceil(medida(par, kValorPt, false) / (larg - 2))));
+        n = std::clamp(n, 1, maxLinhas);
+        if (y + kLinha + n * kLinha > limite)
+            return y; // never over the signature
+        texto(QRectF(2, y, m_w - 4, kLinha), rotulo, kRotuloPt, true, QStringLiteral("rot.") + campo);
+        y += kLinha;
+        Element& e = texto(QRectF(6, y, larg, n * kLinha), valor, kValorPt, false, campo);
+        e.style.wordWrap = true;
+        e.style.alignment = Qt::AlignLeft | Qt::AlignTop;
+        return y + n * kLinha + 1;
+    }
+    double w() const { return m_w; }
+
+private:
+    BandPrint& m_p;
+    double m_w;
+};
+
+double identificacao(Pagina& e)
+{
+    const double w = e.w();
+    double y = 0;
+    e.secao(y, 3 * kLinha + 2, QStringLiteral("UNIDADE DE SAÚDE"));
+    y += kLinha + 0.5;
+    e.par(2, y, QStringLiteral("Unidade de Saúde:"), QStringLiteral("res.C_US_NOME"), w - 54);
+    e.par(w - 50, y, QStringLiteral("Data da Coleta:"), QStringLiteral("res.D_ANA_EXAME"));
+    y += kLinha;
+    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("res.MUNICIPIO"), 66);
+    e.par(70, y, QStringLiteral("UF:"), QStringLiteral("res.UF"), 14);
+    e.par(86, y, QStringLiteral("Nº'do Exame:"), QStringLiteral("res.C_EXAME"), 48);
+    e.par(w - 54, y, QStringLiteral("Nº do Prontuário:"), QStringLiteral("res.C_ANA_PRON"));
+    y += kLinha + 3;
+
+    e.secao(y, 6 * kLinha + 2, QStringLiteral("PACIENTE"));
+    y += kLinha + 0.5;
+    e.par(2, y, QStringLiteral("Nome:"), QStringLiteral("pac.C_ID_NOME"));
+    y += kLinha;
+    e.par(2, y, QStringLiteral("Mãe:"), QStringLiteral("pac.C_ID_NOMEMAE"), w - 82);
+    e.par(w - 78, y, QStringLiteral("Data de nascimento:"), QStringLiteral("pac.D_ID_DTNASC"), 56);
+    e.par(w - 20, y, QStringLiteral("Idade:"), QStringLiteral("pac.C_ID_IDAD"));
+    y += kLinha;
+    e.par(2, y, QStringLiteral("Endereço:"), QStringLiteral("pac.C_ID_ENDERECO"), 98);
+    e.par(102, y, QStringLiteral("Número:"), QStringLiteral("pac.C_ID_NUMERO"), 28);
+    e.par(132, y, QStringLiteral("Bairro:"), QStringLiteral("pac.C_ID_BAIRRO"));
+    y += kLinha;
+    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("pac.MUNICIPIO"), 66);
+    e.par(70, y, QStringLiteral("UF:"), QStringLiteral("pac.UF"), 14);
+    e.par(86, y, QStringLiteral("Telefone:"), QStringLiteral("pac.C_ID_FONE"), 54);
+    e.par(w - 46, y, QStringLiteral("Zona:"), QStringLiteral("pac.ZONA"));
+    y += kLinha;
+    e.par(2, y, QStringLiteral("Ponto Referência:"), QStringLiteral("pac.C_ID_REFE"));
+    y += kLinha + 3;
+
+    e.secao(y, 3 * kLinha + 2, QStringLiteral("LABORATÓRIO"));
+    y += kLinha + 0.5;
+    e.par(2, y, QStringLiteral("Laboratório:"), QStringLiteral("lab.C_US_NOME"), w - 62);
+    e.par(w - 58, y, QStringLiteral("CNPJ:"), QStringLiteral("lab.CNPJ"));
+    y += kLinha;
+    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("lab.MUNICIPIO"), 66);
+    e.par(70, y, QStringLiteral("UF:"), QStringLiteral("lab.UF"), 14);
+    e.par(w - 62, y, QStringLiteral("Data do Recebimento:"), QStringLiteral("res.D_ANA_DTREC"));
+    y += kLinha + 4;
+
+    e.texto(QRectF(0, y, w, 6), QStringLiteral("Resultado do Exame"), 11, true).style.alignment =
+        Qt::AlignHCenter | Qt::AlignTop;
+    return y + 7;
+}
+
+void assinatura(Pagina& e, double y)
+{
+    const double w = e.w();
+    e.par(2, y, QStringLiteral("Data da Liberação do laudo:"), QStringLiteral("res.D_LIBERA"), 90);
+    y += kLinha + 2;
+    e.texto(QRectF(2, y, 100, kLinha), QStringLiteral("Responsável pelo Resultado"), kRotuloPt, true);
+    y += kLinha;
+    e.par(6, y, QStringLiteral("Nome:"), QStringLiteral("pat.C_PAT_NOME"), w - 8);
+    y += kLinha;
+    e.par(6, y, QStringLiteral("Conselho:"), QStringLiteral("pat.C_PAT_CONS"), 70);
+    e.par(80, y, QStringLiteral("UF:"), QStringLiteral("pat.UF"), 20);
+}
+
+} // namespace
+
+std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat::definicao(const print::Letterhead& cabecalho)
+{
+    auto r = std::make_unique<print::Report>();
+    r->documentTitle = QStringLiteral("Laudo Histopatológico da Mama");
+    r->page.paper = QPageSize::A4;
+    r->page.orientation = QPageLayout::Portrait;
+    r->page.margins = QMarginsF(10, 10, 10, 10);
+    r->font = fonte(kValorPt, false);
+    r->printWhenEmpty = false;
+    print::Letterhead h = cabecalho;
+    h.heading = QStringLiteral("Laudo do Exame de Histopatológico da Mama");
+    h.apply(*r);
+    Band& d = r->detail();
+    d.height = kAlturaLaudo;
+    d.newPageAfter = true;
+    const double w = r->page.bodyRect().width();
+    d.beforePrint = [w](BandPrint& p) {
+        Pagina e(p, w);
+        double y = identificacao(e);
+        const double limite = kAlturaLaudo - 24;
+
+        e.par(2, y, QStringLiteral("Procedimento Cirurgico:"), QStringLiteral("txt.PROCEDIMENTO"));
+        y += kLinha;
+        e.par(2, y, QStringLiteral("Adequabilidade do Material:"), QStringLiteral("txt.ADEQUACAO"), 80);
+        if (p.value(QStringLiteral("txt.POR")).toBool())
+            e.par(84, y, QStringLiteral("Por:"), QStringLiteral("res.C_MAC_DADE"));
+        y += kLinha;
+        if (!p.text(QStringLiteral("txt.DOMINANTE")).isEmpty())
+            e.par(2, y, QStringLiteral("Tamanho do tumor Dominante:"), QStringLiteral("txt.DOMINANTE"), 90);
+        if (!p.text(QStringLiteral("txt.SECUNDARIO")).isEmpty())
+            e.par(96, y, QStringLiteral("Tamanho do tumor Secundário:"), QStringLiteral("txt.SECUNDARIO"));
+        y += kLinha + 2;
+
+        y = e.bloco(y, QStringLiteral("Conclusão:"), QStringLiteral("txt.CONCLUSAO"), 4, limite);
+        if (p.value(QStringLiteral("txt.DETALHES")).toBool()) {
+            y = e.bloco(y, QStringLiteral("Aspéctos Histológicos:"), QStringLiteral("txt.ASPECTOS"), 4, limite);
+            if (y + 4 * kLinha < limite) {
+                e.par(2, y, QStringLiteral("Linfonodos:"), QStringLiteral("txt.LINFONODOS"), 62);
+                e.par(66, y, QStringLiteral("Examinados:"), QStringLiteral("txt.EXAMINADOS"), 40);
+                e.par(108, y, QStringLiteral("Comprometidos:"), QStringLiteral("txt.COMPROMETIDOS"));
+                y += kLinha;
+                e.par(2, y, QStringLiteral("Presença de coalescência linfonodal:"), QStringLiteral("txt.COALESCENCIA"), 92);
+                e.par(96, y, QStringLiteral("Extravasamento da cápsula linfonodal:"),
+                      QStringLiteral("txt.EXTRAVASAMENTO"));
+                y += kLinha + 1;
+                e.texto(QRectF(2, y, 80, kLinha), QStringLiteral("Receptores Hormonais"), kRotuloPt, true);
+                y += kLinha;
+                e.par(6, y, QStringLiteral("Receptor de Estrogeno:"), QStringLiteral("txt.ESTROGENO"), 86);
+                e.par(96, y, QStringLiteral("Receptor de Progesterona:"), QStringLiteral("txt.PROGESTERONA"));
+                y += kLinha + 1;
+            }
+            if (!p.text(QStringLiteral("txt.OUTROS")).isEmpty() && y + kLinha < limite) {
+                e.par(2, y, QStringLiteral("Outros estudos imuno-histoquímicos:"), QStringLiteral("txt.OUTROS"));
+                y += kLinha + 1;
+            }
+        }
+        if (y + kLinha < limite) {
+            e.par(2, y, QStringLiteral("Observação:"), QStringLiteral("res.C_HIS_OBS"));
+            y += kLinha + 2;
+        }
+        e.bloco(y, QStringLiteral("Recomendações:"), QStringLiteral("txt.RECOMENDACAO"), 4, limite);
+        assinatura(e, limite + 4);
+    };
+    return r;
+}
+
+print::PageModel TFrm_rpt_rel_laud_anat::gerar(TDm_ZENTRA& dm) { return gerar(dm, laudoAnatoMama::lerConsulta(dm)); }
+
+print::PageModel TFrm_rpt_rel_laud_anat::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos)
+{
+    const auto r = definicao(laudo::cabecalho(dm, QString()));
+    print::ListSource fonte(laudos);
+    return print::ReportEngine::run(*r, fonte);
+}
+
+} // namespace zentra
