@@ -1,0 +1,887 @@
+#include "exams/TFrm_Citopatologico.h"
+
+#include "print/ReportEngine.h"
+#include "print/ReportOutput.h"
+#include "reports/LaudoCitoMama.h"
+
+#include "common/Clock.h"
+#include "common/Notifier.h"
+#include "data/DataModule.h"
+#include "data/Dataset.h"
+#include "widgets/Ajuda.h"
+#include "widgets/DBCheckBox.h"
+#include "widgets/DBDateEdit.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBLookupCombo.h"
+#include "widgets/DBRadioGroup.h"
+#include "widgets/ScreenHelpers.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zentra {
+
+namespace {
+
+using Opcoes = QList<QPair<QString, QString>>;
+using R = RegrasCitopatologico;
+
+constexpr int kAjuda = 1012300;
+
+const QRegularExpression kInteiro(QStringLiteral("\\d*"));
+
+struct Montador {
+    QWidget* dono;
+    db::Dataset* tabela;
+
+    DBRadioGroup* grupo(const QString& campo, const QString& titulo, const Opcoes& opcoes, int colunas) const
+    {
+        auto* g = new DBRadioGroup(titulo, dono);
+        g->setObjectName(QStringLiteral("DBRgp_") + campo);
+        for (const auto& o : opcoes)
+            g->addOption(o.first, o.second);
+        g->setColumns(colunas);
+        g->setDataSource(tabela, campo);
+        return g;
+    }
+    DBCheckBox* caixa(const QString& campo, const QString& texto, const QString& marcado = QStringLiteral("3")) const
+    {
+        auto* c = new DBCheckBox(texto, dono);
+        c->setObjectName(QStringLiteral("DBChk_") + campo);
+        c->setValues(marcado, QStringLiteral("0"));
+        c->setDataSource(tabela, campo);
+        return c;
+    }
+    DBEdit* texto(const QString& campo, int max) const
+    {
+        auto* e = new DBEdit(dono);
+        e->setObjectName(QStringLiteral("DBEdt_") + campo);
+        e->setDataSource(tabela, campo);
+        e->setMaxChars(max);
+        return e;
+    }
+    DBEdit* numero(const QString& campo) const
+    {
+        DBEdit* e = texto(campo, 2);
+        e->setValidator(new QRegularExpressionValidator(kInteiro, e));
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6 + 16);
+        return e;
+    }
+    QCheckBox* livre(const QString& nome, const QString& texto, QGroupBox* g) const
+    {
+        auto* c = new QCheckBox(texto, g);
+        c->setObjectName(nome);
+        return c;
+    }
+    QLabel* rotulo(const QString& t) const { return new QLabel(t, dono); }
+    DBDateEdit* data(const QString& nome) const
+    {
+        auto* d = new DBDateEdit(dono);
+        d->setObjectName(nome);
+        d->setMaximumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 48);
+        return d;
+    }
+};
+
+} // namespace
+
+TFrm_Citopatologico::TFrm_Citopatologico(TDm_ZENTRA& dm, QWidget* parent)
+    : TelaResultado(parent), m_dm(dm), m_regras(dm)
+{
+    setWindowTitle(QStringLiteral("Exame Citopatológico - MAMA"));
+    montaTela();
+}
+
+// ---------------------------------------------------------------- building
+
+void TFrm_Citopatologico::montaTela()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* cab = new QHBoxLayout;
+    Lbl_exame = new QLabel(this);
+    Lbl_exame->setObjectName(QStringLiteral("Lbl_exame"));
+    Lbl_laboratorio = new QLabel(this);
+    Lbl_laboratorio->setObjectName(QStringLiteral("Lbl_laboratorio"));
+    Lbl_paciente = new QLabel(this);
+    Lbl_paciente->setObjectName(QStringLiteral("Lbl_paciente"));
+    cab->addWidget(new QLabel(QStringLiteral("Nº Exame:"), this));
+    cab->addWidget(Lbl_exame);
+    cab->addSpacing(12);
+    cab->addWidget(new QLabel(QStringLiteral("Laboratório:"), this));
+    cab->addWidget(Lbl_laboratorio, 1);
+    cab->addWidget(new QLabel(QStringLiteral("Nome da Paciente:"), this));
+    cab->addWidget(Lbl_paciente, 2);
+
+    Pgc_exame = new QTabWidget(this);
+    Pgc_exame->setObjectName(QStringLiteral("Pgc_exame"));
+    raiz->addWidget(Pgc_exame, 1);
+    // Widgets are created page by page in their tab order.
+    Pgc_exame->addTab(montaAnamnese(), QStringLiteral("Dados da Anamnese (Unidade Solicitante)"));
+    Pgc_exame->addTab(montaExameClinico(), QStringLiteral("Exame Clínico das Mamas"));
+    Pgc_exame->addTab(montaPuncao(), QStringLiteral("Resultado da Punção Aspirativa"));
+    Pgc_exame->addTab(montaDerrame(), QStringLiteral("Resultado do Derrame Papilar/Conteúdo Cístico"));
+    connect(Pgc_exame, &QTabWidget::currentChanged, this, &TFrm_Citopatologico::aplicaRegras);
+
+    montaComandos();
+    // the exam, the laboratory and the patient at the bottom
+    raiz->addLayout(cab);
+}
+
+QWidget* TFrm_Citopatologico::montaAnamnese()
+{
+    const Montador m{this, m_dm.Tbl_cimvd};
+    auto* p = new QWidget;
+    auto* l = new QVBoxLayout(p);
+
+    Gbx_C_ANM_NODU = new QGroupBox(QStringLiteral("1- Achou recentemente um nódulo ou caroço na mama ?"), this);
+    Gbx_C_ANM_NODU->setObjectName(QStringLiteral("Gbx_C_ANM_NODU"));
+    auto* ln = new QHBoxLayout(Gbx_C_ANM_NODU);
+    Chk_nodu_direita = m.livre(QStringLiteral("Chk_nodu_direita"), QStringLiteral("Sim, mama direita"), Gbx_C_ANM_NODU);
+    Chk_nodu_esquerda =
+        m.livre(QStringLiteral("Chk_nodu_esquerda"), QStringLiteral("Sim, mama esquerda"), Gbx_C_ANM_NODU);
+    Chk_nodu_nao = m.livre(QStringLiteral("Chk_nodu_nao"), QStringLiteral("Não"), Gbx_C_ANM_NODU);
+    for (QCheckBox* c : {Chk_nodu_direita, Chk_nodu_esquerda, Chk_nodu_nao})
+        ln->addWidget(c);
+    ln->addStretch();
+    l->addWidget(Gbx_C_ANM_NODU);
+
+    DBRgp_C_ANM_GRAV = m.grupo(QStringLiteral("C_ANM_GRAV"), QStringLiteral("2- Você está grávida e/ou amamentando?"),
+                               {{QStringLiteral("Sim"), QStringLiteral("3")},
+                                {QStringLiteral("Não"), QStringLiteral("1")},
+                                {QStringLiteral("Não Sabe"), QStringLiteral("2")}},
+                               3);
+    l->addWidget(DBRgp_C_ANM_GRAV);
+
+    // Last of the page: Enter on leaving it goes on to the next page.
+    Gbx_C_ANM_PCANC =
+        new QGroupBox(QStringLiteral("3- Mãe ou Irmã têm ou tiveram câncer de mama antes dos 50 anos? *"), this);
+    Gbx_C_ANM_PCANC->setObjectName(R::CtlFamilia);
+    auto* lf = new QHBoxLayout(Gbx_C_ANM_PCANC);
+    Chk_pcanc_mae = m.livre(QStringLiteral("Chk_pcanc_mae"), QStringLiteral("Sim, mãe"), Gbx_C_ANM_PCANC);
+    Chk_pcanc_irma = m.livre(QStringLiteral("Chk_pcanc_irma"), QStringLiteral("Sim, irmã"), Gbx_C_ANM_PCANC);
+    Chk_pcanc_nao = m.livre(QStringLiteral("Chk_pcanc_nao"), QStringLiteral("Não"), Gbx_C_ANM_PCANC);
+    Chk_pcanc_naosabe = m.livre(QStringLiteral("Chk_pcanc_naosabe"), QStringLiteral("Não Sabe"), Gbx_C_ANM_PCANC);
+    for (QCheckBox* c : {Chk_pcanc_mae, Chk_pcanc_irma, Chk_pcanc_nao, Chk_pcanc_naosabe})
+        lf->addWidget(c);
+    lf->addStretch();
+    l->addWidget(Gbx_C_ANM_PCANC);
+    l->addStretch();
+
+    // The two "Sim" boxes go together; any other box stands alone.
+    const auto exclusivas = [](QGroupBox* g, const QList<QCheckBox*>& caixas) {
+        for (int i = 0; i < caixas.size(); ++i) {
+            const int par = i == 0 ? 1 : i == 1 ? 0 : 99;
+            QObject::connect(caixas[i], &QCheckBox::clicked, g, [g, i, par] { Exclusivo_Check(g, i, par); });
+        }
+    };
+    exclusivas(Gbx_C_ANM_NODU, {Chk_nodu_direita, Chk_nodu_esquerda, Chk_nodu_nao});
+    exclusivas(Gbx_C_ANM_PCANC, {Chk_pcanc_mae, Chk_pcanc_irma, Chk_pcanc_nao, Chk_pcanc_naosabe});
+    return p;
+}
+
+QWidget* TFrm_Citopatologico::montaExameClinico()
+{
+    const Montador m{this, m_dm.Tbl_cimvd};
+    auto* p = new QWidget;
+    auto* l = new QVBoxLayout(p);
+
+    Gbx_descricao = new QGroupBox(QStringLiteral("4- Descrição do exame"), this);
+    Gbx_descricao->setObjectName(QStringLiteral("Gbx_descricao"));
+    auto* g = new QGridLayout(Gbx_descricao);
+    DBRgp_C_CLI_CLIN = m.grupo(QStringLiteral("C_CLI_CLIN"), QStringLiteral("Mama *"),
+                               {{QStringLiteral("Direta"), QStringLiteral("4")},
+                                {QStringLiteral("Esquerda"), QStringLiteral("5")}},
+                               2);
+    DBRgp_C_CLI_RESID = m.grupo(QStringLiteral("C_CLI_RESID"), QStringLiteral("5- Tem tumor residual após punção ?"),
+                                {{QStringLiteral("Sim"), QStringLiteral("3")}, {QStringLiteral("Não"), QStringLiteral("1")}},
+                                2);
+    DBRgp_C_CLI_SOLID =
+        m.grupo(QStringLiteral("C_CLI_SOLID"), QStringLiteral("6- Tumor sólido puncionado é o tumor residual ?"),
+                {{QStringLiteral("Sim"), QStringLiteral("3")}, {QStringLiteral("Não"), QStringLiteral("1")}}, 2);
+    DBRgp_C_CLI_DESCA = m.grupo(QStringLiteral("C_CLI_DESCA"), QStringLiteral("Descarga papilar espontânea"),
+                                {{QStringLiteral("Cristalina"), QStringLiteral("1")},
+                                 {QStringLiteral("Hemorrágica"), QStringLiteral("2")}},
+                                2);
+    DBRgp_C_CLI_NODU = m.grupo(QStringLiteral("C_CLI_NODU"), QStringLiteral("Nódulo (tumor)"),
+                               {{QStringLiteral("Sólido"), QStringLiteral("1")},
+                                {QStringLiteral("Cístico"), QStringLiteral("2")},
+                                {QStringLiteral("Sólido-Cístico"), QStringLiteral("3")}},
+                               1);
+    DBRgp_C_CLI_LOCAL = m.grupo(QStringLiteral("C_CLI_LOCAL"), QStringLiteral("Localização"),
+                                {{QStringLiteral("QSE"), QStringLiteral("1")},
+                                 {QStringLiteral("QSI"), QStringLiteral("2")},
+                                 {QStringLiteral("QIE"), QStringLiteral("3")},
+                                 {QStringLiteral("QII"), QStringLiteral("4")},
+                                 {QStringLiteral("Retroareolar"), QStringLiteral("5")},
+                                 {QStringLiteral("Prolongamento axilar"), QStringLiteral("6")}},
+                                2);
+    g->addWidget(DBRgp_C_CLI_CLIN, 0, 0);
+    g->addWidget(DBRgp_C_CLI_RESID, 0, 1);
+    g->addWidget(DBRgp_C_CLI_SOLID, 0, 2);
+    g->addWidget(DBRgp_C_CLI_DESCA, 1, 0);
+    g->addWidget(DBRgp_C_CLI_NODU, 1, 1);
+    g->addWidget(DBRgp_C_CLI_LOCAL, 1, 2);
+    l->addWidget(Gbx_descricao);
+
+    auto* lm = new QHBoxLayout;
+    DBRgp_C_CLI_MATEN = m.grupo(QStringLiteral("C_CLI_MATEN"), QStringLiteral("7- Material enviado: *"),
+                                {{QStringLiteral("Descarga mamilar"), QStringLiteral("1")},
+                                 {QStringLiteral("Punção aspirativa"), QStringLiteral("2")},
+                                 {QStringLiteral("Conteúdo cístico"), QStringLiteral("3")}},
+                                3);
+    DBRgp_C_CLI_MATM = m.grupo(QStringLiteral("C_CLI_MATM"), QStringLiteral("Mama *"),
+                               {{QStringLiteral("Direita"), QStringLiteral("4")},
+                                {QStringLiteral("Esquerda"), QStringLiteral("5")}},
+                               2);
+    lm->addWidget(DBRgp_C_CLI_MATEN, 2);
+    lm->addWidget(DBRgp_C_CLI_MATM, 1);
+    l->addLayout(lm);
+
+    auto* ll = new QHBoxLayout;
+    DBEdt_C_CLI_NLAM = m.numero(QStringLiteral("C_CLI_NLAM"));
+    ll->addWidget(m.rotulo(QStringLiteral("8- Número de lâminas enviadas:")));
+    ll->addWidget(DBEdt_C_CLI_NLAM);
+    ll->addStretch();
+    l->addLayout(ll);
+
+    // Last of the page: Enter on leaving it goes on to the next page.
+    auto* ld = new QHBoxLayout;
+    Dtp_exame = m.data(R::CtlExame);
+    ld->addWidget(m.rotulo(QStringLiteral("Data do Exame *")));
+    ld->addWidget(Dtp_exame);
+    ld->addStretch();
+    l->addLayout(ld);
+    l->addStretch();
+
+    // The breast examined is the breast of the material.
+    connect(DBRgp_C_CLI_CLIN, &DBRadioGroup::valueChanged, this, [this] {
+        R::aplicarMamaClinica(*m_dm.Tbl_cimvd);
+        aplicaRegras();
+    });
+    for (DBRadioGroup* r : {DBRgp_C_CLI_NODU, DBRgp_C_CLI_MATEN, DBRgp_C_CLI_MATM})
+        connect(r, &DBRadioGroup::valueChanged, this, &TFrm_Citopatologico::aplicaRegras);
+    return p;
+}
+
+QWidget* TFrm_Citopatologico::montaPuncao()
+{
+    const Montador m{this, m_dm.Tbl_cimvd};
+    auto* p = new QWidget;
+    auto* l = new QVBoxLayout(p);
+
+    auto* lr = new QHBoxLayout;
+    DBEdt_C_RES_RLAM = m.numero(QStringLiteral("C_RES_RLAM"));
+    lr->addWidget(m.rotulo(QStringLiteral("Número de lâminas recebidas* :")));
+    lr->addWidget(DBEdt_C_RES_RLAM);
+    lr->addSpacing(16);
+    DBRgp_C_RES_MAMA = m.grupo(QStringLiteral("C_RES_MAMA"), QStringLiteral("Localização *"),
+                               {{QStringLiteral("Mama Direita"), QStringLiteral("4")},
+                                {QStringLiteral("Mama Esquerda"), QStringLiteral("5")}},
+                               2);
+    // it follows the breast of the material, never typed
+    DBRgp_C_RES_MAMA->setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; i < DBRgp_C_RES_MAMA->count(); ++i)
+        DBRgp_C_RES_MAMA->option(i)->setFocusPolicy(Qt::NoFocus);
+    lr->addWidget(DBRgp_C_RES_MAMA);
+    lr->addStretch();
+    l->addLayout(lr);
+
+    auto* la = new QHBoxLayout;
+    DBRgp_C_RES_ADEQ = m.grupo(QStringLiteral("C_RES_ADEQ"), QStringLiteral("Adequabilidade do material *"),
+                               {{QStringLiteral("Satisfatório"), QStringLiteral("3")},
+                                {QStringLiteral("Insatisfatório por"), QStringLiteral("1")}},
+                               2);
+    DBEdt_C_RES_ADOUT = m.texto(QStringLiteral("C_RES_ADOUT"), 56);
+    auto* sugestoes = new QCompleter(
+        QStringList{QStringLiteral("sem identificação da lâmina ou identificação errada"),
+                    QStringLiteral("identificação da lâmina não coincide com a do formulário"),
+                    QStringLiteral("material escasso"), QStringLiteral("material hemorrágico"),
+                    QStringLiteral("dessecamento"), QStringLiteral("áreas espessas"),
+                    QStringLiteral("lâmina danificada ou ausente"), QStringLiteral("por outras causas")},
+        DBEdt_C_RES_ADOUT);
+    sugestoes->setCaseSensitivity(Qt::CaseInsensitive);
+    sugestoes->setFilterMode(Qt::MatchContains);
+    DBEdt_C_RES_ADOUT->setCompleter(sugestoes);
+    la->addWidget(DBRgp_C_RES_ADEQ);
+    la->addWidget(DBEdt_C_RES_ADOUT, 1);
+    l->addLayout(la);
+
+    Gbx_benigno = new QGroupBox(QStringLiteral("Processos Benignos. Negativo para malignidade compatível com:"), this);
+    Gbx_benigno->setObjectName(QStringLiteral("Gbx_benigno"));
+    auto* lb = new QGridLayout(Gbx_benigno);
+    DBChk_C_DES_MAST = m.caixa(QStringLiteral("C_DES_MAST"), QStringLiteral("Mastite"));
+    DBChk_C_DES_ABSC = m.caixa(QStringLiteral("C_DES_ABSC"), QStringLiteral("Abscesso sub-areolar\nrecorrente"));
+    DBChk_C_DES_FIBRO = m.caixa(QStringLiteral("C_DES_FIBRO"), QStringLiteral("Condição fibrocística mamária"));
+    DBChk_C_DES_NECR = m.caixa(QStringLiteral("C_DES_NECR"), QStringLiteral("Necrose Gordurosa"));
+    DBChk_C_DES_CONF = m.caixa(QStringLiteral("C_DES_CONF"), QStringLiteral("Fibroadenoma"));
+    DBChk_C_DES_LESA =
+        m.caixa(QStringLiteral("C_DES_LESA"), QStringLiteral("Lesão epitelial benigna proliferativa sem atipias"));
+    DBEdt_C_DES_OUTR = m.texto(QStringLiteral("C_DES_OUTR"), 15);
+    lb->addWidget(DBChk_C_DES_MAST, 0, 0);
+    lb->addWidget(DBChk_C_DES_ABSC, 0, 1);
+    lb->addWidget(DBChk_C_DES_FIBRO, 0, 2);
+    lb->addWidget(DBChk_C_DES_NECR, 1, 0);
+    lb->addWidget(DBChk_C_DES_CONF, 1, 1);
+    lb->addWidget(DBChk_C_DES_LESA, 1, 2);
+    auto* lo = new QHBoxLayout;
+    lo->addWidget(m.rotulo(QStringLiteral("Outros (exclusivamente benignos)")));
+    lo->addWidget(DBEdt_C_DES_OUTR);
+    lo->addStretch();
+    lb->addLayout(lo, 2, 0, 1, 3);
+    l->addWidget(Gbx_benigno);
+
+    auto* linha = new QHBoxLayout;
+    Gbx_indeterminado = new QGroupBox(
+        QStringLiteral("Padrão citopatológico de maliginidade ") + QStringLiteral("indeterminada compativel com:"), this);
+    Gbx_indeterminado->setObjectName(QStringLiteral("Gbx_indeterminado"));
+    auto* li = new QVBoxLayout(Gbx_indeterminado);
+    DBRgp_C_DES_TUMO = m.grupo(QStringLiteral("C_DES_TUMO"), QStringLiteral("Tumor"),
+                               {{QStringLiteral("papilar"), QStringLiteral("4")},
+                                {QStringLiteral("filóide"), QStringLiteral("5")}},
+                               2);
+    li->addWidget(DBRgp_C_DES_TUMO);
+    linha->addWidget(Gbx_indeterminado);
+
+    Gbx_positivo = new QGroupBox(
+        QStringLiteral("Padrão citopatológico positivo para") + QStringLiteral(" malignidade compatível com:"), this);
+    Gbx_positivo->setObjectName(QStringLiteral("Gbx_positivo"));
+    auto* lp = new QVBoxLayout(Gbx_positivo);
+    DBRgp_C_DES_CARCI = m.grupo(QStringLiteral("C_DES_CARCI"), QStringLiteral("Carcinoma"),
+                                {{QStringLiteral("ductal"), QStringLiteral("4")},
+                                 {QStringLiteral("lobular"), QStringLiteral("5")}},
+                                2);
+    DBEdt_C_DES_COUT = m.texto(QStringLiteral("C_DES_COUT"), 15);
+    lp->addWidget(DBRgp_C_DES_CARCI);
+    auto* lpo = new QHBoxLayout;
+    lpo->addWidget(m.rotulo(QStringLiteral("Outros")));
+    lpo->addWidget(DBEdt_C_DES_COUT, 1);
+    lp->addLayout(lpo);
+    linha->addWidget(Gbx_positivo);
+    l->addLayout(linha);
+
+    // Last of the page: Enter on leaving it goes on to the next page.
+    Gbx_suspeito = new QGroupBox(QStringLiteral("Padrão citopatológico suspeito para malignidade:"), this);
+    Gbx_suspeito->setObjectName(QStringLiteral("Gbx_suspeito"));
+    auto* ls = new QHBoxLayout(Gbx_suspeito);
+    DBChk_C_DES_LMAL =
+        m.caixa(QStringLiteral("C_DES_LMAL"), QStringLiteral("Lesão epitelial proliferativa com atipias"), QStringLiteral("4"));
+    DBEdt_C_DES_LOUT = m.texto(QStringLiteral("C_DES_LOUT"), 15);
+    ls->addWidget(DBChk_C_DES_LMAL);
+    ls->addWidget(m.rotulo(QStringLiteral("Outros")));
+    ls->addWidget(DBEdt_C_DES_LOUT);
+    ls->addStretch();
+    l->addWidget(Gbx_suspeito);
+    l->addStretch();
+
+    for (DBRadioGroup* r : {DBRgp_C_RES_ADEQ, DBRgp_C_DES_TUMO, DBRgp_C_DES_CARCI})
+        connect(r, &DBRadioGroup::valueChanged, this, &TFrm_Citopatologico::aplicaRegras);
+    for (DBCheckBox* c : {DBChk_C_DES_MAST, DBChk_C_DES_ABSC, DBChk_C_DES_FIBRO, DBChk_C_DES_NECR, DBChk_C_DES_CONF,
+                          DBChk_C_DES_LESA, DBChk_C_DES_LMAL})
+        connect(c, &QCheckBox::toggled, this, &TFrm_Citopatologico::aplicaRegras);
+    for (DBEdit* e : {DBEdt_C_DES_OUTR, DBEdt_C_DES_LOUT, DBEdt_C_DES_COUT}) {
+        connect(e, &QLineEdit::textEdited, this, &TFrm_Citopatologico::aplicaRegras);
+        connect(e, &QLineEdit::textChanged, this, &TFrm_Citopatologico::aplicaRegras);
+    }
+    return p;
+}
+
+QWidget* TFrm_Citopatologico::montaDerrame()
+{
+    const Montador m{this, m_dm.Tbl_cimvd};
+    auto* p = new QWidget;
+    auto* l = new QVBoxLayout(p);
+
+    DBRgp_C_DER_AMOS = m.grupo(QStringLiteral("C_DER_AMOS"), QStringLiteral("Padrão citopatológica da amostra"),
+                               {{QStringLiteral("Material acelular"), QStringLiteral("69")},
+                                {QStringLiteral("Negativo para malignidade"), QStringLiteral("70")},
+                                {QStringLiteral("Alterações celulares de significado indeterminado"), QStringLiteral("71")},
+                                {QStringLiteral("Positivo para malignidade"), QStringLiteral("72")},
+                                {QStringLiteral("Consistente com lesão papilar"), QStringLiteral("73")},
+                                {QStringLiteral("Consistente com processo inflamatório"), QStringLiteral("74")}},
+                               2);
+    l->addWidget(DBRgp_C_DER_AMOS);
+
+    auto* ll = new QHBoxLayout;
+    Edt_liberacao = m.data(R::CtlLiberacao);
+    ll->addWidget(m.rotulo(QStringLiteral("Data da Liberação do Resultado")));
+    ll->addWidget(Edt_liberacao);
+    ll->addStretch();
+    l->addLayout(ll);
+
+    // Last of the page: Enter on leaving it goes back to the first page.
+    Gbx_responsavel = new QGroupBox(QStringLiteral("Médico responsável pelo resultado*"), this);
+    Gbx_responsavel->setObjectName(QStringLiteral("Gbx_responsavel"));
+    auto* lp = new QHBoxLayout(Gbx_responsavel);
+    DBLUC_patologista = new DBLookupCombo(this);
+    DBLUC_patologista->setObjectName(R::CtlPatologista);
+    DBLUC_patologista->setListSource(m_dm.Tbl_cadpat, QStringLiteral("C_PAT_CIC"),
+                                     QStringLiteral("C_PAT_CIC;C_PAT_NOME"));
+    DBLUC_patologista->setDataSource(m_dm.Tbl_cimvd, QStringLiteral("C_PAT_CIC"));
+    DBLUC_patologista->setMinimumContentsLength(30);
+    Lbl_nome_pat = new QLabel(this);
+    Lbl_nome_pat->setObjectName(QStringLiteral("Lbl_nome_pat"));
+    Lbl_cons_pat = new QLabel(this);
+    Lbl_cons_pat->setObjectName(QStringLiteral("Lbl_cons_pat"));
+    lp->addWidget(DBLUC_patologista, 2);
+    lp->addWidget(Lbl_nome_pat, 1);
+    lp->addWidget(Lbl_cons_pat);
+    l->addWidget(Gbx_responsavel);
+    l->addStretch();
+
+    connect(DBLUC_patologista, &DBLookupCombo::keyChosen, this, &TFrm_Citopatologico::mostraPatologista);
+    return p;
+}
+
+void TFrm_Citopatologico::montaComandos()
+{
+    auto* raiz = static_cast<QVBoxLayout*>(layout());
+    auto* barra = new QHBoxLayout;
+    auto botao = [&](const QString& nome, const QString& t) {
+        auto* b = new QPushButton(t, this);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        barra->addWidget(b);
+        return b;
+    };
+    SBTN_Novo = botao(QStringLiteral("SBTN_Novo"), QStringLiteral("Novo"));
+    SBTN_Alterar = botao(QStringLiteral("SBTN_Alterar"), QStringLiteral("Alterar"));
+    SBTN_Excluir = botao(QStringLiteral("SBTN_Excluir"), QStringLiteral("Excluir"));
+    SBTN_confirmar = botao(QStringLiteral("SBTN_confirmar"), QStringLiteral("Salvar"));
+    SBTN_cancelar = botao(QStringLiteral("SBTN_cancelar"), QStringLiteral("Cancelar"));
+    SBTN_Exame = botao(QStringLiteral("SBTN_Exame"), QStringLiteral("Exame"));
+    SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
+    for (QPushButton* b : {SBTN_Novo, SBTN_Excluir, SBTN_Exame})
+        b->setEnabled(false);
+    connect(SBTN_Alterar, &QPushButton::clicked, this, &TFrm_Citopatologico::SBTN_AlterarClick);
+    connect(SBTN_confirmar, &QPushButton::clicked, this, &TFrm_Citopatologico::SBTN_confirmarClick);
+    connect(SBTN_cancelar, &QPushButton::clicked, this, &TFrm_Citopatologico::SBTN_cancelarClick);
+    connect(SBTN_sair, &QPushButton::clicked, this, &TFrm_Citopatologico::SBTN_sairClick);
+    raiz->addLayout(barra);
+    Lbl_status = new QLabel(
+        QStringLiteral("F1- Help F3 - Alterar F5 - Salva F6 - Cancela F7 - Sair F8 - Imprimir Laudo"), this);
+    raiz->addWidget(Lbl_status);
+
+    Pop_menu = new QMenu(this);
+    auto acao = [&](const QString& t, const QKeySequence& k, QPushButton* b) {
+        QAction* a = Pop_menu->addAction(t);
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        if (b)
+            connect(a, &QAction::triggered, b, [b] {
+                if (b->isEnabled())
+                    b->click();
+            });
+        return a;
+    };
+    acao(QStringLiteral("Novo"), Qt::Key_F2, nullptr)->setEnabled(false);
+    acao(QStringLiteral("Alterar"), Qt::Key_F3, SBTN_Alterar);
+    acao(QStringLiteral("Excluir"), Qt::Key_F4, nullptr)->setEnabled(false);
+    acao(QStringLiteral("Salvar"), Qt::Key_F5, SBTN_confirmar);
+    acao(QStringLiteral("Cancelar"), Qt::Key_F6, SBTN_cancelar);
+    acao(QStringLiteral("Sair"), Qt::Key_F7, SBTN_sair);
+    Act_imprimir = acao(QStringLiteral("Imprimir Laudo"), Qt::Key_F8, nullptr);
+    connect(Act_imprimir, &QAction::triggered, this, &TFrm_Citopatologico::ImprimirLaudoClick);
+    Act_limpar = Pop_menu->addAction(QStringLiteral("Limpar"));
+    connect(Act_limpar, &QAction::triggered, this, &TFrm_Citopatologico::limpar);
+
+    // Entering a radio group by the keyboard focuses its chosen option.
+    for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
+        connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
+}
+
+// ---------------------------------------------------------------- rules of the controls
+
+void TFrm_Citopatologico::aplicaRegras()
+{
+    db::Table& c = *m_dm.Tbl_cimvd;
+    if (m_aplicando || !c.active() || c.isEmpty())
+        return;
+    m_aplicando = true;
+    // what the record keeps (only while it is edited), then what is offered
+    R::aplicarTodas(c);
+    const R::Habilitacao h = R::habilitacao(c);
+    DBEdt_C_CLI_NLAM->setEnabled(h.laminasEnviadas);
+    DBRgp_C_DER_AMOS->setEnabled(h.amostra);
+    Gbx_benigno->setEnabled(h.grupos[R::Benigno]);
+    Gbx_indeterminado->setEnabled(h.grupos[R::Indeterminado]);
+    Gbx_suspeito->setEnabled(h.grupos[R::Suspeito]);
+    Gbx_positivo->setEnabled(h.grupos[R::Positivo]);
+    DBRgp_C_DES_CARCI->setEnabled(h.carcinoma);
+    DBEdt_C_DES_COUT->setEnabled(h.carcinomaOutros);
+    DBChk_C_DES_LMAL->setEnabled(h.lesao);
+    DBEdt_C_DES_LOUT->setEnabled(h.lesaoOutros);
+    DBEdt_C_RES_ADOUT->setEnabled(h.motivo);
+    DBRgp_C_CLI_LOCAL->setEnabled(h.localizacao);
+    // only the breast of the material is offered as the location
+    const QString lado = c.fieldByName(QStringLiteral("C_RES_MAMA")).asString().trimmed();
+    for (int i = 0; i < DBRgp_C_RES_MAMA->count(); ++i)
+        DBRgp_C_RES_MAMA->option(i)->setEnabled(DBRgp_C_RES_MAMA->code(i) == lado);
+    m_aplicando = false;
+}
+
+RegrasCitopatologico::Marcas TFrm_Citopatologico::marcasNodulo() const
+{
+    R::Marcas m;
+    m.sim1 = Chk_nodu_direita->isChecked();
+    m.sim2 = Chk_nodu_esquerda->isChecked();
+    m.nao = Chk_nodu_nao->isChecked();
+    return m;
+}
+
+RegrasCitopatologico::Marcas TFrm_Citopatologico::marcasFamilia() const
+{
+    R::Marcas m;
+    m.sim1 = Chk_pcanc_mae->isChecked();
+    m.sim2 = Chk_pcanc_irma->isChecked();
+    m.nao = Chk_pcanc_nao->isChecked();
+    m.naoSabe = Chk_pcanc_naosabe->isChecked();
+    return m;
+}
+
+void TFrm_Citopatologico::mostraCaixas()
+{
+    db::Table& c = *m_dm.Tbl_cimvd;
+    const auto mostra = [](const R::Marcas& m, QCheckBox* sim1, QCheckBox* sim2, QCheckBox* nao, QCheckBox* naoSabe) {
+        const bool sim = m.sim1 || m.sim2;
+        const bool algum = sim || m.nao || m.naoSabe;
+        sim1->setChecked(m.sim1);
+        sim2->setChecked(m.sim2);
+        nao->setChecked(m.nao);
+        sim1->setEnabled(!algum || sim);
+        sim2->setEnabled(!algum || sim);
+        nao->setEnabled(!algum || m.nao);
+        if (naoSabe) {
+            naoSabe->setChecked(m.naoSabe);
+            naoSabe->setEnabled(!algum || m.naoSabe);
+        }
+    };
+    R::Marcas nodulo = R::marcas(c.fieldByName(QStringLiteral("C_ANM_NODU")).asString());
+    nodulo.naoSabe = false; // question 1 has no such box
+    mostra(nodulo, Chk_nodu_direita, Chk_nodu_esquerda, Chk_nodu_nao, nullptr);
+    mostra(R::marcas(c.fieldByName(QStringLiteral("C_ANM_PCANC")).asString()), Chk_pcanc_mae, Chk_pcanc_irma,
+           Chk_pcanc_nao, Chk_pcanc_naosabe);
+}
+
+// ---------------------------------------------------------------- showing
+
+void TFrm_Citopatologico::prepararExame()
+{
+    db::Table* c = m_dm.Tbl_cimvd;
+    Lbl_exame->setText(c->fieldByName(QStringLiteral("C_EXAME")).asString());
+    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
+                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
+                                 : QString());
+    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
+                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
+                              : QString());
+    m_liberacaoGravada = c->fieldByName(QStringLiteral("D_LIBERA")).asDate();
+
+    Controla_tela(true);
+    mostraCaixas();
+    aplicaRegras();
+    Pgc_exame->setCurrentIndex(R::PagAnamnese);
+    const QDate exame = c->fieldByName(QStringLiteral("D_CIT_EXAME")).asDate();
+    Dtp_exame->setDate(exame.isValid() ? exame : Clock::today());
+    Edt_liberacao->calendar()->setSelectedDate(Clock::today());
+    aoAtivar(true);
+    Chk_nodu_direita->setFocus(Qt::OtherFocusReason);
+}
+
+int TFrm_Citopatologico::mostrarExame()
+{
+    prepararExame();
+    return exec();
+}
+
+void TFrm_Citopatologico::aoAtivar(bool reinicia)
+{
+    // A released result keeps its release date. Only the stored date counts:
+    // one assigned by a refused save is still being typed.
+    if (m_liberacaoGravada.isValid()) {
+        Edt_liberacao->setDate(m_liberacaoGravada);
+        Edt_liberacao->setEnabled(false);
+    } else {
+        // Coming back from a message box keeps what the user typed.
+        if (reinicia || !liberacaoHabilitada())
+            Edt_liberacao->setDate(QDate());
+        Edt_liberacao->setEnabled(true);
+    }
+    mostraPatologista();
+}
+
+bool TFrm_Citopatologico::liberacaoHabilitada() const
+{
+    // the box itself, whatever the state of its page
+    return Edt_liberacao->isEnabledTo(Edt_liberacao->parentWidget());
+}
+
+void TFrm_Citopatologico::changeEvent(QEvent* event)
+{
+    TelaResultado::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_dm.Tbl_cimvd->active()) {
+        aoAtivar(false);
+        aplicaRegras();
+    }
+}
+
+void TFrm_Citopatologico::mostraPatologista()
+{
+    const QString cpf = DBLUC_patologista->keyValue();
+    QString nome, conselho;
+    if (!cpf.isEmpty()) {
+        QSqlQuery q = m_dm.DBS_Zentra().select(
+            QStringLiteral("SELECT C_PAT_NOME, C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
+        if (q.next()) {
+            nome = q.value(0).toString();
+            conselho = QStringLiteral("CRM: ") + q.value(1).toString();
+        }
+    }
+    Lbl_nome_pat->setText(nome);
+    Lbl_cons_pat->setText(conselho);
+    Lbl_nome_pat->setVisible(!cpf.isEmpty());
+    Lbl_cons_pat->setVisible(!cpf.isEmpty());
+}
+
+// ---------------------------------------------------------------- states and commands
+
+void TFrm_Citopatologico::Controla_tela(bool editando)
+{
+    m_editando = editando;
+    SBTN_confirmar->setEnabled(editando);
+    SBTN_cancelar->setEnabled(editando);
+    Act_limpar->setEnabled(editando);
+    SBTN_Alterar->setEnabled(!editando);
+    SBTN_sair->setEnabled(!editando);
+    for (int i = 0; i < Pgc_exame->count(); ++i)
+        Pgc_exame->widget(i)->setEnabled(editando);
+    for (QPushButton* b : {SBTN_Novo, SBTN_Excluir, SBTN_Exame})
+        b->setEnabled(false);
+}
+
+void TFrm_Citopatologico::focaControle(QWidget* w)
+{
+    // a group takes the focus on its chosen option, or its first enabled one;
+    // a group box of check boxes on its first enabled box
+    if (w->focusPolicy() == Qt::NoFocus) {
+        QWidget* alvo = nullptr;
+        for (QRadioButton* b : w->findChildren<QRadioButton*>()) {
+            if (!alvo && b->isEnabled())
+                alvo = b;
+            if (b->isChecked())
+                alvo = b;
+        }
+        if (!alvo)
+            for (QCheckBox* b : w->findChildren<QCheckBox*>())
+                if (!alvo && b->isEnabled())
+                    alvo = b;
+        if (alvo)
+            w = alvo;
+    }
+    if (auto* d = qobject_cast<DBDateEdit*>(w))
+        w = d->lineEdit();
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrm_Citopatologico::SBTN_confirmarClick()
+{
+    if (!m_editando)
+        return;
+    // The exam date is typed like any date box: a blank or impossible one is refused.
+    if (!Dtp_exame->date().isValid()) {
+        Msg_Erro(QStringLiteral("Data Inválida"));
+        Pgc_exame->setCurrentIndex(R::PagExameClinico);
+        focaControle(Dtp_exame);
+        return;
+    }
+    R::Entrada e;
+    e.nodulo = marcasNodulo();
+    e.familia = marcasFamilia();
+    e.exame = Dtp_exame->date();
+    e.liberacao = Edt_liberacao->text();
+    e.liberacaoHabilitada = liberacaoHabilitada();
+    const R::Resultado r = m_regras.salvar(e);
+    if (r.limparLiberacao)
+        Edt_liberacao->setDate(QDate());
+    if (!r.gravado) {
+        if (r.pagina >= 0)
+            Pgc_exame->setCurrentIndex(r.pagina);
+        if (QWidget* w = r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco); w && w->isEnabled())
+            focaControle(w);
+        return;
+    }
+    m_liberacaoGravada = m_dm.Tbl_cimvd->fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    Controla_tela(false);
+    aoAtivar(true);
+}
+
+void TFrm_Citopatologico::SBTN_cancelarClick()
+{
+    db::Table& c = *m_dm.Tbl_cimvd;
+    c.cancel();
+    if (m_dm.Tbl_cadpac->editing())
+        m_dm.Tbl_cadpac->cancel();
+    // the screen shows the stored record again
+    m_liberacaoGravada = c.fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    mostraCaixas();
+    aplicaRegras();
+    Controla_tela(false);
+    aoAtivar(true);
+}
+
+void TFrm_Citopatologico::SBTN_AlterarClick()
+{
+    db::Table& c = *m_dm.Tbl_cimvd;
+    try {
+        c.edit();
+    } catch (const db::DbError& erro) {
+        Msg_Erro(erro.message());
+        return;
+    }
+    m_liberacaoGravada = c.fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    Controla_tela(true);
+    aplicaRegras();
+    const QDate exame = c.fieldByName(QStringLiteral("D_CIT_EXAME")).asDate();
+    Dtp_exame->setDate(exame.isValid() ? exame : Clock::today());
+    aoAtivar(true);
+}
+
+void TFrm_Citopatologico::SBTN_sairClick() { accept(); }
+
+void TFrm_Citopatologico::ImprimirLaudoClick()
+{
+    QString cgc;
+    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
+        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
+    QString exame = m_dm.Tbl_cimvd->fieldByName(QStringLiteral("C_EXAME")).asString();
+    if (db::Query* q = m_dm.consulta(QStringLiteral("Qry_pesq_req_cin"));
+        q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
+        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
+    if (!m_regras.preparaLaudo(m_dm.Tbl_cimvd->editing(), Edt_liberacao->text(), cgc, exame))
+        return;
+    try {
+        print::presentReport(TFrm_rpt_rel_Laudo_cito::gerar(m_dm));
+    } catch (const print::ReportError& e) {
+        Msg_Erro(e.message());
+    } catch (const db::DbError& e) {
+        Msg_Erro(e.message());
+    }
+}
+
+void TFrm_Citopatologico::limpar()
+{
+    auto* botao = qobject_cast<QRadioButton*>(m_sobPopup);
+    if (!m_editando || !botao || !botao->isEnabled())
+        return; // a group shown disabled keeps what is stored
+    Alterna_Radio(botao);
+    aplicaRegras();
+}
+
+// ---------------------------------------------------------------- keys and menu
+
+void TFrm_Citopatologico::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (SBTN_cancelar->isEnabled())
+            SBTN_cancelarClick();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!teclaEnter(focusWidget()))
+            focusNextChild();
+        event->accept();
+        return;
+    case Qt::Key_F1:
+        Ajuda::abrirContexto(this, kAjuda);
+        event->accept();
+        return;
+    default:
+        TelaResultado::keyPressEvent(event);
+    }
+}
+
+bool TFrm_Citopatologico::focusNextPrevChild(bool next)
+{
+    if (next && teclaSaida(focusWidget()))
+        return true;
+    return TelaResultado::focusNextPrevChild(next);
+}
+
+bool TFrm_Citopatologico::teclaEnter(QWidget* atual)
+{
+    if (!atual)
+        return false;
+    auto dentro = [atual](QWidget* w) { return w == atual || w->isAncestorOf(atual); };
+    auto vai = [this](int pagina, QWidget* alvo) {
+        Pgc_exame->setCurrentIndex(pagina);
+        focaControle(alvo);
+        return true;
+    };
+    if (dentro(Gbx_C_ANM_PCANC))
+        return vai(R::PagExameClinico, DBRgp_C_CLI_CLIN);
+    if (dentro(Dtp_exame))
+        return vai(R::PagPuncao, DBEdt_C_RES_RLAM);
+    if (dentro(Gbx_suspeito))
+        return vai(R::PagDerrame, DBRgp_C_DER_AMOS->isEnabled() ? static_cast<QWidget*>(DBRgp_C_DER_AMOS)
+                                                                : static_cast<QWidget*>(Edt_liberacao));
+    if (dentro(Gbx_responsavel))
+        return vai(R::PagAnamnese, Chk_nodu_direita->isEnabled() ? Chk_nodu_direita : static_cast<QWidget*>(Gbx_C_ANM_NODU));
+    return false;
+}
+
+bool TFrm_Citopatologico::teclaSaida(QWidget* atual)
+{
+    if (!atual)
+        return false;
+    auto dentro = [atual](QWidget* w) { return w == atual || w->isAncestorOf(atual); };
+    // no material: back to the exam date
+    if (dentro(DBRgp_C_CLI_MATEN) && DBRgp_C_CLI_MATEN->currentIndex() < 0) {
+        focaControle(Dtp_exame);
+        return true;
+    }
+    // with the aspiration groups closed the page has nothing more to type
+    if ((dentro(DBRgp_C_RES_ADEQ) && !DBEdt_C_RES_ADOUT->isEnabled()) || dentro(DBEdt_C_RES_ADOUT)) {
+        if (Gbx_benigno->isEnabled())
+            return false;
+        Pgc_exame->setCurrentIndex(R::PagDerrame);
+        focaControle(DBRgp_C_DER_AMOS->isEnabled() ? static_cast<QWidget*>(DBRgp_C_DER_AMOS)
+                                                   : static_cast<QWidget*>(Edt_liberacao));
+        return true;
+    }
+    return false;
+}
+
+void TFrm_Citopatologico::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_sobPopup = childAt(mapFromGlobal(event->globalPos()));
+    Pop_menu->exec(event->globalPos());
+}
+
+void TFrm_Citopatologico::done(int r)
+{
+    if (m_dm.Tbl_cimvd->editing())
+        m_dm.Tbl_cimvd->cancel();
+    if (m_dm.Tbl_cadpac->editing())
+        m_dm.Tbl_cadpac->cancel();
+    TelaResultado::done(r);
+}
+
+} // namespace zentra
