@@ -130,6 +130,8 @@ void TFrm_Citopatologico::montaTela()
 
     Pgc_exame = new QTabWidget(this);
     Pgc_exame->setObjectName(QStringLiteral("Pgc_exame"));
+    // the four page names always in sight
+    Pgc_exame->setUsesScrollButtons(false);
     raiz->addWidget(Pgc_exame, 1);
     // Widgets are created page by page in their tab order.
     Pgc_exame->addTab(montaAnamnese(), QStringLiteral("Dados da Anamnese (Unidade Solicitante)"));
