@@ -13,6 +13,7 @@
 #include "print/ReportOutput.h"
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
+#include "widgets/Ajuda.h"
 #include "widgets/DBCheckBox.h"
 #include "widgets/DBDateEdit.h"
 #include "widgets/DBEdit.h"
@@ -136,6 +137,7 @@ private slots:
     void enterViraPagina();
     void laudoPelaTela_data();
     void laudoPelaTela();
+    void f1AbreAAjudaDaTela();
     void requisicaoAbreATelaNoExame();
 
 private:
@@ -1129,6 +1131,8 @@ void TstCitopatologico::enterViraPagina_data()
     QTest::newRow("adequacao sem puncao vai ao derrame") << ";C_CLI_MATEN=3;C_DES_MAST=0" << R::CtlAdequacao
                                                          << int(R::PagDerrame) << R::CtlAmostra;
     QTest::newRow("adequacao com puncao segue") << "" << R::CtlAdequacao << int(R::PagPuncao) << "DBChk_C_DES_MAST";
+    QTest::newRow("carcinoma sem escolha segue para outros") << ";C_DES_MAST=0" << "DBRgp_C_DES_CARCI"
+                                                             << int(R::PagPuncao) << "DBEdt_C_DES_COUT";
     QTest::newRow("responsavel volta a anamnese") << "" << R::CtlPatologista << int(R::PagAnamnese)
                                                   << "Chk_nodu_direita";
 }
@@ -1203,6 +1207,16 @@ void TstCitopatologico::laudoPelaTela()
         QCOMPARE(m.pages[0].find("txt.MATERIAL")->text, QString("Punção Aspirativa"));
         QCOMPARE(m_dm->Qry_laudo->recordCount(), 1);
     }
+}
+
+void TstCitopatologico::f1AbreAAjudaDaTela()
+{
+    auto t = tela(kCompleto);
+    QVERIFY(t);
+    QTest::keyClick(t.get(), Qt::Key_F1);
+    QVERIFY(Ajuda::janela());
+    QCOMPARE(Ajuda::janela()->paginaAtual(), Ajuda::paginaDoContexto(1012300));
+    Ajuda::janela()->close();
 }
 
 void TstCitopatologico::requisicaoAbreATelaNoExame()
