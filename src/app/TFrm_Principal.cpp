@@ -7,6 +7,9 @@
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
 #include "exams/TFrm_Citocolo.h"
+#include "exams/TFrm_Citopatologico.h"
+#include "exams/TFrm_Mamografia.h"
+#include "exams/TFrm_anatomopatologia.h"
 #include "exams/TFrm_hiscolo.h"
 #include "exams/TFrm_Exm_requisicao.h"
 #include "registries/TFRM_UnidSaude.h"
@@ -214,10 +217,23 @@ void TFrm_Principal::abrirRequisicao(int tipo)
 {
     setTipo_Exame(tipo);
     std::unique_ptr<TelaResultado> resultado;
-    if (tipo == 3)
+    switch (tipo) {
+    case 0:
+        resultado.reset(new TFrm_Mamografia(m_dm, this));
+        break;
+    case 1:
+        resultado.reset(new TFrm_Citopatologico(m_dm, this));
+        break;
+    case 2:
+        resultado.reset(new TFrm_anatomopatologia(m_dm, this));
+        break;
+    case 3:
         resultado.reset(new TFrm_Citocolo(m_dm, this));
-    else if (tipo == 4)
+        break;
+    case 4:
         resultado.reset(new TFrm_hiscolo(m_dm, this));
+        break;
+    }
     TFrm_Exm_requisicao requisicao(m_dm, tipo, resultado.get(), this);
     if (auto* cito = qobject_cast<TFrm_Citocolo*>(resultado.get()))
         requisicao.preencheMarcas = [cito](MarcasAnteriores& m) { m = cito->marcasDosControles(); };

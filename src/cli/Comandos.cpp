@@ -4,7 +4,12 @@
 #include "data/Dataset.h"
 #include "print/PagePainter.h"
 #include "print/ReportEngine.h"
+#include "reports/LaudoAnatoMama.h"
+#include "reports/LaudoCitoMama.h"
+#include "reports/LaudoMamografia.h"
 #include "reports/LaudosColo.h"
+
+#include <QHash>
 #include "data/DataHome.h"
 #include "services/Configuracao.h"
 #include "services/Inicio.h"
@@ -122,11 +127,14 @@ int cmdLaudo(const Linha& l)
         erro(QStringLiteral("Uso: zentra laudo --ups UPS --exame N --tipo T --pdf ARQUIVO"));
         return 2;
     }
-    const QString tabela = tipo == QLatin1String("3")   ? QStringLiteral("citcolo")
-                           : tipo == QLatin1String("4") ? QStringLiteral("hiscolo")
-                                                        : QString();
+    static const QHash<QString, QString> tabelas{{QStringLiteral("0"), QStringLiteral("mamvd")},
+                                                 {QStringLiteral("1"), QStringLiteral("cimvd")},
+                                                 {QStringLiteral("2"), QStringLiteral("anmvd")},
+                                                 {QStringLiteral("3"), QStringLiteral("citcolo")},
+                                                 {QStringLiteral("4"), QStringLiteral("hiscolo")}};
+    const QString tabela = tabelas.value(tipo);
     if (tabela.isEmpty()) {
-        erro(QStringLiteral("Tipo de exame sem laudo: %1 (3 citopatológico, 4 histopatológico do colo do útero).").arg(tipo));
+        erro(QStringLiteral("Tipo de exame inválido: %1 (0 a 4).").arg(tipo));
         return 2;
     }
     return comBase(l, [&](TDm_ZENTRA& dm) {
@@ -146,8 +154,24 @@ int cmdLaudo(const Linha& l)
             return false;
         }
         try {
-            const print::PageModel paginas = tipo == QLatin1String("3") ? TFrm_rpt_rel_Laudo_cito_vorel::gerar(dm)
-                                                                        : TFrm_rpt_rel_laud_anat_vorel::gerar(dm);
+            print::PageModel paginas;
+            switch (tipo.toInt()) {
+            case 0:
+                paginas = TFrm_rpt_rel_laud_mam::gerar(dm);
+                break;
+            case 1:
+                paginas = TFrm_rpt_rel_Laudo_cito::gerar(dm);
+                break;
+            case 2:
+                paginas = TFrm_rpt_rel_laud_anat::gerar(dm);
+                break;
+            case 3:
+                paginas = TFrm_rpt_rel_Laudo_cito_vorel::gerar(dm);
+                break;
+            default:
+                paginas = TFrm_rpt_rel_laud_anat_vorel::gerar(dm);
+                break;
+            }
             q.close();
             QString falha;
             if (!print::writePdf(paginas, pdf, &falha)) {
@@ -185,7 +209,9 @@ QString textoAjuda()
         "                          Estadual; UF e município pelos códigos do IBGE\n"
         "  laudo --ups UPS --exame N --tipo T --pdf ARQUIVO\n"
         "                          grava em PDF o laudo de um exame liberado: tipo\n"
-        "                          3 citopatológico, 4 histopatológico do colo do útero\n"
+        "                          0 mamografia, 1 citopatológico e 2 histopatológico\n"
+        "                          de mama, 3 citopatológico e 4 histopatológico do\n"
+        "                          colo do útero\n"
         "  --help                  mostra este texto\n");
 }
 

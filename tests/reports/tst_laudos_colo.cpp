@@ -232,6 +232,15 @@ private slots:
             QVERIFY(QString::fromUtf8(z.readAllStandardError()).contains("Não existe nenhum registro para imprimir."));
             QVERIFY(!QFile::exists(m_pasta.file("nada.pdf")));
         }
+        // every exam type has its table: a breast exam that is not there is
+        // refused alike; an unknown type is a usage error
+        for (const auto& [tipo, codigo] : QList<QPair<QString, int>>{{"0", 1}, {"1", 1}, {"2", 1}, {"7", 2}}) {
+            z.start(bin, {"--home", m_pasta.path(), "laudo", "--ups", kUps, "--exame", "000001", "--tipo", tipo, "--pdf",
+                          m_pasta.file("nada.pdf")});
+            QVERIFY(z.waitForFinished(60000));
+            QCOMPARE(z.exitCode(), codigo);
+            QVERIFY(!QFile::exists(m_pasta.file("nada.pdf")));
+        }
     }
 };
 
