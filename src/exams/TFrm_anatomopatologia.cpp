@@ -17,6 +17,7 @@
 #include "widgets/ScreenHelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -649,6 +650,11 @@ void TFrm_anatomopatologia::montaComandos()
     // Entering a radio group by the keyboard focuses its chosen option.
     for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
         connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
+    // leaving the benign lesions applies the malignancy rule again
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        if (m_editando && antes && Gbx_benigno->isAncestorOf(antes) && !(agora && Gbx_benigno->isAncestorOf(agora)))
+            aplicaMalignidade();
+    });
 }
 
 // ---------------------------------------------------------------- rules of the controls

@@ -85,6 +85,7 @@ private slots:
     // screen
     void telaAbreEmEdicao();
     void telaLobularInSituLimpaEDesabilita();
+    void telaSairDasBenignasAplicaMalignidade();
     void telaBiopsiaDesabilitaExtensao_data();
     void telaBiopsiaDesabilitaExtensao();
     void telaAxilaresGravaEReabre();
@@ -636,6 +637,26 @@ void TstAnatomopatologia::telaAbreEmEdicao()
     for (int i = 0; i < t->Pgc_exame->count(); ++i)
         QCOMPARE(t->Pgc_exame->widget(i)->isEnabled(), i == int(R::PagContII));
     QCOMPARE(m_dm->Tbl_anmvd->state(), db::Dataset::State::Browse);
+}
+
+void TstAnatomopatologia::telaSairDasBenignasAplicaMalignidade()
+{
+    // the malignancy rule runs again when the focus leaves the benign lesions:
+    // a grade left enabled and answered under an in situ type is cleared
+    auto t = tela(kCompleto + ";C_MAL_CARA=72", true);
+    QVERIFY(t);
+    t->Pgc_exame->setCurrentIndex(R::PagMicroscopico);
+    QVERIFY(!t->DBRgp_C_HIS_GRAU->isEnabled());
+    db::Table& a = *m_dm->Tbl_anmvd;
+    t->DBRgp_C_HIS_GRAU->setEnabled(true);
+    a.fieldByName("C_HIS_GRAU").setAsString("2");
+    t->benignas.first()->setFocus();
+    t->DBEdt_C_BEM_OUTR->setFocus(); // still inside the group
+    QVERIFY(t->DBRgp_C_HIS_GRAU->isEnabled());
+    QCOMPARE(a.fieldByName("C_HIS_GRAU").asString(), QString("2"));
+    t->Pgc_exame->setFocus(); // out of it
+    QVERIFY(!t->DBRgp_C_HIS_GRAU->isEnabled());
+    QCOMPARE(a.fieldByName("C_HIS_GRAU").asString(), QString("0"));
 }
 
 void TstAnatomopatologia::telaLobularInSituLimpaEDesabilita()
