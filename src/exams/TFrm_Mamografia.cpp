@@ -145,6 +145,8 @@ void TFrm_Mamografia::montaTela()
     cab->addWidget(Lbl_paciente, 2);
 
     Pgc_exame = new QTabWidget(this);
+    // every page name in sight: the window is as wide as the page names
+    Pgc_exame->setUsesScrollButtons(false);
     Pgc_exame->setObjectName(QStringLiteral("Pgc_exame"));
     raiz->addWidget(Pgc_exame, 1);
     // Widgets are created page by page in their tab order.

@@ -166,6 +166,8 @@ void TFrm_anatomopatologia::montaTela()
     raiz->addLayout(cab);
 
     Pgc_exame = new QTabWidget(this);
+    // every page name in sight: the window is as wide as the page names
+    Pgc_exame->setUsesScrollButtons(false);
     Pgc_exame->setObjectName(QStringLiteral("Pgc_exame"));
     raiz->addWidget(Pgc_exame, 1);
     Pgc_exame->addTab(montaClinicos(), QStringLiteral("Dados Clínicos"));
