@@ -328,9 +328,10 @@ void Database::createIndex(const TableDef& def, const IndexDef& index)
     QStringList cols;
     for (const auto& f : index.fields)
         cols << quoteIdent(f) + (index.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
-    exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+    exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
              .arg(index.primary || index.unique ? QStringLiteral("UNIQUE ") : QString(),
-                  quoteIdent(sqlIndexName(def.name, index)), quoteIdent(def.name), cols.join(QLatin1String(", "))));
+                  quoteIdent(sqlIndexName(def.name, index)), quoteIdent(def.name), cols.join(QLatin1String(", ")),
+                  index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where));
 }
 
 void Database::createTable(const TableDef& def)

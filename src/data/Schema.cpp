@@ -15,6 +15,7 @@ struct Secundario {
     QString nome;
     QString campos;
     bool semCaixa;
+    QString onde = {}; // rows the index holds; empty: all
 };
 
 // Fields written "NAME:A7" (text of width 7), "NAME:D" (date), "NAME:I" (integer).
@@ -51,6 +52,7 @@ TableDef tabela(const QString& nome, const QString& arquivo, const QString& camp
         ix.name = s.nome;
         ix.fields = s.campos.split(QLatin1Char(';'));
         ix.caseInsensitive = s.semCaixa;
+        ix.where = s.onde;
         t.indexes << ix;
     }
     return t;
@@ -58,11 +60,13 @@ TableDef tabela(const QString& nome, const QString& arquivo, const QString& camp
 
 // The requisition screen lists the exams not yet billed (C_NUMFT "0") of a
 // type, by provider and exam or by exam alone; these indexes hold the whole
-// key, so the list reads in order from the index and never sorts the table.
+// key of those exams only, so the list reads in order from a small index that
+// billing empties, and never sorts the table.
 QList<Secundario> listas()
 {
-    return {{QStringLiteral("lista"), QStringLiteral("C_NUMFT;C_EXAME;C_UPS;C_TIPO"), false},
-            {QStringLiteral("listaups"), QStringLiteral("C_NUMFT;C_UPS;C_EXAME;C_TIPO"), false}};
+    const QString abertos = QStringLiteral("C_NUMFT = '0'");
+    return {{QStringLiteral("lista"), QStringLiteral("C_EXAME;C_UPS;C_TIPO"), false, abertos},
+            {QStringLiteral("listaups"), QStringLiteral("C_UPS;C_EXAME;C_TIPO"), false, abertos}};
 }
 
 QList<TableDef> montarPrincipais()

@@ -23,6 +23,9 @@ struct IndexDef {
     bool primary = false;
     bool unique = false;
     bool caseInsensitive = false;
+    // A condition on the rows the index holds (SQL over the table's own
+    // fields); empty for every row.
+    QString where;
 };
 
 struct TableDef {
