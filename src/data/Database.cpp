@@ -315,10 +315,19 @@ QList<StoredIndex> Database::indexes(const QString& table)
         ix.unique = q.value(2).toInt() != 0;
         l << ix;
     }
+    static const QRegularExpression condicao(QStringLiteral("\\)\\s*WHERE\\s+(.*)$"),
+                                             QRegularExpression::CaseInsensitiveOption
+                                                 | QRegularExpression::DotMatchesEverythingOption);
     for (auto& ix : l) {
         QSqlQuery c = select(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdent(ix.sqlName)));
         while (c.next())
             ix.fields << c.value(2).toString();
+        const QString sql = scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = :n"),
+                                   {{QStringLiteral(":n"), ix.sqlName}})
+                                .toString();
+        const QRegularExpressionMatch m = condicao.match(sql);
+        if (m.hasMatch())
+            ix.where = m.captured(1).trimmed();
     }
     return l;
 }
@@ -455,8 +464,9 @@ bool Database::indexAnswers(const QString& table, const StoredIndex& index, QStr
         for (const auto& c : cols)
             order << c + QLatin1Char(' ') + QLatin1String(dir);
         QSqlQuery q(m_db);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 ORDER BY %4 LIMIT 1")
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3%4 ORDER BY %5 LIMIT 1")
                                 .arg(cols.join(QLatin1String(", ")), quoteIdent(table), quoteIdent(index.sqlName),
+                                     index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where,
                                      order.join(QLatin1String(", ")));
         if (!q.exec(sql)) {
             if (error)

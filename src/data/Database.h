@@ -38,6 +38,7 @@ struct StoredIndex {
     QString sqlName;
     QStringList fields;
     bool unique = false;
+    QString where; // the condition of a partial index; empty otherwise
 };
 
 // One database file and its connection. The handle is owned here and lent out
