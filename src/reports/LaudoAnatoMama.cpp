@@ -1,4 +1,5 @@
 #include "reports/LaudoAnatoMama.h"
+#include "reports/MedidaLaudo.h"
 
 #include "data/DataModule.h"
 #include "data/Database.h"
@@ -6,7 +7,6 @@
 #include "print/DataSource.h"
 #include "print/Letterhead.h"
 #include "print/ReportEngine.h"
-#include "print/TextMeasure.h"
 #include "reports/LaudosColo.h"
 #include "widgets/EditMask.h"
 
@@ -329,19 +329,8 @@ constexpr double kValorPt = 9;  // values
 constexpr double kAlturaLaudo = 228; // more than half the A4 body: one laudo per page
 constexpr Qt::Alignment kBase = Qt::AlignLeft | Qt::AlignBottom;
 
-QFont fonte(double pt, bool negrito)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pt);
-    f.setBold(negrito);
-    return f;
-}
-
-double medida(const QString& texto, double pt, bool negrito)
-{
-    static print::TextMeasure m;
-    return m.width(fonte(pt, negrito), texto);
-}
+using laudo::fonte;
+double medida(const QString& texto, double pt, bool negrito) { return laudo::largura(texto, pt, negrito); }
 
 // Writes the laudo into the detail band: labels with their values on the
 // same line, framed sections, and texts that flow down the page.

@@ -1,4 +1,5 @@
 #include "reports/LaudoMamografia.h"
+#include "reports/MedidaLaudo.h"
 
 #include "data/DataModule.h"
 #include "data/Database.h"
@@ -6,7 +7,6 @@
 #include "print/DataSource.h"
 #include "print/Letterhead.h"
 #include "print/ReportEngine.h"
-#include "print/TextMeasure.h"
 #include "reports/LaudosColo.h"
 #include "widgets/EditMask.h"
 
@@ -265,19 +265,8 @@ constexpr double kAlturaLaudo = 236; // taller than half a page: one laudo per p
 // labels and values of a line share their foot
 constexpr Qt::Alignment kBase = Qt::AlignLeft | Qt::AlignBottom;
 
-QFont fonte(double pt, bool negrito)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pt);
-    f.setBold(negrito);
-    return f;
-}
-
-double largura(const QString& texto, double pt, bool negrito)
-{
-    static print::TextMeasure medida;
-    return medida.width(fonte(pt, negrito), texto);
-}
+using laudo::fonte;
+using laudo::largura;
 
 // Writes the laudo's elements into the band.
 class Pena {

@@ -1,11 +1,11 @@
 #include "reports/LaudosColo.h"
+#include "reports/MedidaLaudo.h"
 
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "print/DataSource.h"
 #include "print/Letterhead.h"
 #include "print/ReportEngine.h"
-#include "print/TextMeasure.h"
 #include "reports/DadosLaudo.h"
 
 namespace zentra {
@@ -22,19 +22,8 @@ constexpr double kValorPt = 9;    // values
 // labels and values of a line share their foot
 constexpr Qt::Alignment kBase = Qt::AlignLeft | Qt::AlignBottom;
 
-QFont fonte(double pt, bool negrito)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pt);
-    f.setBold(negrito);
-    return f;
-}
-
-double largura(const QString& texto, double pt, bool negrito)
-{
-    static print::TextMeasure medida;
-    return medida.width(fonte(pt, negrito), texto);
-}
+using laudo::fonte;
+using laudo::largura;
 
 // Writes the laudo's lines into a band: "Rótulo:" followed by its value on
 // the same line, headings, free texts in boxes of their own.
