@@ -1,0 +1,208 @@
+// The BPA file and the remittance report on their own: number fields, the
+// control values, the header and detail layouts, the writers.
+#include "services/Bpa.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace zentra;
+
+namespace {
+
+QByteArray ler(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+CabecalhoBpa cabecalho()
+{
+    CabecalhoBpa c;
+    c.controleA = "053";
+    c.competencia = "200107";
+    c.registros = 3;
+    c.folhas = 1;
+    c.controleB = "1116";
+    c.nome = "LAB";
+    c.sigla = "LABX";
+    c.cgc = "11222333000181";
+    c.destino = "SMS";
+    c.orgdes = "M";
+    return c;
+}
+
+} // namespace
+
+class TstBpaArquivos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void zeros_data()
+    {
+        QTest::addColumn<qint64>("valor");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("completa com zeros") << qint64(5) << 3 << "005";
+        QTest::newRow("zero") << qint64(0) << 2 << "00";
+        QTest::newRow("mais dígitos que n fica inteiro") << qint64(123456) << 3 << "123456";
+        QTest::newRow("negativo") << qint64(-7) << 3 << "-007";
+        QTest::newRow("64 bits") << qint64(144444464) << 12 << "000144444464";
+    }
+    void zeros()
+    {
+        QFETCH(qint64, valor);
+        QFETCH(int, n);
+        QFETCH(QString, texto);
+        QCOMPARE(Formata_Zeros(valor, n), texto);
+    }
+
+    void controle_data()
+    {
+        QTest::addColumn<QList<qint64>>("linhas"); // procedure, quantity, ...
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("sem linhas") << QList<qint64>{} << "000" << "1111";
+        // v = 11111113 (even, x3) and 22222225 (odd, x5)
+        QTest::newRow("duas linhas") << QList<qint64>{11111111, 2, 22222222, 3} << "053" << "1116";
+        // 1110 + 1 = 1111: B wraps to its lowest value; A = 1111 * 5 mod 999
+        QTest::newRow("soma múltipla de 1111") << QList<qint64>{1110, 1} << "560" << "1111";
+        // 1109 + 1 = 1110: B reaches its highest value
+        QTest::newRow("B no máximo") << QList<qint64>{1109, 1} << "555" << "2221";
+        // sums beyond 32 bits: 5000 lines of 33333333 x 999998
+        QTest::newRow("somas grandes") << [] {
+            QList<qint64> l;
+            for (int i = 0; i < 5000; ++i)
+                l << 33333333 << 999998;
+            return l;
+        }() << "480" << "1160";
+    }
+    void controle()
+    {
+        QFETCH(QList<qint64>, linhas);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        ControleBpa c;
+        for (int i = 0; i + 1 < linhas.size(); i += 2)
+            c.acrescentar(linhas[i], linhas[i + 1]);
+        QCOMPARE(c.campoA(), a);
+        QCOMPARE(c.campoB(), b);
+    }
+
+    void linhaDeDetalhe_data()
+    {
+        QTest::addColumn<QString>("ups");
+        QTest::addColumn<QString>("atividade");
+        QTest::addColumn<QString>("faixa");
+        QTest::addColumn<int>("folha");
+        QTest::addColumn<int>("sequencia");
+        QTest::addColumn<qint64>("quantidade");
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("campos completos") << "2077485" << "81" << "61" << 601 << 20 << qint64(1234)
+                                          << "2077485200107601201201101081000061001234NSR ";
+        QTest::newRow("números curtos ganham zeros") << " 12345 " << "5" << "7" << 1 << 1 << qint64(1)
+                                                     << "0012345200107001011201101005000007000001NSR ";
+        QTest::newRow("UPS que não é número") << "ABC1234" << "81" << "72" << 999 << 3 << qint64(2)
+                                              << "0000000200107999031201101081000072000002NSR ";
+        QTest::newRow("número longo cortado no início")
+            << "2077485" << "81" << "61" << 601 << 1 << qint64(12345678) << "2077485200107601011201101081000061123456NSR ";
+    }
+    void linhaDeDetalhe()
+    {
+        QFETCH(QString, ups);
+        QFETCH(QString, atividade);
+        QFETCH(QString, faixa);
+        QFETCH(int, folha);
+        QFETCH(int, sequencia);
+        QFETCH(qint64, quantidade);
+        QFETCH(QString, linha);
+        const QString l = Grava_Linha_BPA(ups, "200107", folha, sequencia, "12011010", atividade, faixa, quantidade);
+        QCOMPARE(l, linha);
+        QCOMPARE(l.size(), 44);
+    }
+
+    void cabecalhoCortaEPreenche()
+    {
+        CabecalhoBpa c = cabecalho();
+        c.nome = "INSTITUTO DE CITOPATOLOGIA E ANATOMIA PATOLOG"; // 45
+        c.registros = 24;
+        c.folhas = 2;
+        const QString esperado = "*S053200107000024000002" "1116" "INSTITUTO DE CITOPATOLOGIA E A" "LABX  "
+                                 "11222333000181" "SMS                                     " "M";
+        QCOMPARE(c.texto(), esperado);
+        // with no destination sphere the line is one character shorter
+        c.orgdes.clear();
+        QCOMPARE(c.texto(), esperado.chopped(1));
+    }
+
+    void nomesDosArquivos()
+    {
+        QCOMPARE(nomeArquivoBpa("LABX", "200107", 1), "PALABX.071");
+        QCOMPARE(nomeRelatorioRemessa("LABX", "200107", 1), "RELABX.071");
+        QCOMPARE(nomeArquivoBpa("AB", "200212", 3), "PAAB.123");
+    }
+
+    void arquivoLatin1ComCrLfSubstituiOAnterior()
+    {
+        test::TempFolder dir;
+        const QString arq = dir.file("PALABX.071");
+        QFile antigo(arq);
+        QVERIFY(antigo.open(QIODevice::WriteOnly));
+        antigo.write(QByteArray(5000, 'x'));
+        antigo.close();
+        CabecalhoBpa c = cabecalho();
+        c.nome = "LABORATÓRIO SÃO LUCAS";
+        c.registros = 2;
+        Grava_Arquivo_BPA(c, {"2077485200107601011201101081000061000001NSR "}, arq);
+        QCOMPARE(ler(arq), QByteArray("*S0532001070000020000011116LABORAT\xd3RIO S\xc3O LUCAS         LABX  "
+                                      "11222333000181SMS                                     M\r\n"
+                                      "2077485200107601011201101081000061000001NSR \r\n"));
+    }
+
+    void escritaImpossivelNomeiaOArquivo()
+    {
+        test::TempFolder dir;
+        const QString arq = dir.file("nao/existe/PALABX.071");
+        try {
+            Grava_Arquivo_BPA(cabecalho(), {}, arq);
+            QFAIL("gravou numa pasta que não existe");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(arq), e.what());
+        }
+    }
+
+    // The totals block by installation type and module; the rest of the
+    // report is compared whole against the expected files in tst_bpa.
+    void totaisDoRelatorio_data()
+    {
+        QTest::addColumn<QString>("inst");
+        QTest::addColumn<QString>("modulo");
+        QTest::addColumn<QStringList>("totais");
+        const QString mam = "MAMA - MAMOGRAFIAS     : 1", citm = "     - CITOPATOLOGIAS  : 2",
+                      hism = "     - HISTOPATOLOGIAS : 3", citc = "COLO - CITOPATOLOGIAS  : 4",
+                      hisc = "     - HISTOPATOLOGIAS : 5";
+        QTest::newRow("os dois módulos") << "1" << "0" << QStringList{mam, citm, hism, citc, hisc};
+        QTest::newRow("colo") << "1" << "1" << QStringList{citc, hisc};
+        QTest::newRow("mama") << "1" << "2" << QStringList{mam, citm, hism};
+        QTest::newRow("módulo desconhecido") << "1" << "7" << QStringList{};
+        QTest::newRow("monitoramento externo") << "5" << "0" << QStringList{citc};
+    }
+    void totaisDoRelatorio()
+    {
+        QFETCH(QString, inst);
+        QFETCH(QString, modulo);
+        QFETCH(QStringList, totais);
+        test::TempFolder dir;
+        const QString arq = dir.file("RELABX.071");
+        Grava_Relatorio_Remessa(cabecalho(), "PALABX.071", arq, {1, 2, 3, 4, 5}, inst, modulo);
+        const QStringList linhas = QString::fromLatin1(ler(arq)).split("\r\n");
+        QCOMPARE(linhas.size(), 36 + totais.size() + 5); // the last CR LF leaves an empty entry
+        QCOMPARE(linhas.mid(36, totais.size()), totais);
+        QCOMPARE(linhas.mid(36 + totais.size()),
+                 QStringList({"", "", "", "(ENCAMINHAR ESTE RELAT\u00d3RIO JUNTAMENTE COM O DISQUETE DE BPA(s) GERADO.)", ""}));
+        QCOMPARE(linhas[32], "BPA(S)              : 2");
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBpaArquivos)
+#include "tst_bpa_arquivos.moc"
