@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include "data/DataHome.h"
+#include "services/Bpa.h"
 #include "services/Configuracao.h"
 #include "services/Inicio.h"
 
@@ -186,6 +187,70 @@ int cmdLaudo(const Linha& l)
     });
 }
 
+// The BPA run's messages: information and plain boxes on standard output,
+// warnings and errors on standard error; each question is printed with its
+// fixed answer. The status line is not shown.
+class SaidaBpa : public Notifier {
+public:
+    explicit SaidaBpa(bool sim) : m_sim(sim) {}
+    void mostrar(Kind kind, const QString& texto) override
+    {
+        const bool falha = kind == Kind::Alerta || kind == Kind::Erro;
+        const QString rotulo = kind == Kind::Alerta ? QStringLiteral("Alerta: ")
+                               : kind == Kind::Erro ? QStringLiteral("Erro: ")
+                                                    : QString();
+        std::FILE* f = falha ? stderr : stdout;
+        std::fprintf(f, "%s\n", (rotulo + quebrasDeLinha(texto)).toUtf8().constData());
+        std::fflush(f);
+    }
+    bool perguntar(const QString& texto) override
+    {
+        std::fprintf(stdout, "Pergunta: %s %s\n", quebrasDeLinha(texto).toUtf8().constData(), m_sim ? "Sim" : "Não");
+        std::fflush(stdout);
+        return m_sim;
+    }
+
+private:
+    bool m_sim;
+};
+
+int cmdBpa(const Linha& l)
+{
+    QStringList a = l.args;
+    const bool atual = a.removeAll(QStringLiteral("--atual")) > 0;
+    const bool nova = a.removeAll(QStringLiteral("--nova")) > 0;
+    const bool sim = a.removeAll(QStringLiteral("--sim")) > 0;
+    const bool disquete = a.removeAll(QStringLiteral("--disquete")) > 0;
+    if (!semSobras(l.comando, a))
+        return 2;
+    if (atual == nova) {
+        erro(QStringLiteral("Uso: zentra bpa --atual|--nova [--sim] [--disquete]"));
+        return 2;
+    }
+    SaidaBpa saida(sim);
+    NotifierScope escopo(&saida);
+    auto dm = abrir(l);
+    if (!dm)
+        return 1;
+    // the menu offers the BPA page to a principal provider installation only
+    const QString tipo = dm->estado.Cfg_Inst;
+    if (tipo == QLatin1String("0")) {
+        erro(QStringLiteral("A instalação ainda não foi configurada (zentra configurar)."));
+        return 1;
+    }
+    if (tipo != QLatin1String("1")) {
+        erro(QStringLiteral("A geração do BPA não está disponível neste tipo de instalação (C_CFC_INST = %1).").arg(tipo));
+        return 1;
+    }
+    try {
+        const ResultadoBpa r = Valida_Geracao_BPA(*dm, nova, disquete);
+        return r.estado == ResultadoBpa::Estado::Gerado ? 0 : 1;
+    } catch (const db::DbError& e) {
+        erro(e.message());
+        return 1;
+    }
+}
+
 } // namespace
 
 bool precisaDeFontes(const Linha& l) { return l.comando == QLatin1String("laudo"); }
@@ -212,6 +277,12 @@ QString textoAjuda()
         "                          0 mamografia, 1 citopatológico e 2 histopatológico\n"
         "                          de mama, 3 citopatológico e 4 histopatológico do\n"
         "                          colo do útero\n"
+        "  bpa --atual|--nova [--sim] [--disquete]\n"
+        "                          gera o BPA da competência atual ou abre uma nova\n"
+        "                          competência e gera o seu primeiro BPA: arquivos\n"
+        "                          PA* e RE* na pasta BPA; as perguntas são\n"
+        "                          respondidas \"não\" sem --sim; --disquete copia os\n"
+        "                          arquivos para o drive A\n"
         "  --help                  mostra este texto\n");
 }
 
@@ -250,6 +321,8 @@ int executar(const Linha& l)
         return cmdConfigurar(l);
     if (l.comando == QLatin1String("laudo"))
         return cmdLaudo(l);
+    if (l.comando == QLatin1String("bpa"))
+        return cmdBpa(l);
     erro(QStringLiteral("Comando desconhecido: %1 (veja zentra --help)").arg(l.comando));
     return 2;
 }

@@ -20,7 +20,9 @@ bool ehComando(const Linha& l);
 // Whether the command lays out reports, which needs the system's fonts.
 bool precisaDeFontes(const Linha& l);
 
-// Runs a headless command; answers the exit code. Messages go to standard error.
+// Runs a headless command; answers the exit code. Messages go to standard error
+// (the bpa command: information on standard output, warnings and errors on
+// standard error; it exits 0 only when the BPA was generated).
 int executar(const Linha& l);
 
 QString textoAjuda();
