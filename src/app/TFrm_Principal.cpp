@@ -16,6 +16,7 @@
 #include "registries/TFrm_laboratorio.h"
 #include "registries/TFrm_patologista.h"
 #include "services/Configuracao.h"
+#include "transfer/TFrm_Export.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -83,6 +84,15 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         TFrm_laboratorio f(m_dm, this);
         f.exec();
     };
+    // The BPA page; an external-monitoring installation has a BPA page of its own.
+    registrarComando(QStringLiteral("GeraodoDiscodeBPA1"), [this] {
+        if (m_dm.estado.Cfg_Inst == QLatin1String("5"))
+            abrirTransferencia(14, 2171000);
+        else
+            abrirTransferencia(TFrm_Export::PaginaGeraBpa, TFrm_Export::kAjudaGeraBpa);
+    });
+    // A BPA or a new competence changes the competence panel.
+    connect(&m_dm, &TDm_ZENTRA::configuracaoAlterada, this, &TFrm_Principal::preencherBarraDeStatus);
     registrarComando(QStringLiteral("Sobre1"), [this] {
         if (m_sobre)
             m_sobre->exec();
@@ -238,6 +248,15 @@ void TFrm_Principal::abrirRequisicao(int tipo)
     if (auto* cito = qobject_cast<TFrm_Citocolo*>(resultado.get()))
         requisicao.preencheMarcas = [cito](MarcasAnteriores& m) { m = cito->marcasDosControles(); };
     requisicao.exec();
+}
+
+void TFrm_Principal::abrirTransferencia(int pagina, int contextoAjuda)
+{
+    TFrm_Export f(m_dm, this);
+    if (!f.mostrarSomentePagina(pagina, contextoAjuda))
+        return; // a page not built in this version
+    f.exec();
+    Ajuda::setContextoAtual(1);
 }
 
 void TFrm_Principal::reorganizar()

@@ -73,6 +73,8 @@ private:
     void Btn_OKClick();
     void reorganizar();
     void abrirRequisicao(int tipo);
+    // The transfer window showing only one of its pages, with its help context.
+    void abrirTransferencia(int pagina, int contextoAjuda);
 
     TDm_ZENTRA& m_dm;
     QHash<QString, QAction*> m_itens;

@@ -103,6 +103,11 @@ public:
     static QString textoSeguimento(const QString& campo, const QString& codigo);
     static QString codigoSeguimento(const QString& campo, const QString& texto);
 
+signals:
+    // The installation state was read again after the configuration record
+    // changed (a BPA, a new competence): the main window's status bar follows.
+    void configuracaoAlterada();
+
 private:
     db::Table* novaTabela(db::Database& db, const QString& tabela, const QString& objeto);
     db::Query* novaConsulta(const QString& objeto);

@@ -1,0 +1,341 @@
+#include "transfer/TFrm_Export.h"
+
+#include "common/Notifier.h"
+#include "common/Rotinas.h"
+#include "data/DataModule.h"
+#include "services/Bpa.h"
+#include "transfer/TextWindow.h"
+#include "widgets/Ajuda.h"
+#include "widgets/StatusPanels.h"
+#include "widgets/TelaCadastro.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace zentra {
+
+namespace {
+
+const QString kDriveA = QStringLiteral("A");
+
+// While the window works: status texts go to its status bar, everything else
+// to the notifier in force before; a message or question shows the normal
+// pointer over the hourglass.
+class StatusDaJanela : public Notifier {
+public:
+    explicit StatusDaJanela(StatusPanels* barra) : m_barra(barra), m_anterior(&notifier())
+    {
+        m_instalado = instalarNotifier(this);
+    }
+    ~StatusDaJanela() override { instalarNotifier(m_instalado); }
+    StatusDaJanela(const StatusDaJanela&) = delete;
+    StatusDaJanela& operator=(const StatusDaJanela&) = delete;
+
+    void mostrar(Kind kind, const QString& texto) override
+    {
+        const CursorNormal c;
+        m_anterior->mostrar(kind, texto);
+    }
+    bool perguntar(const QString& texto) override
+    {
+        const CursorNormal c;
+        return m_anterior->perguntar(texto);
+    }
+    void status(const QString& texto) override
+    {
+        m_barra->setPanelText(0, texto);
+        m_barra->repaint();
+    }
+    void beep() override { m_anterior->beep(); }
+
+private:
+    struct CursorNormal {
+        const bool ativo = QApplication::overrideCursor() != nullptr;
+        CursorNormal()
+        {
+            if (ativo)
+                QApplication::setOverrideCursor(Qt::ArrowCursor);
+        }
+        ~CursorNormal()
+        {
+            if (ativo)
+                QApplication::restoreOverrideCursor();
+        }
+    };
+    StatusPanels* m_barra;
+    Notifier* m_anterior;
+    Notifier* m_instalado = nullptr;
+};
+
+QLineEdit* campoCompetencia(const QString& nome, QWidget* pai)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setEnabled(false);
+    return e;
+}
+
+} // namespace
+
+TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("Frm_Export"));
+    setWindowTitle(QStringLiteral("Rotinas Gerais"));
+    m_paginas.resize(NumeroDePaginas);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* corpo = new QVBoxLayout;
+    corpo->setContentsMargins(8, 8, 8, 8);
+    corpo->addWidget(PageControl1, 1);
+    lay->addLayout(corpo, 1);
+    StatusBar1 = new StatusPanels(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    lay->addWidget(StatusBar1);
+
+    registrarPagina(PaginaGeraBpa, montaPaginaBpa(), QStringLiteral("&Gerar BPA"));
+
+    escolherArquivo = [this](const QString& titulo, const QString& pasta, const QString& filtro) {
+        return QFileDialog::getOpenFileName(this, titulo, pasta, filtro);
+    };
+}
+
+TFrm_Export::~TFrm_Export() = default;
+
+void TFrm_Export::registrarPagina(int indice, QWidget* pagina, const QString& legenda)
+{
+    // Tabs stand in the order of their indexes, whichever pages exist.
+    int posicao = 0;
+    for (int i = 0; i < indice; ++i)
+        if (m_paginas.value(i))
+            ++posicao;
+    m_paginas[indice] = pagina;
+    PageControl1->insertTab(posicao, pagina, legenda);
+    pagina->installEventFilter(this);
+}
+
+bool TFrm_Export::mostrarSomentePagina(int indice, int contextoAjuda)
+{
+    QWidget* alvo = pagina(indice);
+    if (!alvo)
+        return false;
+    PageControl1->setCurrentWidget(alvo);
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->setTabVisible(i, PageControl1->widget(i) == alvo);
+    m_contextoAjuda = contextoAjuda;
+    Ajuda::setContexto(this, contextoAjuda);
+    Ajuda::setContextoAtual(contextoAjuda);
+    return true;
+}
+
+bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched == TabSheet7)
+        TabSheet7Show();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_Export::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        Ajuda::abrirContexto(this, m_contextoAjuda);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrm_Export::done(int r)
+{
+    // Reports opened from here stay open after the window closes, as the
+    // editor they stand for would.
+    QWidget* dono = parentWidget();
+    for (const QPointer<TextWindow>& w : std::as_const(m_recibos)) {
+        if (!w)
+            continue;
+        const bool visivel = w->isVisible();
+        w->setParent(dono, Qt::Window);
+        if (visivel)
+            w->show();
+    }
+    m_recibos.clear();
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- page "&Gerar BPA"
+
+QWidget* TFrm_Export::montaPaginaBpa()
+{
+    TabSheet7 = new QWidget;
+    TabSheet7->setObjectName(QStringLiteral("TabSheet7"));
+    auto* l = new QVBoxLayout(TabSheet7);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Competência"), TabSheet7);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* lc = new QGridLayout(GroupBox1);
+    Edt_Compet = campoCompetencia(QStringLiteral("Edt_Compet"), GroupBox1);
+    Edt_UltFat = campoCompetencia(QStringLiteral("Edt_UltFat"), GroupBox1);
+    Edt_NumFats = campoCompetencia(QStringLiteral("Edt_NumFats"), GroupBox1);
+    const QList<QPair<QString, QLineEdit*>> campos{{QStringLiteral("Competência Atual"), Edt_Compet},
+                                                   {QStringLiteral("Último Faturamento"), Edt_UltFat},
+                                                   {QStringLiteral("Número de Faturamentos"), Edt_NumFats}};
+    int coluna = 0;
+    for (const auto& [rotulo, edit] : campos) {
+        auto* r = new QLabel(rotulo, GroupBox1);
+        r->setBuddy(edit);
+        lc->addWidget(r, 0, coluna);
+        lc->addWidget(edit, 1, coluna);
+        lc->setColumnStretch(coluna, 1);
+        ++coluna;
+    }
+    l->addWidget(GroupBox1);
+
+    RDG_BPA = new QGroupBox(QStringLiteral("Tipo de BPA"), TabSheet7);
+    RDG_BPA->setObjectName(QStringLiteral("RDG_BPA"));
+    RDG_BPAItens = new QButtonGroup(RDG_BPA);
+    auto* lr = new QVBoxLayout(RDG_BPA);
+    int item = 0;
+    for (const QString& t : {QStringLiteral("BPA para a competência atual"), QStringLiteral("BPA para nova competência")}) {
+        auto* b = new QRadioButton(t, RDG_BPA);
+        b->setObjectName(QStringLiteral("RDG_BPA_%1").arg(item));
+        RDG_BPAItens->addButton(b, item++);
+        lr->addWidget(b);
+    }
+    l->addWidget(RDG_BPA);
+
+    auto* destino = new QVBoxLayout;
+    auto* rotDestino = new QLabel(QStringLiteral("Selecione o destino dos arquivos:"), TabSheet7);
+    DrvCbxBPA = new QComboBox(TabSheet7);
+    DrvCbxBPA->setObjectName(QStringLiteral("DrvCbxBPA"));
+    DrvCbxBPA->addItem(QStringLiteral("a: [disquete]"), kDriveA);
+    const QString pasta = QDir::toNativeSeparators(m_dm.home().pasta(QStringLiteral("BPA")));
+    DrvCbxBPA->addItem(QStringLiteral("Pasta BPA [") + pasta + QStringLiteral("]"), pasta);
+    DrvCbxBPA->setCurrentIndex(1);
+    DrvCbxBPA->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    rotDestino->setBuddy(DrvCbxBPA);
+    destino->addWidget(rotDestino);
+    destino->addWidget(DrvCbxBPA);
+    l->addLayout(destino);
+    l->addStretch(1);
+
+    auto* botoes = new QHBoxLayout;
+    auto botao = [&](const QString& nome, const QString& texto) {
+        auto* b = new QPushButton(texto, TabSheet7);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+        return b;
+    };
+    BtnGeraBPA = botao(QStringLiteral("BtnGeraBPA"), QStringLiteral("&Gerar BPA"));
+    Sbtn_CopiaArqBPA = botao(QStringLiteral("Sbtn_CopiaArqBPA"), QStringLiteral("&Copiar BPA"));
+    Sbtn_ImprimeRecibo = botao(QStringLiteral("Sbtn_ImprimeRecibo"), QStringLiteral("&Imprimir Recibo"));
+    botoes->addStretch(1);
+    SBTN_gerabpasair = botao(QStringLiteral("SBTN_gerabpasair"), QStringLiteral("Sair"));
+    l->addLayout(botoes);
+
+    connect(BtnGeraBPA, &QPushButton::clicked, this, &TFrm_Export::BtnGeraBPAClick);
+    connect(Sbtn_CopiaArqBPA, &QPushButton::clicked, this, &TFrm_Export::Sbtn_CopiaArqBPAClick);
+    connect(Sbtn_ImprimeRecibo, &QPushButton::clicked, this, &TFrm_Export::Sbtn_ImprimeReciboClick);
+    connect(SBTN_gerabpasair, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet7;
+}
+
+int TFrm_Export::itemTipoBpa() const { return RDG_BPAItens->checkedId(); }
+
+bool TFrm_Export::destinoDisqueteA() const
+{
+    return DrvCbxBPA->currentData().toString().toUpper() == kDriveA;
+}
+
+void TFrm_Export::TabSheet7Show() { Mostra_Competencia(); }
+
+void TFrm_Export::Mostra_Competencia()
+{
+    m_dm.lerConfiguracao();
+    const EstadoInstalacao& e = m_dm.estado;
+    Edt_Compet->setText(Competencia_Formatada(e.Cfg_Comp, 0));
+    Edt_UltFat->setText(e.Cfg_DtComp.isValid() ? e.Cfg_DtComp.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    Edt_NumFats->setText(e.Cfg_NumFat);
+    StatusBar1->setPanelText(
+        0, QStringLiteral("Clique em 'Gerar BPA' para criar um BPA para a competência atual ou para uma nova."));
+    // The main window's competence panel and the other pages follow the new state.
+    emit m_dm.configuracaoAlterada();
+}
+
+void TFrm_Export::BtnGeraBPAClick()
+{
+    const int item = itemTipoBpa();
+    if (item < 0) {
+        Msg_Simples(QStringLiteral("É necessário selecionar a competência a gerar."));
+        return;
+    }
+    bool iniciada = true;
+    {
+        const CursorEspera espera;
+        const StatusDaJanela status(StatusBar1);
+        try {
+            iniciada = Valida_Geracao_BPA(m_dm, item == 1, destinoDisqueteA()).estado != ResultadoBpa::Estado::Recusado;
+        } catch (const std::exception& e) {
+            Msg_Erro(QString::fromUtf8(e.what()));
+        }
+    }
+    if (iniciada)
+        Mostra_Competencia();
+}
+
+void TFrm_Export::Sbtn_CopiaArqBPAClick()
+{
+    const QString arquivo = escolherArquivo(QStringLiteral("Escolha arquivo BPA para cópia em diskette"),
+                                            pastaBpa(m_dm.home()), QStringLiteral("Arquivos BPA (PA*.*)"));
+    if (arquivo.isEmpty())
+        return;
+    copiarBpaParaDisquete(arquivo);
+}
+
+void TFrm_Export::Sbtn_ImprimeReciboClick()
+{
+    const QString arquivo = escolherArquivo(QStringLiteral("Escolha o recibo para impressão"), pastaBpa(m_dm.home()),
+                                            QStringLiteral("Recibos de BPA (RE*.*)"));
+    if (arquivo.isEmpty())
+        return;
+    auto* janela = new TextWindow(this);
+    if (!janela->abrir(arquivo)) {
+        delete janela;
+        Msg_Erro(QStringLiteral("Não foi possível abrir o recibo ") + QDir::toNativeSeparators(arquivo) +
+                 QStringLiteral("."));
+        return;
+    }
+    m_recibos << janela;
+    janela->show();
+}
+
+QList<TextWindow*> TFrm_Export::recibosAbertos() const
+{
+    QList<TextWindow*> l;
+    for (const QPointer<TextWindow>& w : m_recibos)
+        if (w && w->isVisible())
+            l << w;
+    return l;
+}
+
+} // namespace zentra

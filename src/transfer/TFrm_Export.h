@@ -1,0 +1,86 @@
+#pragma once
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace zentra {
+
+class StatusPanels;
+class TDm_ZENTRA;
+class TextWindow;
+
+// "Rotinas Gerais": the data-transfer window. Each of its pages has a fixed
+// index (backup 0, restore 1, import 2, export 3, BPA 4, ...); the menu opens
+// the window showing one page only.
+class TFrm_Export : public QDialog {
+    Q_OBJECT
+public:
+    enum Pagina { PaginaGeraBpa = 4, NumeroDePaginas = 15 };
+    static constexpr int kAjudaGeraBpa = 2070000;
+
+    explicit TFrm_Export(TDm_ZENTRA& dm, QWidget* parent = nullptr);
+    ~TFrm_Export() override;
+
+    // Leaves only page `indice` visible and current, with the window's help
+    // context. False (and nothing changes) when the page does not exist.
+    bool mostrarSomentePagina(int indice, int contextoAjuda);
+    // The page of an index; nullptr when it does not exist (yet).
+    QWidget* pagina(int indice) const { return m_paginas.value(indice); }
+    int contextoAjuda() const { return m_contextoAjuda; }
+
+    // Chooses a file to open: (title, starting folder, filter) → full path,
+    // empty on cancel. An open-file dialog unless replaced.
+    std::function<QString(const QString& titulo, const QString& pasta, const QString& filtro)> escolherArquivo;
+
+    // Page "&Gerar BPA".
+    void TabSheet7Show();
+    void Mostra_Competencia();
+    void BtnGeraBPAClick();
+    void Sbtn_CopiaArqBPAClick();
+    void Sbtn_ImprimeReciboClick();
+    // The chosen item of RDG_BPA, -1 when none.
+    int itemTipoBpa() const;
+    // The chosen destination of DrvCbxBPA is drive A.
+    bool destinoDisqueteA() const;
+    // The remittance reports opened by "&Imprimir Recibo" that are still open.
+    QList<TextWindow*> recibosAbertos() const;
+
+    QTabWidget* PageControl1 = nullptr;
+    StatusPanels* StatusBar1 = nullptr;
+    QWidget* TabSheet7 = nullptr; // the BPA page
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* Edt_Compet = nullptr;
+    QLineEdit* Edt_UltFat = nullptr;
+    QLineEdit* Edt_NumFats = nullptr;
+    QGroupBox* RDG_BPA = nullptr;
+    QButtonGroup* RDG_BPAItens = nullptr;
+    QComboBox* DrvCbxBPA = nullptr;
+    QPushButton* BtnGeraBPA = nullptr;
+    QPushButton* Sbtn_CopiaArqBPA = nullptr;
+    QPushButton* Sbtn_ImprimeRecibo = nullptr;
+    QPushButton* SBTN_gerabpasair = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int r) override;
+
+private:
+    void registrarPagina(int indice, QWidget* pagina, const QString& legenda);
+    QWidget* montaPaginaBpa();
+
+    TDm_ZENTRA& m_dm;
+    QList<QWidget*> m_paginas;
+    int m_contextoAjuda = 0;
+    QList<QPointer<TextWindow>> m_recibos;
+};
+
+} // namespace zentra
