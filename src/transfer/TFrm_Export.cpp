@@ -188,6 +188,8 @@ QWidget* TFrm_Export::montaPaginaBpa()
 {
     TabSheet7 = new QWidget;
     TabSheet7->setObjectName(QStringLiteral("TabSheet7"));
+    // room for the status line's longest text beside the page
+    TabSheet7->setMinimumWidth(580);
     auto* l = new QVBoxLayout(TabSheet7);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Competência"), TabSheet7);

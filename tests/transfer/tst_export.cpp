@@ -8,6 +8,7 @@
 #include "common/Notifier.h"
 #include "services/Bpa.h"
 #include "services/Configuracao.h"
+#include "services/BaseBpa.h"
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
 #include "transfer/TFrm_Export.h"
@@ -72,18 +73,12 @@ bool criarDisquete(const QString& imagem, qint64 deixarLivre = -1)
     return ok;
 }
 
-QByteArray lerArquivo(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A file of the diskette; empty when it is not there.
 QByteArray arquivoDoDisquete(const QString& nome, const QString& pasta)
 {
     const QString copia = pasta + "/lido-" + nome;
     QFile::remove(copia);
-    return runMtools("mcopy", {"::" + nome, copia}) ? lerArquivo(copia) : QByteArray();
+    return runMtools("mcopy", {"::" + nome, copia}) ? test::conteudo(copia) : QByteArray();
 }
 
 // Runs a function each time a widget paints.
@@ -356,12 +351,10 @@ private slots:
         b.exec("DELETE FROM CadLab");
         b.exec("DELETE FROM Citcolo");
         b.exec("DELETE FROM CadPac");
-        b.exec("INSERT INTO CadLab (C_US_UPS, C_US_NOME, C_US_SIGLA, C_US_CGC, C_US_DESTINO, C_US_ORGDES, C_US_ATCCIT) "
-               "VALUES ('2077485', 'LABORATORIO X', 'LABX', '11222333000181', 'SECRETARIA MUNICIPAL', 'M', '1')");
-        b.exec("INSERT INTO Citcolo (C_UPS, C_EXAME, C_TIPO, D_LIBERA, C_FXET, C_FCOM, C_NUMFT) "
-               "VALUES ('2077485', '00000000000001', '3', '2003-07-10', '61', '0', '0')");
-        b.exec("INSERT INTO CadPac (C_UPS, C_EXAME, C_TIPO, C_ID_NOME, C_ID_TAG) "
-               "VALUES ('2077485', '00000000000001', '3', 'MARIA DA SILVA', '0')");
+        test::laboratorio(b, "2077485", "LABORATORIO X", "LABX", "11222333000181", "SECRETARIA MUNICIPAL", "M",
+                          {{"C_US_ATCCIT", "1"}});
+        // a cervical cytology released in the competence: billed by its first BPA
+        test::exame(b, "3", "2077485", "00000000000001", QDate(2003, 7, 10), "61", "0");
         QDir(pastaBpaDaBase()).removeRecursively();
         const QString imagem = m_dir.file("drive-a.img");
         if (disquete) {
@@ -397,7 +390,7 @@ private slots:
         QCOMPARE(QDir(pastaBpaDaBase()).entryList(QDir::Files, QDir::Name), arquivos);
         if (disquete)
             QCOMPARE(arquivoDoDisquete("PALABX.071", m_dir.path()),
-                     lerArquivo(pastaBpaDaBase() + "/PALABX.071"));
+                     test::conteudo(pastaBpaDaBase() + "/PALABX.071"));
         if (numfats != antes.left(1)) { // a run went through: under the hourglass, its texts in the bar
             if (!arquivos.isEmpty())
                 QVERIFY2(andamento.contains("Aguarde. Gerando BPA..."), qPrintable(andamento.join(" | ")));
