@@ -17,7 +17,7 @@ QDate data(const QString& texto) { return QDate::fromString(texto.trimmed(), QSt
 QString texto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 std::optional<Falha> aplicar(TDm_ZENTRA& dm, db::Dataset& resultado, db::Dataset& requisicao, const QString& caixa,
-                             const QDate& exame, const QDate& hoje, QDate* liberacao)
+                             const QDate& exame, const QDate& hoje, QDate* liberacao, DataFutura futura)
 {
     using K = Notifier::Kind;
     *liberacao = QDate();
@@ -29,11 +29,13 @@ std::optional<Falha> aplicar(TDm_ZENTRA& dm, db::Dataset& resultado, db::Dataset
     const QDate lib = data(caixa);
     if (!lib.isValid())
         return Falha{K::Erro, QStringLiteral("Data Inválida")};
-    if (lib > hoje)
-        return Falha{K::Informacao,
-                     QStringLiteral("A data de liberação não pode ser \rmaior que a data do sistema ") + caixa.trimmed()
-                         + QStringLiteral("."),
-                     true};
+    if (lib > hoje) {
+        QString m = QStringLiteral("A data de liberação não pode ser \rmaior que a data do sistema");
+        if (futura != DataFutura::DigitadaJunta)
+            m += QLatin1Char(' ');
+        m += (futura == DataFutura::Hoje ? texto(hoje) : caixa.trimmed()) + QStringLiteral(".");
+        return Falha{K::Informacao, m, true};
+    }
     *liberacao = lib;
     resultado.fieldByName(QStringLiteral("D_LIBERA")).setAsDate(lib);
     requisicao.fieldByName(QStringLiteral("D_ID_ATUA")).setAsDate(lib);

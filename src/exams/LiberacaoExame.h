@@ -29,6 +29,11 @@ struct Falha {
     bool limparCaixa = false; // the release box is emptied
 };
 
+// How the refusal of a release date later than today ends: "... maior que a
+// data do sistema " and the typed date, the typed date right after "sistema",
+// or "... sistema " and today's date; each followed by ".".
+enum class DataFutura { DigitadaAposEspaco, DigitadaJunta, Hoje };
+
 // Release date of a result record and of its requisition, with the billing
 // slot codes (C_FCOM of the result, C_ID_TAG of the requisition) from
 // Competencias_Pendentes; on an auxiliary machine both codes are "0" and the
@@ -37,7 +42,8 @@ struct Falha {
 // collection) date, which the release may not precede. Answers the refusal,
 // if any; *liberacao receives the release date (invalid when empty).
 std::optional<Falha> aplicar(TDm_ZENTRA& dm, db::Dataset& resultado, db::Dataset& requisicao, const QString& caixa,
-                             const QDate& exame, const QDate& hoje, QDate* liberacao);
+                             const QDate& exame, const QDate& hoje, QDate* liberacao,
+                             DataFutura futura = DataFutura::DigitadaAposEspaco);
 
 // Posts the requisition and the result (and whatever `junto` writes) in one
 // transaction. On a failure everything is undone, the requisition is read

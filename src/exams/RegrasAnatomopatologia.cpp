@@ -253,7 +253,7 @@ RegrasAnatomopatologia::Resultado RegrasAnatomopatologia::salvar(const Entrada& 
     // 5. Release date and billing slot codes; the release may not precede
     // the material-received date.
     QDate liberacao;
-    if (const auto f = liberacaoExame::aplicar(m_dm, anm, pac, e.liberacao, e.recebido, hoje, &liberacao)) {
+    if (const auto f = liberacaoExame::aplicar(m_dm, anm, pac, e.liberacao, e.recebido, hoje, &liberacao, liberacaoExame::DataFutura::DigitadaJunta)) {
         r.limparLiberacao = f->limparCaixa;
         return falha(r, f->caixa, f->mensagem, PagContII, e.liberacaoHabilitada ? CtlLiberacao : QString());
     }

@@ -282,7 +282,7 @@ RegrasCitopatologico::Resultado RegrasCitopatologico::salvar(const Entrada& e)
 
     // Release date and billing slot codes.
     QDate liberacao;
-    if (const auto f = liberacaoExame::aplicar(m_dm, c, pac, e.liberacao, e.exame, hoje, &liberacao)) {
+    if (const auto f = liberacaoExame::aplicar(m_dm, c, pac, e.liberacao, e.exame, hoje, &liberacao, liberacaoExame::DataFutura::DigitadaJunta)) {
         r.limparLiberacao = f->limparCaixa;
         return falha(r, f->caixa, f->mensagem, PagDerrame, e.liberacaoHabilitada ? CtlLiberacao : QString());
     }

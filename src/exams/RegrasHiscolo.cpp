@@ -185,7 +185,7 @@ RegrasHiscolo::Resultado RegrasHiscolo::salvar(const Entrada& e)
 
     // Release date and billing slot codes.
     QDate liberacao;
-    if (const auto f = liberacaoExame::aplicar(m_dm, histo, pac, e.liberacao, e.exame, hoje, &liberacao)) {
+    if (const auto f = liberacaoExame::aplicar(m_dm, histo, pac, e.liberacao, e.exame, hoje, &liberacao, liberacaoExame::DataFutura::DigitadaJunta)) {
         r.limparLiberacao = f->limparCaixa;
         return falha(r, f->caixa, f->mensagem, PagContinuacaoII, e.liberacaoHabilitada ? CtlLiberacao : QString());
     }

@@ -206,7 +206,7 @@ RegrasMamografia::Resultado RegrasMamografia::salvar(const Entrada& e)
 
     // 4: release date and billing slot codes.
     QDate liberacao;
-    if (const auto f = liberacaoExame::aplicar(m_dm, mam, pac, e.liberacao, e.exame, hoje, &liberacao)) {
+    if (const auto f = liberacaoExame::aplicar(m_dm, mam, pac, e.liberacao, e.exame, hoje, &liberacao, liberacaoExame::DataFutura::Hoje)) {
         r.limparLiberacao = f->limparCaixa;
         return falha(r, f->caixa, f->mensagem, PagConclusao, e.liberacaoHabilitada ? CtlLiberacao : QString());
     }

@@ -8,6 +8,7 @@
 #include "common/Notifier.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
+#include "widgets/Ajuda.h"
 #include "widgets/DBCheckBox.h"
 #include "widgets/DBDateEdit.h"
 #include "widgets/DBEdit.h"
@@ -73,7 +74,8 @@ QString str(const char* s) { return QString::fromUtf8(s); }
 
 } // namespace
 
-TFrm_Citocolo::TFrm_Citocolo(TDm_ZENTRA& dm, QWidget* parent) : TelaResultado(parent), m_dm(dm), m_regras(dm)
+TFrm_Citocolo::TFrm_Citocolo(TDm_ZENTRA& dm, QWidget* parent)
+    : TelaResultadoComum(dm, dm.TBL_citocolo, parent), m_regras(dm)
 {
     setWindowTitle(QStringLiteral("Exame Citopatológico - Colo do Útero"));
     montaTela();
@@ -357,55 +359,7 @@ void TFrm_Citocolo::montaTela()
         Pgc_exame->addTab(p, QStringLiteral("Resultado - Cont."));
     }
 
-    // Buttons and status line.
-    auto* barra = new QHBoxLayout;
-    auto botao = [&](const QString& nome, const QString& t) {
-        auto* b = new QPushButton(t, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        barra->addWidget(b);
-        return b;
-    };
-    SBTN_Novo = botao(QStringLiteral("SBTN_Novo"), QStringLiteral("Novo"));
-    SBTN_Alterar = botao(QStringLiteral("SBTN_Alterar"), QStringLiteral("Alterar"));
-    SBTN_Excluir = botao(QStringLiteral("SBTN_Excluir"), QStringLiteral("Excluir"));
-    SBTN_confirmar = botao(QStringLiteral("SBTN_confirmar"), QStringLiteral("Salvar"));
-    SBTN_cancelar = botao(QStringLiteral("SBTN_cancelar"), QStringLiteral("Cancelar"));
-    SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
-    SBTN_Novo->setEnabled(false);
-    SBTN_Excluir->setEnabled(false);
-    connect(SBTN_Alterar, &QPushButton::clicked, this, &TFrm_Citocolo::SBTN_AlterarClick);
-    connect(SBTN_confirmar, &QPushButton::clicked, this, &TFrm_Citocolo::SBTN_confirmarClick);
-    connect(SBTN_cancelar, &QPushButton::clicked, this, &TFrm_Citocolo::SBTN_cancelarClick);
-    connect(SBTN_sair, &QPushButton::clicked, this, &TFrm_Citocolo::SBTN_sairClick);
-    raiz->addLayout(barra);
-    Lbl_status = new QLabel(QStringLiteral("F1- Help F3 - Alterar F5 - Salva F6 - Cancela F7 - Sair F8 - Imprimir Laudo"),
-                            this);
-    raiz->addWidget(Lbl_status);
-
-    Pop_menu = new QMenu(this);
-    auto acao = [&](const QString& t, const QKeySequence& k, QPushButton* b) {
-        QAction* a = Pop_menu->addAction(t);
-        a->setShortcut(k);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        if (b)
-            connect(a, &QAction::triggered, b, [b] {
-                if (b->isEnabled())
-                    b->click();
-            });
-        return a;
-    };
-    acao(QStringLiteral("Novo"), Qt::Key_F2, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Alterar"), Qt::Key_F3, SBTN_Alterar);
-    acao(QStringLiteral("Excluir"), Qt::Key_F4, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Salvar"), Qt::Key_F5, SBTN_confirmar);
-    acao(QStringLiteral("Cancelar"), Qt::Key_F6, SBTN_cancelar);
-    acao(QStringLiteral("Sair"), Qt::Key_F7, SBTN_sair);
-    Act_imprimir = acao(QStringLiteral("Imprimir Laudo"), Qt::Key_F8, nullptr);
-    connect(Act_imprimir, &QAction::triggered, this, &TFrm_Citocolo::ImprimirLaudoClick);
-    Act_limpar = Pop_menu->addAction(QStringLiteral("Limpar"));
-    connect(Act_limpar, &QAction::triggered, this, [this] { Alterna_Radio(m_sobPopup); });
+    montaComandos(QString(), QStringLiteral("Novo"));
 
     // Activation rules.
     connect(DBRgp_C_ANM_PREV, &DBRadioGroup::valueChanged, this, &TFrm_Citocolo::aplicaQ1);
@@ -551,24 +505,6 @@ void TFrm_Citocolo::habilitaQuestionario(bool sim)
     Edt_dum->setEnabled(sim && !Chk_dum_naosabe->isChecked());
 }
 
-void TFrm_Citocolo::mostraPatologista()
-{
-    const QString cpf = DBLUC_patologista->keyValue();
-    QString nome, conselho;
-    if (!cpf.isEmpty()) {
-        const QVariant n = m_dm.DBS_Zentra().scalar(
-            QStringLiteral("SELECT C_PAT_NOME FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
-        const QVariant c = m_dm.DBS_Zentra().scalar(
-            QStringLiteral("SELECT C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
-        nome = n.toString();
-        conselho = c.toString();
-    }
-    Lbl_nome_pat->setText(nome);
-    Lbl_cons_pat->setText(conselho);
-    Lbl_nome_pat->setVisible(!cpf.isEmpty());
-    Lbl_cons_pat->setVisible(!cpf.isEmpty());
-}
-
 MarcasAnteriores TFrm_Citocolo::marcasDosControles() const
 {
     MarcasAnteriores m;
@@ -580,20 +516,6 @@ MarcasAnteriores TFrm_Citocolo::marcasDosControles() const
     m.microOutros = !DBEdt_C_MIC_OUTR->text().trimmed().isEmpty();
     m.benignaOutros = !DBEdt_C_BEM_OUTR->text().trimmed().isEmpty();
     return m;
-}
-
-void TFrm_Citocolo::Controla_tela(bool editando)
-{
-    m_editando = editando;
-    SBTN_confirmar->setEnabled(editando && !m_bloqueado);
-    SBTN_cancelar->setEnabled(editando && !m_bloqueado);
-    Act_limpar->setEnabled(editando);
-    SBTN_Alterar->setEnabled(!editando && !m_bloqueado);
-    SBTN_sair->setEnabled(!editando);
-    for (int i = 0; i < Pgc_exame->count(); ++i)
-        Pgc_exame->widget(i)->setEnabled(editando);
-    SBTN_Novo->setEnabled(false);
-    SBTN_Excluir->setEnabled(false);
 }
 
 void TFrm_Citocolo::mostraAdequacao()
@@ -618,13 +540,8 @@ void TFrm_Citocolo::prepararExame()
 {
     db::Table* cito = m_dm.TBL_citocolo;
     m_bloqueado = false;
-    Lbl_exame->setText(cito->fieldByName(QStringLiteral("C_EXAME")).asString());
-    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
-                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
-                                 : QString());
-    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
-                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
-                              : QString());
+    mostraCabecalho();
+    m_liberacaoGravada = cito->fieldByName(QStringLiteral("D_LIBERA")).asDate();
 
     // 1-2: the questionnaire follows the selection mark.
     const bool questionario = cito->fieldByName(QStringLiteral("C_FLG_EXT")).asString().trimmed() != QLatin1String("0");
@@ -648,69 +565,30 @@ void TFrm_Citocolo::prepararExame()
         Controla_tela(false);
     }
     // 8
-    const QDate coleta = cito->fieldByName(QStringLiteral("D_CIT_EXAME")).asDate();
-    Dtp_coleta->setDate(coleta.isValid() ? coleta : Clock::today());
+    mostraColeta();
     // 9
     Edt_liberacao->calendar()->setSelectedDate(Clock::today());
-    aplicaAdequacao();
-    mostraPatologista();
-    aoAtivar();
+    aoAtivar(true);
 }
 
-int TFrm_Citocolo::mostrarExame()
+void TFrm_Citocolo::mostraColeta()
 {
-    prepararExame();
-    return exec();
+    mostraData(Dtp_coleta, QStringLiteral("D_CIT_EXAME"));
 }
 
-void TFrm_Citocolo::aoAtivar()
-{
-    const QDate lib = m_dm.TBL_citocolo->fieldByName(QStringLiteral("D_LIBERA")).asDate();
-    Edt_liberacao->setDate(lib);
-    Edt_liberacao->setEnabled(!lib.isValid());
-    mostraPatologista();
-    aplicaAdequacao();
-}
-
-void TFrm_Citocolo::changeEvent(QEvent* event)
-{
-    TelaResultado::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_dm.TBL_citocolo->active())
-        aoAtivar();
-}
-
-void TFrm_Citocolo::focaControle(QWidget* w)
-{
-    // a group takes the focus on its chosen button, or its first one
-    if (w->focusPolicy() == Qt::NoFocus) {
-        QWidget* alvo = nullptr;
-        for (QRadioButton* b : w->findChildren<QRadioButton*>()) {
-            if (!alvo && b->isEnabled())
-                alvo = b;
-            if (b->isChecked())
-                alvo = b;
-        }
-        if (alvo)
-            w = alvo;
-    }
-    w->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrm_Citocolo::SBTN_confirmarClick()
+TelaResultadoComum::Gravacao TFrm_Citocolo::gravar()
 {
     RegrasCitocolo::Entrada e;
     e.classe = classeEscolhida();
     e.motivo = motivoEscolhido();
     e.coleta = Dtp_coleta->date();
     e.liberacao = Edt_liberacao->text();
-    e.liberacaoHabilitada = Edt_liberacao->isEnabled();
+    e.liberacaoHabilitada = liberacaoHabilitada();
     e.dum = Edt_dum->text();
     e.dumNaoSabe = Chk_dum_naosabe->isChecked();
     e.questionario = questionarioHabilitado();
     e.marcas = Marcas_Anteriores();
     const RegrasCitocolo::Resultado r = m_regras.salvar(e);
-    if (r.limparLiberacao)
-        Edt_liberacao->setDate(QDate());
     if (r.habilitarQuestionario)
         habilitaQuestionario(true);
     if (r.desabilitarQuestionario) {
@@ -718,80 +596,36 @@ void TFrm_Citocolo::SBTN_confirmarClick()
         Edt_dum->setDate(QDate());
         habilitaQuestionario(false);
     }
-    if (!r.gravado) {
-        if (r.pagina >= 0)
-            Pgc_exame->setCurrentIndex(r.pagina);
-        if (QWidget* w = findChild<QWidget*>(r.foco); w && w->isEnabled())
-            focaControle(w);
-        return;
-    }
-    m_bloqueado = RegrasCitocolo::bloqueado(*m_dm.TBL_citocolo);
-    Controla_tela(false);
-    SBTN_Alterar->setEnabled(!m_bloqueado);
-    aoAtivar();
+    if (r.gravado)
+        m_bloqueado = RegrasCitocolo::bloqueado(*m_tabela);
+    return gravacao(r);
 }
 
-void TFrm_Citocolo::SBTN_cancelarClick()
+void TFrm_Citocolo::reexibir()
 {
-    m_dm.TBL_citocolo->cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
-    // the screen shows the stored record again
     mostraAdequacao();
-    const QDate dum = m_dm.TBL_citocolo->fieldByName(QStringLiteral("C_ANM_DMEST")).asDate();
+    const QDate dum = m_tabela->fieldByName(QStringLiteral("C_ANM_DMEST")).asDate();
     if (Chk_dum_naosabe->isEnabled())
         Chk_dum_naosabe->setChecked(!dum.isValid());
     Edt_dum->setDate(dum);
-    Controla_tela(false);
-    aoAtivar();
+    mostraColeta();
 }
 
-void TFrm_Citocolo::SBTN_AlterarClick()
+void TFrm_Citocolo::aposAlterar() { mostraColeta(); }
+
+void TFrm_Citocolo::aposAtivar(bool) { aplicaAdequacao(); }
+
+bool TFrm_Citocolo::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame)
 {
-    if (m_bloqueado)
-        return;
-    m_dm.TBL_citocolo->edit();
-    Controla_tela(true);
-    aoAtivar();
+    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
 }
 
-void TFrm_Citocolo::SBTN_sairClick() { accept(); }
+print::PageModel TFrm_Citocolo::laudo() { return TFrm_rpt_rel_Laudo_cito_vorel::gerar(m_dm); }
 
-void TFrm_Citocolo::ImprimirLaudoClick()
-{
-    QString cgc;
-    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
-        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
-    QString exame = m_dm.TBL_citocolo->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (db::Query* q = m_dm.consulta(QStringLiteral("Qry_pesq_citocolo")); q && q->active() && !q->isEmpty()
-                                                                         && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
-        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (!m_regras.preparaLaudo(m_dm.TBL_citocolo->editing(), Edt_liberacao->text(), cgc, exame))
-        return;
-    try {
-        print::presentReport(TFrm_rpt_rel_Laudo_cito_vorel::gerar(m_dm));
-    } catch (const print::ReportError& e) {
-        Msg_Erro(e.message());
-    } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
-    }
-}
+QString TFrm_Citocolo::consultaPesquisa() const { return QStringLiteral("Qry_pesq_citocolo"); }
 
-void TFrm_Citocolo::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        if (SBTN_cancelar->isEnabled())
-            SBTN_cancelarClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!teclaEnter(focusWidget()))
-            focusNextChild();
-        event->accept();
-        return;
-    }
-    TelaResultado::keyPressEvent(event);
-}
+// This screen has no help page of its own.
+void TFrm_Citocolo::abrirAjuda() { Ajuda::abrirConteudo(this); }
 
 bool TFrm_Citocolo::teclaEnter(QWidget* atual)
 {
@@ -816,21 +650,6 @@ bool TFrm_Citocolo::teclaEnter(QWidget* atual)
     if (dentro(Gbx_responsavel))
         return vai(RegrasCitocolo::PagAnamnese, DBRgp_C_ANM_PREV);
     return false;
-}
-
-void TFrm_Citocolo::contextMenuEvent(QContextMenuEvent* event)
-{
-    m_sobPopup = childAt(mapFromGlobal(event->globalPos()));
-    Pop_menu->exec(event->globalPos());
-}
-
-void TFrm_Citocolo::done(int r)
-{
-    if (m_dm.TBL_citocolo->editing())
-        m_dm.TBL_citocolo->cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
-    TelaResultado::done(r);
 }
 
 } // namespace zentra

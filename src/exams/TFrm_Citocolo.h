@@ -26,44 +26,19 @@ class TDm_ZENTRA;
 // "Exame Citopatológico - Colo do Útero": questionnaire, clinical examination
 // and result of one cervical smear, its release and the monitoring selection.
 // Shown modally by the requisition screen on the exam of TBL_citocolo.
-class TFrm_Citocolo : public TelaResultado {
+class TFrm_Citocolo : public TelaResultadoComum {
     Q_OBJECT
 public:
     explicit TFrm_Citocolo(TDm_ZENTRA& dm, QWidget* parent = nullptr);
 
-    int mostrarExame() override;
-    // Prepares the screen on the current exam (everything mostrarExame does
-    // before the modal loop); tests show the window themselves after it.
-    void prepararExame();
+    void prepararExame() override;
+
     // The opening snapshot as the controls show the record now; the requisition
     // screen writes it to Marcas_Anteriores() just before showing this screen.
     MarcasAnteriores marcasDosControles() const;
 
-    // Commands.
-    void SBTN_confirmarClick();
-    void SBTN_cancelarClick();
-    void SBTN_AlterarClick();
-    void SBTN_sairClick();
-    void ImprimirLaudoClick();
-    // Editing (true) or browse state.
-    void Controla_tela(bool editando);
-    bool editando() const { return m_editando; }
 
     // Header.
-    QLabel* Lbl_exame = nullptr;
-    QLabel* Lbl_laboratorio = nullptr;
-    QLabel* Lbl_paciente = nullptr;
-    QTabWidget* Pgc_exame = nullptr;
-    QLabel* Lbl_status = nullptr;
-    QPushButton* SBTN_Novo = nullptr;
-    QPushButton* SBTN_Alterar = nullptr;
-    QPushButton* SBTN_Excluir = nullptr;
-    QPushButton* SBTN_confirmar = nullptr;
-    QPushButton* SBTN_cancelar = nullptr;
-    QPushButton* SBTN_sair = nullptr;
-    QMenu* Pop_menu = nullptr;
-    QAction* Act_limpar = nullptr;
-    QAction* Act_imprimir = nullptr;
 
     // "Dados Anamnese".
     DBRadioGroup* DBRgp_C_ANM_PREV = nullptr;
@@ -103,11 +78,7 @@ public:
     DBEdit* DBEdt_C_NEO_MALI = nullptr;
     DBCheckBox* DBChk_C_CEL_ENDO = nullptr;
     DBEdit* DBEdt_C_OBS_OBS = nullptr;
-    DBDateEdit* Edt_liberacao = nullptr;
     QGroupBox* Gbx_responsavel = nullptr;
-    DBLookupCombo* DBLUC_patologista = nullptr;
-    QLabel* Lbl_nome_pat = nullptr;
-    QLabel* Lbl_cons_pat = nullptr;
 
     // The class chosen in the adequacy selector (0 none, 2, 3, 4) and the reason.
     int classeEscolhida() const;
@@ -115,10 +86,17 @@ public:
     bool questionarioHabilitado() const;
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void done(int r) override;
+    Gravacao gravar() override;
+    void reexibir() override;
+    void aposAlterar() override;
+    void aposAtivar(bool reinicia) override;
+    bool bloqueado() const override { return m_bloqueado; }
+    bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame) override;
+    print::PageModel laudo() override;
+    QString consultaPesquisa() const override;
+    void abrirAjuda() override;
+    // Enter on leaving certain controls turns the page; answers whether it did.
+    bool teclaEnter(QWidget* atual) override;
 
 private:
     void montaTela();
@@ -130,21 +108,16 @@ private:
     void aplicaQ1();
     void aplicaDum();
     void habilitaQuestionario(bool sim);
-    void aoAtivar();
-    void mostraPatologista();
-    void focaControle(QWidget* w);
+    // The collection date box from the record (today when it has none).
+    void mostraColeta();
     // Enter on leaving certain controls turns the page; answers whether it did.
-    bool teclaEnter(QWidget* atual);
     void limpaCheck(DBCheckBox* c, bool limpar);
     void limpaTexto(DBEdit* e, bool limpar);
     void limpaEscolha(DBRadioGroup* g, bool limpar);
 
-    TDm_ZENTRA& m_dm;
     RegrasCitocolo m_regras;
     QButtonGroup* m_motivos = nullptr;
     QList<QLabel*> m_rotulosResultado;
-    QWidget* m_sobPopup = nullptr;
-    bool m_editando = false;
     bool m_bloqueado = false;
 };
 

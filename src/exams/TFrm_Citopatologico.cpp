@@ -102,8 +102,9 @@ struct Montador {
 } // namespace
 
 TFrm_Citopatologico::TFrm_Citopatologico(TDm_ZENTRA& dm, QWidget* parent)
-    : TelaResultado(parent), m_dm(dm), m_regras(dm)
+    : TelaResultadoComum(dm, dm.Tbl_cimvd, parent), m_regras(dm)
 {
+    m_prefixoConselho = QStringLiteral("CRM: ");
     setWindowTitle(QStringLiteral("Exame Citopatológico - MAMA"));
     montaTela();
 }
@@ -140,7 +141,10 @@ void TFrm_Citopatologico::montaTela()
     Pgc_exame->addTab(montaDerrame(), QStringLiteral("Resultado do Derrame Papilar/Conteúdo Cístico"));
     connect(Pgc_exame, &QTabWidget::currentChanged, this, &TFrm_Citopatologico::aplicaRegras);
 
-    montaComandos();
+    montaComandos(QStringLiteral("SBTN_Exame"), QStringLiteral("Novo "));
+    // Entering a radio group by the keyboard focuses its chosen option.
+    for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
+        connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
     // the exam, the laboratory and the patient at the bottom
     raiz->addLayout(cab);
 }
@@ -450,64 +454,6 @@ QWidget* TFrm_Citopatologico::montaDerrame()
     return p;
 }
 
-void TFrm_Citopatologico::montaComandos()
-{
-    auto* raiz = static_cast<QVBoxLayout*>(layout());
-    auto* barra = new QHBoxLayout;
-    auto botao = [&](const QString& nome, const QString& t) {
-        auto* b = new QPushButton(t, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        barra->addWidget(b);
-        return b;
-    };
-    SBTN_Novo = botao(QStringLiteral("SBTN_Novo"), QStringLiteral("Novo"));
-    SBTN_Alterar = botao(QStringLiteral("SBTN_Alterar"), QStringLiteral("Alterar"));
-    SBTN_Excluir = botao(QStringLiteral("SBTN_Excluir"), QStringLiteral("Excluir"));
-    SBTN_confirmar = botao(QStringLiteral("SBTN_confirmar"), QStringLiteral("Salvar"));
-    SBTN_cancelar = botao(QStringLiteral("SBTN_cancelar"), QStringLiteral("Cancelar"));
-    SBTN_Exame = botao(QStringLiteral("SBTN_Exame"), QStringLiteral("Exame"));
-    SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
-    for (QPushButton* b : {SBTN_Novo, SBTN_Excluir, SBTN_Exame})
-        b->setEnabled(false);
-    connect(SBTN_Alterar, &QPushButton::clicked, this, &TFrm_Citopatologico::SBTN_AlterarClick);
-    connect(SBTN_confirmar, &QPushButton::clicked, this, &TFrm_Citopatologico::SBTN_confirmarClick);
-    connect(SBTN_cancelar, &QPushButton::clicked, this, &TFrm_Citopatologico::SBTN_cancelarClick);
-    connect(SBTN_sair, &QPushButton::clicked, this, &TFrm_Citopatologico::SBTN_sairClick);
-    raiz->addLayout(barra);
-    Lbl_status = new QLabel(
-        QStringLiteral("F1- Help F3 - Alterar F5 - Salva F6 - Cancela F7 - Sair F8 - Imprimir Laudo"), this);
-    raiz->addWidget(Lbl_status);
-
-    Pop_menu = new QMenu(this);
-    auto acao = [&](const QString& t, const QKeySequence& k, QPushButton* b) {
-        QAction* a = Pop_menu->addAction(t);
-        a->setShortcut(k);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        if (b)
-            connect(a, &QAction::triggered, b, [b] {
-                if (b->isEnabled())
-                    b->click();
-            });
-        return a;
-    };
-    acao(QStringLiteral("Novo"), Qt::Key_F2, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Alterar"), Qt::Key_F3, SBTN_Alterar);
-    acao(QStringLiteral("Excluir"), Qt::Key_F4, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Salvar"), Qt::Key_F5, SBTN_confirmar);
-    acao(QStringLiteral("Cancelar"), Qt::Key_F6, SBTN_cancelar);
-    acao(QStringLiteral("Sair"), Qt::Key_F7, SBTN_sair);
-    Act_imprimir = acao(QStringLiteral("Imprimir Laudo"), Qt::Key_F8, nullptr);
-    connect(Act_imprimir, &QAction::triggered, this, &TFrm_Citopatologico::ImprimirLaudoClick);
-    Act_limpar = Pop_menu->addAction(QStringLiteral("Limpar"));
-    connect(Act_limpar, &QAction::triggered, this, &TFrm_Citopatologico::limpar);
-
-    // Entering a radio group by the keyboard focuses its chosen option.
-    for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
-        connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
-}
-
 // ---------------------------------------------------------------- rules of the controls
 
 void TFrm_Citopatologico::aplicaRegras()
@@ -586,246 +532,86 @@ void TFrm_Citopatologico::mostraCaixas()
 void TFrm_Citopatologico::prepararExame()
 {
     db::Table* c = m_dm.Tbl_cimvd;
-    Lbl_exame->setText(c->fieldByName(QStringLiteral("C_EXAME")).asString());
-    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
-                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
-                                 : QString());
-    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
-                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
-                              : QString());
+    mostraCabecalho();
     m_liberacaoGravada = c->fieldByName(QStringLiteral("D_LIBERA")).asDate();
 
     Controla_tela(true);
     mostraCaixas();
     aplicaRegras();
     Pgc_exame->setCurrentIndex(R::PagAnamnese);
-    const QDate exame = c->fieldByName(QStringLiteral("D_CIT_EXAME")).asDate();
-    Dtp_exame->setDate(exame.isValid() ? exame : Clock::today());
+    mostraDataExame();
     Edt_liberacao->calendar()->setSelectedDate(Clock::today());
     aoAtivar(true);
     Chk_nodu_direita->setFocus(Qt::OtherFocusReason);
 }
 
-int TFrm_Citopatologico::mostrarExame()
-{
-    prepararExame();
-    return exec();
-}
-
-void TFrm_Citopatologico::aoAtivar(bool reinicia)
-{
-    // A released result keeps its release date. Only the stored date counts:
-    // one assigned by a refused save is still being typed.
-    if (m_liberacaoGravada.isValid()) {
-        Edt_liberacao->setDate(m_liberacaoGravada);
-        Edt_liberacao->setEnabled(false);
-    } else {
-        // Coming back from a message box keeps what the user typed.
-        if (reinicia || !liberacaoHabilitada())
-            Edt_liberacao->setDate(QDate());
-        Edt_liberacao->setEnabled(true);
-    }
-    mostraPatologista();
-}
-
-bool TFrm_Citopatologico::liberacaoHabilitada() const
-{
-    // the box itself, whatever the state of its page
-    return Edt_liberacao->isEnabledTo(Edt_liberacao->parentWidget());
-}
-
-void TFrm_Citopatologico::changeEvent(QEvent* event)
-{
-    TelaResultado::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_dm.Tbl_cimvd->active()) {
-        aoAtivar(false);
-        aplicaRegras();
-    }
-}
-
-void TFrm_Citopatologico::mostraPatologista()
-{
-    const QString cpf = DBLUC_patologista->keyValue();
-    QString nome, conselho;
-    if (!cpf.isEmpty()) {
-        QSqlQuery q = m_dm.DBS_Zentra().select(
-            QStringLiteral("SELECT C_PAT_NOME, C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
-        if (q.next()) {
-            nome = q.value(0).toString();
-            conselho = QStringLiteral("CRM: ") + q.value(1).toString();
-        }
-    }
-    Lbl_nome_pat->setText(nome);
-    Lbl_cons_pat->setText(conselho);
-    Lbl_nome_pat->setVisible(!cpf.isEmpty());
-    Lbl_cons_pat->setVisible(!cpf.isEmpty());
-}
-
 // ---------------------------------------------------------------- states and commands
 
-void TFrm_Citopatologico::Controla_tela(bool editando)
+bool TFrm_Citopatologico::confereDatas()
 {
-    m_editando = editando;
-    SBTN_confirmar->setEnabled(editando);
-    SBTN_cancelar->setEnabled(editando);
-    Act_limpar->setEnabled(editando);
-    SBTN_Alterar->setEnabled(!editando);
-    SBTN_sair->setEnabled(!editando);
-    for (int i = 0; i < Pgc_exame->count(); ++i)
-        Pgc_exame->widget(i)->setEnabled(editando);
-    for (QPushButton* b : {SBTN_Novo, SBTN_Excluir, SBTN_Exame})
-        b->setEnabled(false);
-}
-
-void TFrm_Citopatologico::focaControle(QWidget* w)
-{
-    // a group takes the focus on its chosen option, or its first enabled one;
-    // a group box of check boxes on its first enabled box
-    if (w->focusPolicy() == Qt::NoFocus) {
-        QWidget* alvo = nullptr;
-        for (QRadioButton* b : w->findChildren<QRadioButton*>()) {
-            if (!alvo && b->isEnabled())
-                alvo = b;
-            if (b->isChecked())
-                alvo = b;
-        }
-        if (!alvo)
-            for (QCheckBox* b : w->findChildren<QCheckBox*>())
-                if (!alvo && b->isEnabled())
-                    alvo = b;
-        if (alvo)
-            w = alvo;
-    }
-    if (auto* d = qobject_cast<DBDateEdit*>(w))
-        w = d->lineEdit();
-    w->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrm_Citopatologico::SBTN_confirmarClick()
-{
-    if (!m_editando)
-        return;
     // The exam date is typed like any date box: a blank or impossible one is refused.
     if (!Dtp_exame->date().isValid()) {
         Msg_Erro(QStringLiteral("Data Inválida"));
         Pgc_exame->setCurrentIndex(R::PagExameClinico);
         focaControle(Dtp_exame);
-        return;
+        return false;
     }
+    return true;
+}
+
+TelaResultadoComum::Gravacao TFrm_Citopatologico::gravar()
+{
     R::Entrada e;
     e.nodulo = marcasNodulo();
     e.familia = marcasFamilia();
     e.exame = Dtp_exame->date();
     e.liberacao = Edt_liberacao->text();
     e.liberacaoHabilitada = liberacaoHabilitada();
-    const R::Resultado r = m_regras.salvar(e);
-    if (r.limparLiberacao)
-        Edt_liberacao->setDate(QDate());
-    if (!r.gravado) {
-        if (r.pagina >= 0)
-            Pgc_exame->setCurrentIndex(r.pagina);
-        if (QWidget* w = r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco); w && w->isEnabled())
-            focaControle(w);
-        return;
-    }
-    m_liberacaoGravada = m_dm.Tbl_cimvd->fieldByName(QStringLiteral("D_LIBERA")).asDate();
-    Controla_tela(false);
-    aoAtivar(true);
+    return gravacao(m_regras.salvar(e));
 }
 
-void TFrm_Citopatologico::SBTN_cancelarClick()
+void TFrm_Citopatologico::mostraDataExame()
 {
-    db::Table& c = *m_dm.Tbl_cimvd;
-    c.cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
-    // the screen shows the stored record again
-    m_liberacaoGravada = c.fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    mostraData(Dtp_exame, QStringLiteral("D_CIT_EXAME"));
+}
+
+void TFrm_Citopatologico::reexibir()
+{
+    mostraDataExame();
     mostraCaixas();
     aplicaRegras();
-    Controla_tela(false);
-    aoAtivar(true);
 }
 
-void TFrm_Citopatologico::SBTN_AlterarClick()
+void TFrm_Citopatologico::aposAlterar()
 {
-    db::Table& c = *m_dm.Tbl_cimvd;
-    try {
-        c.edit();
-    } catch (const db::DbError& erro) {
-        Msg_Erro(erro.message());
-        return;
-    }
-    m_liberacaoGravada = c.fieldByName(QStringLiteral("D_LIBERA")).asDate();
-    Controla_tela(true);
     aplicaRegras();
-    const QDate exame = c.fieldByName(QStringLiteral("D_CIT_EXAME")).asDate();
-    Dtp_exame->setDate(exame.isValid() ? exame : Clock::today());
-    aoAtivar(true);
+    mostraDataExame();
 }
 
-void TFrm_Citopatologico::SBTN_sairClick() { accept(); }
-
-void TFrm_Citopatologico::ImprimirLaudoClick()
+void TFrm_Citopatologico::aposAtivar(bool reinicia)
 {
-    QString cgc;
-    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
-        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
-    QString exame = m_dm.Tbl_cimvd->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (db::Query* q = m_dm.consulta(QStringLiteral("Qry_pesq_req_cin"));
-        q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
-        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (!m_regras.preparaLaudo(m_dm.Tbl_cimvd->editing(), Edt_liberacao->text(), cgc, exame))
-        return;
-    try {
-        print::presentReport(TFrm_rpt_rel_Laudo_cito::gerar(m_dm));
-    } catch (const print::ReportError& e) {
-        Msg_Erro(e.message());
-    } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
-    }
+    if (!reinicia)
+        aplicaRegras();
 }
 
-void TFrm_Citopatologico::limpar()
+void TFrm_Citopatologico::limparOpcao(QRadioButton* botao)
 {
-    auto* botao = qobject_cast<QRadioButton*>(m_sobPopup);
-    if (!m_editando || !botao || !botao->isEnabled())
-        return; // a group shown disabled keeps what is stored
     Alterna_Radio(botao);
     aplicaRegras();
 }
 
+bool TFrm_Citopatologico::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame)
+{
+    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
+}
+
+print::PageModel TFrm_Citopatologico::laudo() { return TFrm_rpt_rel_Laudo_cito::gerar(m_dm); }
+
+QString TFrm_Citopatologico::consultaPesquisa() const { return QStringLiteral("Qry_pesq_req_cin"); }
+
+void TFrm_Citopatologico::abrirAjuda() { Ajuda::abrirContexto(this, kAjuda); }
+
 // ---------------------------------------------------------------- keys and menu
-
-void TFrm_Citopatologico::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (SBTN_cancelar->isEnabled())
-            SBTN_cancelarClick();
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!teclaEnter(focusWidget()))
-            focusNextChild();
-        event->accept();
-        return;
-    case Qt::Key_F1:
-        Ajuda::abrirContexto(this, kAjuda);
-        event->accept();
-        return;
-    default:
-        TelaResultado::keyPressEvent(event);
-    }
-}
-
-bool TFrm_Citopatologico::focusNextPrevChild(bool next)
-{
-    if (next && teclaSaida(focusWidget()))
-        return true;
-    return TelaResultado::focusNextPrevChild(next);
-}
 
 bool TFrm_Citopatologico::teclaEnter(QWidget* atual)
 {
@@ -869,21 +655,6 @@ bool TFrm_Citopatologico::teclaSaida(QWidget* atual)
         return true;
     }
     return false;
-}
-
-void TFrm_Citopatologico::contextMenuEvent(QContextMenuEvent* event)
-{
-    m_sobPopup = childAt(mapFromGlobal(event->globalPos()));
-    Pop_menu->exec(event->globalPos());
-}
-
-void TFrm_Citopatologico::done(int r)
-{
-    if (m_dm.Tbl_cimvd->editing())
-        m_dm.Tbl_cimvd->cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
-    TelaResultado::done(r);
 }
 
 } // namespace zentra

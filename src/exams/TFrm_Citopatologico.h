@@ -26,42 +26,12 @@ class TDm_ZENTRA;
 // material sent, the result of an aspiration or of a discharge or cystic
 // content, the responsible doctor and the release of one breast cytology.
 // Shown modally by the requisition screen on the exam of Tbl_cimvd.
-class TFrm_Citopatologico : public TelaResultado {
+class TFrm_Citopatologico : public TelaResultadoComum {
     Q_OBJECT
 public:
     explicit TFrm_Citopatologico(TDm_ZENTRA& dm, QWidget* parent = nullptr);
 
-    int mostrarExame() override;
-    // Prepares the screen on the current exam (everything mostrarExame does
-    // before the modal loop); tests show the window themselves after it.
-    void prepararExame();
-
-    // Commands.
-    void SBTN_confirmarClick();
-    void SBTN_cancelarClick();
-    void SBTN_AlterarClick();
-    void SBTN_sairClick();
-    void ImprimirLaudoClick();
-    // Editing (true) or browse state.
-    void Controla_tela(bool editando);
-    bool editando() const { return m_editando; }
-
-    // Header, pages, buttons, status line and pop-up menu.
-    QLabel* Lbl_exame = nullptr;
-    QLabel* Lbl_laboratorio = nullptr;
-    QLabel* Lbl_paciente = nullptr;
-    QTabWidget* Pgc_exame = nullptr;
-    QLabel* Lbl_status = nullptr;
-    QPushButton* SBTN_Novo = nullptr;
-    QPushButton* SBTN_Alterar = nullptr;
-    QPushButton* SBTN_Excluir = nullptr;
-    QPushButton* SBTN_Exame = nullptr;
-    QPushButton* SBTN_confirmar = nullptr;
-    QPushButton* SBTN_cancelar = nullptr;
-    QPushButton* SBTN_sair = nullptr;
-    QMenu* Pop_menu = nullptr;
-    QAction* Act_limpar = nullptr;
-    QAction* Act_imprimir = nullptr;
+    void prepararExame() override;
 
     // "Dados da Anamnese (Unidade Solicitante)".
     QGroupBox* Gbx_C_ANM_NODU = nullptr;
@@ -109,18 +79,23 @@ public:
     DBEdit* DBEdt_C_DES_COUT = nullptr;
     // "Resultado do Derrame Papilar/Conteúdo Cístico".
     DBRadioGroup* DBRgp_C_DER_AMOS = nullptr;
-    DBDateEdit* Edt_liberacao = nullptr;
     QGroupBox* Gbx_responsavel = nullptr;
-    DBLookupCombo* DBLUC_patologista = nullptr;
-    QLabel* Lbl_nome_pat = nullptr;
-    QLabel* Lbl_cons_pat = nullptr;
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    void done(int r) override;
+    bool confereDatas() override;
+    Gravacao gravar() override;
+    void reexibir() override;
+    void aposAlterar() override;
+    void aposAtivar(bool reinicia) override;
+    void limparOpcao(QRadioButton* botao) override;
+    bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame) override;
+    print::PageModel laudo() override;
+    QString consultaPesquisa() const override;
+    void abrirAjuda() override;
+    // Enter on leaving certain controls turns the page; answers whether it did.
+    bool teclaEnter(QWidget* atual) override;
+    // Enter or Tab on leaving certain controls; answers whether it moved the focus.
+    bool teclaSaida(QWidget* atual) override;
 
 private:
     void montaTela();
@@ -128,32 +103,18 @@ private:
     QWidget* montaExameClinico();
     QWidget* montaPuncao();
     QWidget* montaDerrame();
-    void montaComandos();
 
     // The rules of the record applied (while it is edited) and the controls
     // enabled as the record says.
     void aplicaRegras();
     // The side and family boxes as the stored codes say.
     void mostraCaixas();
+    // The exam date box from the record (today when it has none).
+    void mostraDataExame();
     RegrasCitopatologico::Marcas marcasNodulo() const;
     RegrasCitopatologico::Marcas marcasFamilia() const;
-    // Release-date box and doctor. `reinicia`: a new visit, a save or a
-    // cancel, so a date typed and not stored is dropped.
-    void aoAtivar(bool reinicia);
-    bool liberacaoHabilitada() const;
-    void mostraPatologista();
-    void limpar();
-    void focaControle(QWidget* w);
-    // Enter on leaving certain controls turns the page; answers whether it did.
-    bool teclaEnter(QWidget* atual);
-    // Enter or Tab on leaving certain controls; answers whether it moved the focus.
-    bool teclaSaida(QWidget* atual);
 
-    TDm_ZENTRA& m_dm;
     RegrasCitopatologico m_regras;
-    QWidget* m_sobPopup = nullptr;
-    QDate m_liberacaoGravada; // D_LIBERA as stored when the edit began
-    bool m_editando = false;
     bool m_aplicando = false;
 };
 

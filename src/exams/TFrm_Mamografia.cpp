@@ -42,7 +42,6 @@ namespace {
 using Opcoes = QList<QPair<QString, QString>>;
 using R = RegrasMamografia;
 
-
 const Opcoes kSimNaoNaoSabe{{QStringLiteral("Sim"), QStringLiteral("3")},
                             {QStringLiteral("Não"), QStringLiteral("1")},
                             {QStringLiteral("Não sabe"), QStringLiteral("2")}};
@@ -118,8 +117,10 @@ bool dentroDe(QWidget* atual, QWidget* w) { return w && (w == atual || w->isAnce
 
 } // namespace
 
-TFrm_Mamografia::TFrm_Mamografia(TDm_ZENTRA& dm, QWidget* parent) : TelaResultado(parent), m_dm(dm), m_regras(dm)
+TFrm_Mamografia::TFrm_Mamografia(TDm_ZENTRA& dm, QWidget* parent)
+    : TelaResultadoComum(dm, dm.Tbl_mamvd, parent), m_regras(dm)
 {
+    m_prefixoConselho = QStringLiteral("CRM: ");
     setWindowTitle(QStringLiteral("Mamografia"));
     montaTela();
 }
@@ -159,7 +160,8 @@ void TFrm_Mamografia::montaTela()
     connect(Pgc_exame, &QTabWidget::currentChanged, this, &TFrm_Mamografia::aoMudarPagina);
     raiz->addLayout(cab);
 
-    montaComandos();
+    montaComandos(QStringLiteral("SBTN_Exame"), QStringLiteral("Novo "));
+    montaFoco();
 }
 
 TFrm_Mamografia::GrupoLados TFrm_Mamografia::montaLados(const QString& nome, const QString& titulo,
@@ -605,86 +607,14 @@ QWidget* TFrm_Mamografia::montaConclusao()
     lp->addWidget(DBLUC_medico, 2);
     lp->addWidget(Lbl_nome_med, 1);
     lp->addWidget(Lbl_crm);
+    // the radiologist stands where the other screens have their pathologist
+    DBLUC_patologista = DBLUC_medico;
+    Lbl_nome_pat = Lbl_nome_med;
+    Lbl_cons_pat = Lbl_crm;
     l->addWidget(Gbx_medico);
     l->addStretch();
-    connect(DBLUC_medico, &DBLookupCombo::keyChosen, this, &TFrm_Mamografia::mostraMedico);
+    connect(DBLUC_medico, &DBLookupCombo::keyChosen, this, &TFrm_Mamografia::mostraPatologista);
     return p;
-}
-
-void TFrm_Mamografia::montaComandos()
-{
-    auto* raiz = static_cast<QVBoxLayout*>(layout());
-    auto* barra = new QHBoxLayout;
-    auto botao = [&](const QString& nome, const QString& t) {
-        auto* b = new QPushButton(t, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        barra->addWidget(b);
-        return b;
-    };
-    SBTN_Novo = botao(QStringLiteral("SBTN_Novo"), QStringLiteral("Novo"));
-    SBTN_Alterar = botao(QStringLiteral("SBTN_Alterar"), QStringLiteral("Alterar"));
-    SBTN_Excluir = botao(QStringLiteral("SBTN_Excluir"), QStringLiteral("Excluir"));
-    SBTN_confirmar = botao(QStringLiteral("SBTN_confirmar"), QStringLiteral("Salvar"));
-    SBTN_cancelar = botao(QStringLiteral("SBTN_cancelar"), QStringLiteral("Cancelar"));
-    SBTN_Exame = botao(QStringLiteral("SBTN_Exame"), QStringLiteral("Exame"));
-    SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
-    for (QPushButton* b : {SBTN_Novo, SBTN_Excluir, SBTN_Exame})
-        b->setEnabled(false);
-    connect(SBTN_Alterar, &QPushButton::clicked, this, &TFrm_Mamografia::SBTN_AlterarClick);
-    connect(SBTN_confirmar, &QPushButton::clicked, this, &TFrm_Mamografia::SBTN_confirmarClick);
-    connect(SBTN_cancelar, &QPushButton::clicked, this, &TFrm_Mamografia::SBTN_cancelarClick);
-    connect(SBTN_sair, &QPushButton::clicked, this, &TFrm_Mamografia::SBTN_sairClick);
-    raiz->addLayout(barra);
-    Lbl_status = new QLabel(
-        QStringLiteral("F1- Help F3 - Alterar F5 - Salva F6 - Cancela F7 - Sair F8 - Imprimir Laudo"), this);
-    raiz->addWidget(Lbl_status);
-
-    Pop_menu = new QMenu(this);
-    auto acao = [&](const QString& t, const QKeySequence& k, QPushButton* b) {
-        QAction* a = Pop_menu->addAction(t);
-        a->setShortcut(k);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        if (b)
-            connect(a, &QAction::triggered, b, [b] {
-                if (b->isEnabled())
-                    b->click();
-            });
-        return a;
-    };
-    acao(QStringLiteral("Novo "), Qt::Key_F2, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Alterar"), Qt::Key_F3, SBTN_Alterar);
-    acao(QStringLiteral("Excluir"), Qt::Key_F4, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Salvar"), Qt::Key_F5, SBTN_confirmar);
-    acao(QStringLiteral("Cancelar"), Qt::Key_F6, SBTN_cancelar);
-    acao(QStringLiteral("Sair"), Qt::Key_F7, SBTN_sair);
-    Act_imprimir = acao(QStringLiteral("Imprimir Laudo"), Qt::Key_F8, nullptr);
-    connect(Act_imprimir, &QAction::triggered, this, &TFrm_Mamografia::ImprimirLaudoClick);
-    Act_limpar = Pop_menu->addAction(QStringLiteral("Limpar"));
-    connect(Act_limpar, &QAction::triggered, this, &TFrm_Mamografia::limpar);
-
-    // Entering an option list by the keyboard focuses its chosen option.
-    for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
-        connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
-    // The findings' lists are gray while they hold the focus.
-    const QList<DBRadioGroup*> achados{DBRgp_C_ACH_DNOD,  DBRgp_C_ACH_ENOD,   DBRgp_C_ACH_DTAM,  DBRgp_C_ACH_EDTAM,
-                                       DBRgp_C_ACH_DCONT, DBRgp_C_ACH_EDCONT, DBRgp_C_ACH_DMICR, DBRgp_C_ACH_EMICR,
-                                       DBRgp_C_ACH_DFORM, DBRgp_C_ACH_EFORM,  DBRgp_C_ACH_DDISTR, DBRgp_C_ACH_EDISTR};
-    connect(qApp, &QApplication::focusChanged, this, [achados](QWidget*, QWidget* agora) {
-        for (DBRadioGroup* g : achados) {
-            const bool dentro = agora && g->isAncestorOf(agora);
-            if (dentro == g->autoFillBackground())
-                continue;
-            g->setAutoFillBackground(dentro);
-            QPalette pal = g->palette();
-            if (dentro)
-                pal.setColor(QPalette::Window, QColor(170, 170, 170));
-            else
-                pal = QPalette();
-            g->setPalette(pal);
-        }
-    });
 }
 
 // ---------------------------------------------------------------- rules of the controls
@@ -778,7 +708,10 @@ void TFrm_Mamografia::mostraLados()
 {
     db::Table& mam = *m_dm.Tbl_mamvd;
     const auto mostra = [](const GrupoLados& g, const QString& codigo) {
-        const R::Lados l = R::ladosDoCodigo(codigo);
+        R::Lados l = R::ladosDoCodigo(codigo);
+        // a group without "Não sabe" (the nodule) shows a stored "2" as no answer
+        if (!g.naoSabe)
+            l.naoSabe = false;
         const bool sim = l.primeiro || l.segundo;
         g.primeiro->setChecked(l.primeiro);
         g.segundo->setChecked(l.segundo);
@@ -821,13 +754,7 @@ void TFrm_Mamografia::mostraIdades()
 void TFrm_Mamografia::prepararExame()
 {
     db::Table* mam = m_dm.Tbl_mamvd;
-    Lbl_exame->setText(mam->fieldByName(QStringLiteral("C_EXAME")).asString());
-    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
-                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
-                                 : QString());
-    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
-                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
-                              : QString());
+    mostraCabecalho();
     m_liberacaoGravada = mam->fieldByName(QStringLiteral("D_LIBERA")).asDate();
 
     Controla_tela(true);
@@ -843,113 +770,29 @@ void TFrm_Mamografia::prepararExame()
     aplicaAchados();
     aplicaDum();
     Dtp_dum->calendar()->setSelectedDate(Clock::today());
-    const QDate exame = mam->fieldByName(QStringLiteral("D_MAM_EXAME")).asDate();
-    Dtp_exame->setDate(exame.isValid() ? exame : Clock::today());
+    mostraDataExame();
     Edt_liberacao->calendar()->setSelectedDate(Clock::today());
     aoAtivar(true);
     nodulo.primeiro->setFocus(Qt::OtherFocusReason);
 }
 
-int TFrm_Mamografia::mostrarExame()
-{
-    prepararExame();
-    return exec();
-}
-
-void TFrm_Mamografia::aoAtivar(bool reinicia)
-{
-    // A released result keeps its release date. Only the stored date counts:
-    // one assigned by a refused save is still being typed.
-    if (m_liberacaoGravada.isValid()) {
-        Edt_liberacao->setDate(m_liberacaoGravada);
-        Edt_liberacao->setEnabled(false);
-    } else {
-        if (reinicia || !liberacaoHabilitada())
-            Edt_liberacao->setDate(QDate());
-        Edt_liberacao->setEnabled(true);
-    }
-    mostraMedico();
-}
-
-bool TFrm_Mamografia::liberacaoHabilitada() const
-{
-    return Edt_liberacao->isEnabledTo(Edt_liberacao->parentWidget());
-}
-
-void TFrm_Mamografia::changeEvent(QEvent* event)
-{
-    TelaResultado::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_dm.Tbl_mamvd->active())
-        aoAtivar(false);
-}
-
-void TFrm_Mamografia::mostraMedico()
-{
-    const QString cpf = DBLUC_medico->keyValue();
-    QString nome, conselho;
-    if (!cpf.isEmpty()) {
-        QSqlQuery q = m_dm.DBS_Zentra().select(
-            QStringLiteral("SELECT C_PAT_NOME, C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
-        if (q.next()) {
-            nome = q.value(0).toString();
-            conselho = q.value(1).toString();
-        }
-    }
-    Lbl_nome_med->setText(nome);
-    Lbl_crm->setText(QStringLiteral("CRM: ") + conselho);
-    Lbl_nome_med->setVisible(!cpf.isEmpty());
-    Lbl_crm->setVisible(!cpf.isEmpty());
-}
 
 // ---------------------------------------------------------------- states and commands
 
-void TFrm_Mamografia::Controla_tela(bool editando)
+bool TFrm_Mamografia::confereDatas()
 {
-    m_editando = editando;
-    SBTN_confirmar->setEnabled(editando);
-    SBTN_cancelar->setEnabled(editando);
-    Act_limpar->setEnabled(editando);
-    SBTN_Alterar->setEnabled(!editando);
-    SBTN_sair->setEnabled(!editando);
-    // "Conclusão Diagnóstica" stays enabled in both states.
-    for (int i = 0; i < Pgc_exame->count(); ++i)
-        if (i != R::PagConclusao)
-            Pgc_exame->widget(i)->setEnabled(editando);
-    SBTN_Novo->setEnabled(false);
-    SBTN_Excluir->setEnabled(false);
-    SBTN_Exame->setEnabled(false);
-}
-
-void TFrm_Mamografia::focaControle(QWidget* w)
-{
-    // a group takes the focus on its chosen option, or its first enabled box
-    if (w->focusPolicy() == Qt::NoFocus) {
-        QWidget* alvo = nullptr;
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-            if (!alvo && b->isEnabled())
-                alvo = b;
-            if (qobject_cast<QRadioButton*>(b) && b->isChecked())
-                alvo = b;
-        }
-        if (alvo)
-            w = alvo;
-    }
-    if (auto* d = qobject_cast<DBDateEdit*>(w))
-        w = d->lineEdit();
-    w->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrm_Mamografia::SBTN_confirmarClick()
-{
-    if (!m_editando)
-        return;
     // The exam date is typed like any date box: a blank or impossible one is refused.
     if (!Dtp_exame->date().isValid()) {
         Msg_Erro(QStringLiteral("Data Inválida"));
         Pgc_exame->setCurrentIndex(R::PagIndicacao);
         focaControle(Dtp_exame);
-        return;
+        return false;
     }
+    return true;
+}
+
+TelaResultadoComum::Gravacao TFrm_Mamografia::gravar()
+{
     const auto lados = [](const GrupoLados& g) {
         return R::Lados{g.primeiro->isChecked(), g.segundo->isChecked(), g.nao->isChecked(),
                         g.naoSabe && g.naoSabe->isChecked()};
@@ -965,29 +808,19 @@ void TFrm_Mamografia::SBTN_confirmarClick()
     e.menopausa = Edt_menopausa->text();
     e.radioterapiaD = Edt_rad_dir->text();
     e.radioterapiaE = Edt_rad_esq->text();
-    const R::Resultado r = m_regras.salvar(e);
-    if (r.limparLiberacao)
-        Edt_liberacao->setDate(QDate());
-    if (!r.gravado) {
-        if (r.pagina >= 0)
-            Pgc_exame->setCurrentIndex(r.pagina);
-        if (QWidget* w = r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco); w && w->isEnabled())
-            focaControle(w);
-        return;
-    }
-    m_liberacaoGravada = m_dm.Tbl_mamvd->fieldByName(QStringLiteral("D_LIBERA")).asDate();
-    Controla_tela(false);
-    aoAtivar(true);
+    return gravacao(m_regras.salvar(e));
 }
 
-void TFrm_Mamografia::SBTN_cancelarClick()
+void TFrm_Mamografia::mostraDataExame()
 {
-    db::Table& mam = *m_dm.Tbl_mamvd;
-    mam.cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
-    // the screen shows the stored record again
-    m_liberacaoGravada = mam.fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    mostraData(Dtp_exame, QStringLiteral("D_MAM_EXAME"));
+}
+
+void TFrm_Mamografia::aposAlterar() { mostraDataExame(); }
+
+void TFrm_Mamografia::reexibir()
+{
+    mostraDataExame();
     mostraLados();
     mostraIdades();
     aplicaSolicitacao();
@@ -995,79 +828,29 @@ void TFrm_Mamografia::SBTN_cancelarClick()
     aplicaCirurgia();
     aplicaAchados();
     aplicaDum();
-    Controla_tela(false);
-    aoAtivar(true);
 }
 
-void TFrm_Mamografia::SBTN_AlterarClick()
-{
-    db::Table& mam = *m_dm.Tbl_mamvd;
-    try {
-        mam.edit();
-    } catch (const db::DbError& erro) {
-        Msg_Erro(erro.message());
-        return;
-    }
-    m_liberacaoGravada = mam.fieldByName(QStringLiteral("D_LIBERA")).asDate();
-    Controla_tela(true);
-    aoAtivar(true);
-}
+// "Conclusão Diagnóstica" stays enabled in both states.
+bool TFrm_Mamografia::paginaSempreAtiva(int pagina) const { return pagina == R::PagConclusao; }
 
-void TFrm_Mamografia::SBTN_sairClick() { accept(); }
-
-void TFrm_Mamografia::ImprimirLaudoClick()
+void TFrm_Mamografia::limparOpcao(QRadioButton* botao)
 {
-    QString cgc;
-    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
-        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
-    QString exame = m_dm.Tbl_mamvd->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (db::Query* q = m_dm.consulta(QStringLiteral("Qry_pesq_req"));
-        q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
-        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (!m_regras.preparaLaudo(m_dm.Tbl_mamvd->editing(), Edt_liberacao->text(), cgc, exame))
-        return;
-    try {
-        print::presentReport(TFrm_rpt_rel_laud_mam::gerar(m_dm));
-    } catch (const print::ReportError& e) {
-        Msg_Erro(e.message());
-    } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
-    }
-}
-
-void TFrm_Mamografia::limpar()
-{
-    auto* botao = qobject_cast<QRadioButton*>(m_sobPopup);
-    if (!m_editando || !botao || !botao->isEnabled())
-        return; // a list shown disabled keeps what is stored
     Alterna_Radio(botao);
     aplicaIdades();
 }
 
-// ---------------------------------------------------------------- keys and menu
-
-void TFrm_Mamografia::keyPressEvent(QKeyEvent* event)
+bool TFrm_Mamografia::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (SBTN_cancelar->isEnabled())
-            SBTN_cancelarClick();
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!teclaEnter(focusWidget()))
-            focusNextChild();
-        event->accept();
-        return;
-    case Qt::Key_F1:
-        Ajuda::abrirContexto(this, 1012200);
-        event->accept();
-        return;
-    default:
-        TelaResultado::keyPressEvent(event);
-    }
+    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
 }
+
+print::PageModel TFrm_Mamografia::laudo() { return TFrm_rpt_rel_laud_mam::gerar(m_dm); }
+
+QString TFrm_Mamografia::consultaPesquisa() const { return QStringLiteral("Qry_pesq_req"); }
+
+void TFrm_Mamografia::abrirAjuda() { Ajuda::abrirContexto(this, 1012200); }
+
+// ---------------------------------------------------------------- keys and menu
 
 bool TFrm_Mamografia::teclaEnter(QWidget* atual)
 {
@@ -1095,20 +878,35 @@ bool TFrm_Mamografia::teclaEnter(QWidget* atual)
     return false;
 }
 
-void TFrm_Mamografia::contextMenuEvent(QContextMenuEvent* event)
-{
-    m_sobPopup = childAt(mapFromGlobal(event->globalPos()));
-    Pop_menu->exec(event->globalPos());
-}
-
 void TFrm_Mamografia::done(int r)
 {
-    if (m_dm.Tbl_mamvd->editing())
-        m_dm.Tbl_mamvd->cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
+    TelaResultadoComum::done(r);
     Chk_dum->setChecked(false);
-    TelaResultado::done(r);
+}
+
+void TFrm_Mamografia::montaFoco()
+{
+    // Entering an option list by the keyboard focuses its chosen option.
+    for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
+        connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
+    // The findings' lists are gray while they hold the focus.
+    const QList<DBRadioGroup*> achados{DBRgp_C_ACH_DNOD,  DBRgp_C_ACH_ENOD,   DBRgp_C_ACH_DTAM,  DBRgp_C_ACH_EDTAM,
+                                       DBRgp_C_ACH_DCONT, DBRgp_C_ACH_EDCONT, DBRgp_C_ACH_DMICR, DBRgp_C_ACH_EMICR,
+                                       DBRgp_C_ACH_DFORM, DBRgp_C_ACH_EFORM,  DBRgp_C_ACH_DDISTR, DBRgp_C_ACH_EDISTR};
+    connect(qApp, &QApplication::focusChanged, this, [achados](QWidget*, QWidget* agora) {
+        for (DBRadioGroup* g : achados) {
+            const bool dentro = agora && g->isAncestorOf(agora);
+            if (dentro == g->autoFillBackground())
+                continue;
+            g->setAutoFillBackground(dentro);
+            QPalette pal = g->palette();
+            if (dentro)
+                pal.setColor(QPalette::Window, QColor(170, 170, 170));
+            else
+                pal = QPalette();
+            g->setPalette(pal);
+        }
+    });
 }
 
 } // namespace zentra

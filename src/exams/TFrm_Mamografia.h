@@ -26,25 +26,12 @@ class TDm_ZENTRA;
 // "Mamografia": the anamnesis, clinical indication, radiological findings and
 // diagnostic conclusion of one mammography, its release and its laudo.
 // Shown modally by the requisition screen on the exam of Tbl_mamvd.
-class TFrm_Mamografia : public TelaResultado {
+class TFrm_Mamografia : public TelaResultadoComum {
     Q_OBJECT
 public:
     explicit TFrm_Mamografia(TDm_ZENTRA& dm, QWidget* parent = nullptr);
 
-    int mostrarExame() override;
-    // Prepares the screen on the current exam (everything mostrarExame does
-    // before the modal loop); tests show the window themselves after it.
-    void prepararExame();
-
-    // Commands.
-    void SBTN_confirmarClick();
-    void SBTN_cancelarClick();
-    void SBTN_AlterarClick();
-    void SBTN_sairClick();
-    void ImprimirLaudoClick();
-    // Editing (true) or browse state.
-    void Controla_tela(bool editando);
-    bool editando() const { return m_editando; }
+    void prepararExame() override;
 
     // A group of side or family check boxes: "Sim" (right / mother), "Sim"
     // (left / sister), "Não", "Não sabe" (none for the nodule).
@@ -55,23 +42,6 @@ public:
         QCheckBox* nao = nullptr;
         QCheckBox* naoSabe = nullptr;
     };
-
-    // Header, pages, buttons, status line and pop-up menu.
-    QLabel* Lbl_exame = nullptr;
-    QLabel* Lbl_laboratorio = nullptr;
-    QLabel* Lbl_paciente = nullptr;
-    QTabWidget* Pgc_exame = nullptr;
-    QLabel* Lbl_status = nullptr;
-    QPushButton* SBTN_Novo = nullptr;
-    QPushButton* SBTN_Alterar = nullptr;
-    QPushButton* SBTN_Excluir = nullptr;
-    QPushButton* SBTN_Exame = nullptr;
-    QPushButton* SBTN_confirmar = nullptr;
-    QPushButton* SBTN_cancelar = nullptr;
-    QPushButton* SBTN_sair = nullptr;
-    QMenu* Pop_menu = nullptr;
-    QAction* Act_limpar = nullptr;
-    QAction* Act_imprimir = nullptr;
 
     // "Dados da Anamnese (Unidade Solicitante)".
     GrupoLados nodulo;
@@ -141,27 +111,38 @@ public:
     // "Conclusão Diagnóstica".
     DBRadioGroup* DBRgp_C_CON_DCATE = nullptr;
     DBRadioGroup* DBRgp_C_CON_ECATE = nullptr;
-    DBDateEdit* Edt_liberacao = nullptr;
     QGroupBox* Gbx_medico = nullptr;
     DBLookupCombo* DBLUC_medico = nullptr;
     QLabel* Lbl_nome_med = nullptr;
     QLabel* Lbl_crm = nullptr;
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool confereDatas() override;
+    Gravacao gravar() override;
+    void reexibir() override;
+    void aposAlterar() override;
+    bool paginaSempreAtiva(int pagina) const override;
+    void limparOpcao(QRadioButton* botao) override;
+    bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame) override;
+    print::PageModel laudo() override;
+    QString consultaPesquisa() const override;
+    void abrirAjuda() override;
+    // Enter on leaving certain controls turns the page; answers whether it did.
+    bool teclaEnter(QWidget* atual) override;
     void done(int r) override;
 
 private:
     void montaTela();
+    // Keyboard entry into the option lists and the gray of the findings' lists.
+    void montaFoco();
+    // The exam date box from the record (today when it has none).
+    void mostraDataExame();
     QWidget* montaSolicitante();
     QWidget* montaIndicacao();
     QWidget* montaRadiologico();
     QWidget* montaAchado();
     QWidget* montaAchadoCont();
     QWidget* montaConclusao();
-    void montaComandos();
     GrupoLados montaLados(const QString& nome, const QString& titulo, const QString& primeiro,
                           const QString& segundo, bool comNaoSabe);
 
@@ -179,19 +160,8 @@ private:
     // The side and family boxes and the radiotherapy years as the record holds them.
     void mostraLados();
     void mostraIdades();
-    void aoAtivar(bool reinicia);
-    bool liberacaoHabilitada() const;
-    void mostraMedico();
-    void limpar();
-    void focaControle(QWidget* w);
-    // Enter on leaving certain controls turns the page; answers whether it did.
-    bool teclaEnter(QWidget* atual);
 
-    TDm_ZENTRA& m_dm;
     RegrasMamografia m_regras;
-    QWidget* m_sobPopup = nullptr;
-    QDate m_liberacaoGravada; // D_LIBERA as stored when the edit began
-    bool m_editando = false;
 };
 
 } // namespace zentra

@@ -138,8 +138,9 @@ struct Montador {
 } // namespace
 
 TFrm_anatomopatologia::TFrm_anatomopatologia(TDm_ZENTRA& dm, QWidget* parent)
-    : TelaResultado(parent), m_dm(dm), m_regras(dm)
+    : TelaResultadoComum(dm, dm.Tbl_anmvd, parent), m_regras(dm)
 {
+    m_prefixoConselho = QStringLiteral("CRM: ");
     setWindowTitle(QStringLiteral(" Exame Histopatológico - MAMA"));
     montaTela();
 }
@@ -180,7 +181,15 @@ void TFrm_anatomopatologia::montaTela()
             aplicaMalignidade();
     });
 
-    montaComandos();
+    montaComandos(QStringLiteral("SBTN_exame"), QStringLiteral("Novo "));
+    // Entering a radio group by the keyboard focuses its chosen option.
+    for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
+        connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
+    // leaving the benign lesions applies the malignancy rule again
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        if (m_editando && antes && Gbx_benigno->isAncestorOf(antes) && !(agora && Gbx_benigno->isAncestorOf(agora)))
+            aplicaMalignidade();
+    });
 }
 
 QWidget* TFrm_anatomopatologia::montaClinicos()
@@ -595,70 +604,6 @@ QWidget* TFrm_anatomopatologia::montaContinuacaoII()
     return p;
 }
 
-void TFrm_anatomopatologia::montaComandos()
-{
-    auto* raiz = static_cast<QVBoxLayout*>(layout());
-    auto* barra = new QHBoxLayout;
-    auto botao = [&](const QString& nome, const QString& t) {
-        auto* b = new QPushButton(t, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        barra->addWidget(b);
-        return b;
-    };
-    SBTN_Novo = botao(QStringLiteral("SBTN_Novo"), QStringLiteral("Novo"));
-    SBTN_Alterar = botao(QStringLiteral("SBTN_Alterar"), QStringLiteral("Alterar"));
-    SBTN_Excluir = botao(QStringLiteral("SBTN_Excluir"), QStringLiteral("Excluir"));
-    SBTN_confirmar = botao(QStringLiteral("SBTN_confirmar"), QStringLiteral("Salvar"));
-    SBTN_cancelar = botao(QStringLiteral("SBTN_cancelar"), QStringLiteral("Cancelar"));
-    SBTN_exame = botao(QStringLiteral("SBTN_exame"), QStringLiteral("Exame"));
-    SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
-    SBTN_Novo->setEnabled(false);
-    SBTN_Excluir->setEnabled(false);
-    SBTN_exame->setEnabled(false);
-    connect(SBTN_Alterar, &QPushButton::clicked, this, &TFrm_anatomopatologia::SBTN_AlterarClick);
-    connect(SBTN_confirmar, &QPushButton::clicked, this, &TFrm_anatomopatologia::SBTN_confirmarClick);
-    connect(SBTN_cancelar, &QPushButton::clicked, this, &TFrm_anatomopatologia::SBTN_cancelarClick);
-    connect(SBTN_sair, &QPushButton::clicked, this, &TFrm_anatomopatologia::SBTN_sairClick);
-    raiz->addLayout(barra);
-    Lbl_status = new QLabel(
-        QStringLiteral("F1- Help F3 - Alterar F5 - Salva F6 - Cancela F7 - Sair F8 - Imprimir Laudo"), this);
-    raiz->addWidget(Lbl_status);
-
-    Pop_menu = new QMenu(this);
-    auto acao = [&](const QString& t, const QKeySequence& k, QPushButton* b) {
-        QAction* a = Pop_menu->addAction(t);
-        a->setShortcut(k);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        if (b)
-            connect(a, &QAction::triggered, b, [b] {
-                if (b->isEnabled())
-                    b->click();
-            });
-        return a;
-    };
-    acao(QStringLiteral("Novo"), Qt::Key_F2, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Alterar"), Qt::Key_F3, SBTN_Alterar);
-    acao(QStringLiteral("Excluir"), Qt::Key_F4, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Salvar"), Qt::Key_F5, SBTN_confirmar);
-    acao(QStringLiteral("Cancelar"), Qt::Key_F6, SBTN_cancelar);
-    acao(QStringLiteral("Sair"), Qt::Key_F7, SBTN_sair);
-    Act_imprimir = acao(QStringLiteral("Imprimir Laudo"), Qt::Key_F8, nullptr);
-    connect(Act_imprimir, &QAction::triggered, this, &TFrm_anatomopatologia::ImprimirLaudoClick);
-    Act_limpar = Pop_menu->addAction(QStringLiteral("Limpar"));
-    connect(Act_limpar, &QAction::triggered, this, &TFrm_anatomopatologia::limpar);
-
-    // Entering a radio group by the keyboard focuses its chosen option.
-    for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
-        connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
-    // leaving the benign lesions applies the malignancy rule again
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-        if (m_editando && antes && Gbx_benigno->isAncestorOf(antes) && !(agora && Gbx_benigno->isAncestorOf(agora)))
-            aplicaMalignidade();
-    });
-}
-
 // ---------------------------------------------------------------- rules of the controls
 
 void TFrm_anatomopatologia::aplicaMalignidade()
@@ -775,131 +720,37 @@ RegrasAnatomopatologia::Linfonodos TFrm_anatomopatologia::linfonodos() const
 void TFrm_anatomopatologia::prepararExame()
 {
     db::Table* a = m_dm.Tbl_anmvd;
-    Lbl_exame->setText(a->fieldByName(QStringLiteral("C_EXAME")).asString());
-    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
-                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
-                                 : QString());
-    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
-                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
-                              : QString());
+    mostraCabecalho();
     m_liberacaoGravada = a->fieldByName(QStringLiteral("D_LIBERA")).asDate();
 
     Controla_tela(true);
     mostraCaixasLivres();
     aplicaAdequacao();
     aplicaMalignidade();
-    const QDate exame = a->fieldByName(QStringLiteral("D_ANA_EXAME")).asDate();
-    Dtp_exame->setDate(exame.isValid() ? exame : Clock::today());
-    const QDate recebido = a->fieldByName(QStringLiteral("D_RES_DTRED")).asDate();
-    Dtp_recebido->setDate(recebido.isValid() ? recebido : Clock::today());
+    mostraDatas();
     Edt_liberacao->calendar()->setSelectedDate(Clock::today());
     Pgc_exame->setCurrentIndex(R::PagClinicos);
     aoAtivar(true);
     DBRgp_C_CLI_TIPO->option(0)->setFocus(Qt::OtherFocusReason);
 }
 
-int TFrm_anatomopatologia::mostrarExame()
-{
-    prepararExame();
-    return exec();
-}
-
-void TFrm_anatomopatologia::aoAtivar(bool reinicia)
-{
-    mostraFamilia();
-    // A released result keeps its release date. Only the stored date counts:
-    // one assigned by a refused save is still being typed.
-    if (m_liberacaoGravada.isValid()) {
-        Edt_liberacao->setDate(m_liberacaoGravada);
-        Edt_liberacao->setEnabled(false);
-    } else {
-        if (reinicia || !liberacaoHabilitada())
-            Edt_liberacao->setDate(QDate());
-        Edt_liberacao->setEnabled(true);
-    }
-    mostraPatologista();
-}
-
-bool TFrm_anatomopatologia::liberacaoHabilitada() const
-{
-    return Edt_liberacao->isEnabledTo(Edt_liberacao->parentWidget());
-}
-
-void TFrm_anatomopatologia::changeEvent(QEvent* event)
-{
-    TelaResultado::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_dm.Tbl_anmvd->active())
-        aoAtivar(false);
-}
-
-void TFrm_anatomopatologia::mostraPatologista()
-{
-    const QString cpf = DBLUC_patologista->keyValue();
-    QString nome, conselho;
-    if (!cpf.isEmpty()) {
-        QSqlQuery q = m_dm.DBS_Zentra().select(
-            QStringLiteral("SELECT C_PAT_NOME, C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
-        if (q.next()) {
-            nome = q.value(0).toString();
-            conselho = QStringLiteral("CRM: ") + q.value(1).toString();
-        }
-    }
-    Lbl_nome_pat->setText(nome);
-    Lbl_cons_pat->setText(conselho);
-    Lbl_nome_pat->setVisible(!cpf.isEmpty());
-    Lbl_cons_pat->setVisible(!cpf.isEmpty());
-}
-
 // ---------------------------------------------------------------- states and commands
 
-void TFrm_anatomopatologia::Controla_tela(bool editando)
+bool TFrm_anatomopatologia::confereDatas()
 {
-    m_editando = editando;
-    SBTN_confirmar->setEnabled(editando);
-    SBTN_cancelar->setEnabled(editando);
-    Act_limpar->setEnabled(editando);
-    SBTN_Alterar->setEnabled(!editando);
-    SBTN_sair->setEnabled(!editando);
-    // the release and doctor page stays enabled in both states
-    for (int i = 0; i < Pgc_exame->count(); ++i)
-        Pgc_exame->widget(i)->setEnabled(editando || i == R::PagContII);
-    SBTN_Novo->setEnabled(false);
-    SBTN_Excluir->setEnabled(false);
-    SBTN_exame->setEnabled(false);
-}
-
-void TFrm_anatomopatologia::focaControle(QWidget* w)
-{
-    if (w->focusPolicy() == Qt::NoFocus) {
-        QWidget* alvo = nullptr;
-        for (QWidget* b : w->findChildren<QWidget*>()) {
-            if (b->focusPolicy() == Qt::NoFocus || !b->isEnabled())
-                continue;
-            if (!alvo)
-                alvo = b;
-            if (auto* r = qobject_cast<QRadioButton*>(b); r && r->isChecked())
-                alvo = b;
-        }
-        if (alvo)
-            w = alvo;
-    }
-    if (auto* d = qobject_cast<DBDateEdit*>(w))
-        w = d->lineEdit();
-    w->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrm_anatomopatologia::SBTN_confirmarClick()
-{
-    if (!m_editando)
-        return;
     for (DBDateEdit* d : {Dtp_exame, Dtp_recebido}) {
         if (!d->date().isValid()) {
             Msg_Erro(QStringLiteral("Data Inválida"));
             Pgc_exame->setCurrentIndex(d == Dtp_exame ? R::PagClinicos : R::PagMacroscopico);
             focaControle(d);
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+TelaResultadoComum::Gravacao TFrm_anatomopatologia::gravar()
+{
     R::Entrada e;
     e.exame = Dtp_exame->date();
     e.recebido = Dtp_recebido->date();
@@ -907,77 +758,50 @@ void TFrm_anatomopatologia::SBTN_confirmarClick()
     e.liberacaoHabilitada = liberacaoHabilitada();
     e.familia = familia();
     e.linfonodos = linfonodos();
-    const R::Resultado r = m_regras.salvar(e);
-    if (r.limparLiberacao)
-        Edt_liberacao->setDate(QDate());
-    if (!r.gravado) {
-        if (r.pagina >= 0)
-            Pgc_exame->setCurrentIndex(r.pagina);
-        if (QWidget* w = r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco); w && w->isEnabled())
-            focaControle(w);
-        return;
-    }
-    m_liberacaoGravada = m_dm.Tbl_anmvd->fieldByName(QStringLiteral("D_LIBERA")).asDate();
-    Controla_tela(false);
-    aoAtivar(true);
+    return gravacao(m_regras.salvar(e));
 }
 
-void TFrm_anatomopatologia::SBTN_cancelarClick()
+void TFrm_anatomopatologia::mostraDatas()
 {
-    db::Table& a = *m_dm.Tbl_anmvd;
-    a.cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
-    m_liberacaoGravada = a.fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    mostraData(Dtp_exame, QStringLiteral("D_ANA_EXAME"));
+    mostraData(Dtp_recebido, QStringLiteral("D_RES_DTRED"));
+}
+
+void TFrm_anatomopatologia::reexibir()
+{
+    mostraDatas();
     mostraCaixasLivres();
     aplicaAdequacao();
     aplicaMalignidade();
-    Controla_tela(false);
-    aoAtivar(true);
 }
 
-void TFrm_anatomopatologia::SBTN_AlterarClick()
+void TFrm_anatomopatologia::aposAlterar()
 {
-    db::Table& a = *m_dm.Tbl_anmvd;
-    try {
-        a.edit();
-    } catch (const db::DbError& erro) {
-        Msg_Erro(erro.message());
-        return;
-    }
-    m_liberacaoGravada = a.fieldByName(QStringLiteral("D_LIBERA")).asDate();
-    Controla_tela(true);
+    mostraDatas();
     aplicaMalignidade();
-    aoAtivar(true);
 }
 
-void TFrm_anatomopatologia::SBTN_sairClick() { accept(); }
+void TFrm_anatomopatologia::aposAtivar(bool) { mostraFamilia(); }
 
-void TFrm_anatomopatologia::ImprimirLaudoClick()
+// the release and doctor page stays enabled in both states
+bool TFrm_anatomopatologia::paginaSempreAtiva(int pagina) const { return pagina == R::PagContII; }
+
+bool TFrm_anatomopatologia::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc,
+                                         const QString& exame)
 {
-    QString cgc;
-    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
-        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
-    QString exame = m_dm.Tbl_anmvd->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (db::Query* q = m_dm.consulta(QStringLiteral("Qry_pesq_req_Ana"));
-        q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
-        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (!m_regras.preparaLaudo(m_dm.Tbl_anmvd->editing(), Edt_liberacao->text(), cgc, exame))
-        return;
-    try {
-        print::presentReport(TFrm_rpt_rel_laud_anat::gerar(m_dm));
-    } catch (const print::ReportError& e) {
-        Msg_Erro(e.message());
-    } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
-    }
+    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
 }
 
-void TFrm_anatomopatologia::limpar()
+print::PageModel TFrm_anatomopatologia::laudo() { return TFrm_rpt_rel_laud_anat::gerar(m_dm); }
+
+QString TFrm_anatomopatologia::consultaPesquisa() const { return QStringLiteral("Qry_pesq_req_Ana"); }
+
+void TFrm_anatomopatologia::abrirAjuda() { Ajuda::abrirContexto(this, kContextoAjuda); }
+
+bool TFrm_anatomopatologia::teclaEnter(QWidget* atual) { return segueTecla(atual, false); }
+
+void TFrm_anatomopatologia::limparOpcao(QRadioButton* botao)
 {
-    auto* botao = qobject_cast<QRadioButton*>(m_sobPopup);
-    if (!m_editando || !botao || !botao->isEnabled())
-        return;
     if (botao->parentWidget() == Rgp_secundario || botao->parentWidget() == Rgp_imuno) {
         desmarca(botao);
     } else {
@@ -988,30 +812,7 @@ void TFrm_anatomopatologia::limpar()
 
 // ---------------------------------------------------------------- keys and menu
 
-void TFrm_anatomopatologia::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (SBTN_cancelar->isEnabled())
-            SBTN_cancelarClick();
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!teclaEnter(focusWidget(), false))
-            focusNextChild();
-        event->accept();
-        return;
-    case Qt::Key_F1:
-        Ajuda::abrirContexto(this, kContextoAjuda);
-        event->accept();
-        return;
-    default:
-        TelaResultado::keyPressEvent(event);
-    }
-}
-
-bool TFrm_anatomopatologia::teclaEnter(QWidget* atual, bool tab)
+bool TFrm_anatomopatologia::segueTecla(QWidget* atual, bool tab)
 {
     if (!atual)
         return false;
@@ -1052,27 +853,12 @@ bool TFrm_anatomopatologia::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         auto* w = qobject_cast<QWidget*>(watched);
-        if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier && w && teclaEnter(w, true))
+        if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier && w && segueTecla(w, true))
             return true;
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w && teclaEnter(w, false))
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w && segueTecla(w, false))
             return true;
     }
-    return TelaResultado::eventFilter(watched, event);
-}
-
-void TFrm_anatomopatologia::contextMenuEvent(QContextMenuEvent* event)
-{
-    m_sobPopup = childAt(mapFromGlobal(event->globalPos()));
-    Pop_menu->exec(event->globalPos());
-}
-
-void TFrm_anatomopatologia::done(int r)
-{
-    if (m_dm.Tbl_anmvd->editing())
-        m_dm.Tbl_anmvd->cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
-    TelaResultado::done(r);
+    return TelaResultadoComum::eventFilter(watched, event);
 }
 
 } // namespace zentra

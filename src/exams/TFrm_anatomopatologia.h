@@ -28,42 +28,15 @@ class TDm_ZENTRA;
 // extension, lymph nodes, receptors, margins, the release and the doctor of
 // one breast histopathology exam. Shown modally by the requisition screen on
 // the exam of Tbl_anmvd.
-class TFrm_anatomopatologia : public TelaResultado {
+class TFrm_anatomopatologia : public TelaResultadoComum {
     Q_OBJECT
 public:
     explicit TFrm_anatomopatologia(TDm_ZENTRA& dm, QWidget* parent = nullptr);
 
-    int mostrarExame() override;
-    // Prepares the screen on the current exam (everything mostrarExame does
-    // before the modal loop); tests show the window themselves after it.
-    void prepararExame();
+    void prepararExame() override;
 
-    // Commands.
-    void SBTN_confirmarClick();
-    void SBTN_cancelarClick();
-    void SBTN_AlterarClick();
-    void SBTN_sairClick();
-    void ImprimirLaudoClick();
-    // Editing (true) or browse state.
-    void Controla_tela(bool editando);
-    bool editando() const { return m_editando; }
 
-    // Header, pages, buttons, status line and pop-up menu.
-    QLabel* Lbl_exame = nullptr;
-    QLabel* Lbl_laboratorio = nullptr;
-    QLabel* Lbl_paciente = nullptr;
-    QTabWidget* Pgc_exame = nullptr;
-    QLabel* Lbl_status = nullptr;
-    QPushButton* SBTN_Novo = nullptr;
-    QPushButton* SBTN_Alterar = nullptr;
-    QPushButton* SBTN_Excluir = nullptr;
-    QPushButton* SBTN_confirmar = nullptr;
-    QPushButton* SBTN_cancelar = nullptr;
-    QPushButton* SBTN_sair = nullptr;
-    QPushButton* SBTN_exame = nullptr;
-    QMenu* Pop_menu = nullptr;
-    QAction* Act_limpar = nullptr;
-    QAction* Act_imprimir = nullptr;
+
 
     // "Dados Clínicos".
     DBRadioGroup* DBRgp_C_CLI_TIPO = nullptr;
@@ -131,18 +104,22 @@ public:
     QRadioButton* Rbt_imunoNao = nullptr;
     DBEdit* DBEdt_C_HIS_OUTHIS = nullptr;
     DBEdit* DBEdt_C_HIS_OBS = nullptr;
-    DBDateEdit* Edt_liberacao = nullptr;
     QGroupBox* Gbx_responsavel = nullptr;
-    DBLookupCombo* DBLUC_patologista = nullptr;
-    QLabel* Lbl_nome_pat = nullptr;
-    QLabel* Lbl_cons_pat = nullptr;
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void done(int r) override;
+    bool confereDatas() override;
+    Gravacao gravar() override;
+    void reexibir() override;
+    void aposAlterar() override;
+    void aposAtivar(bool reinicia) override;
+    bool paginaSempreAtiva(int pagina) const override;
+    void limparOpcao(QRadioButton* botao) override;
+    bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame) override;
+    print::PageModel laudo() override;
+    QString consultaPesquisa() const override;
+    void abrirAjuda() override;
+    bool teclaEnter(QWidget* atual) override;
 
 private:
     void montaTela();
@@ -151,7 +128,6 @@ private:
     QWidget* montaMicroscopico();
     QWidget* montaContinuacaoI();
     QWidget* montaContinuacaoII();
-    void montaComandos();
 
     // The rules of the controls; each also stores through the rules class
     // while the record is being edited.
@@ -163,23 +139,16 @@ private:
     // The unstored boxes and switches as the record shows them.
     void mostraFamilia();
     void mostraCaixasLivres();
+    // The exam and received date boxes from the record (today when empty).
+    void mostraDatas();
     RegrasAnatomopatologia::Familia familia() const;
     RegrasAnatomopatologia::Linfonodos linfonodos() const;
 
-    void aoAtivar(bool reinicia);
-    bool liberacaoHabilitada() const;
-    void mostraPatologista();
-    void limpar();
-    void focaControle(QWidget* w);
     // Enter (and Tab, where it turns pages too) on leaving certain controls
     // turns the page; answers whether it did.
-    bool teclaEnter(QWidget* atual, bool tab);
+    bool segueTecla(QWidget* atual, bool tab);
 
-    TDm_ZENTRA& m_dm;
     RegrasAnatomopatologia m_regras;
-    QWidget* m_sobPopup = nullptr;
-    QDate m_liberacaoGravada; // D_LIBERA as stored when the edit began
-    bool m_editando = false;
 };
 
 } // namespace zentra

@@ -50,7 +50,8 @@ const QRegularExpression kDecimal(QStringLiteral("\\d*([.,]\\d*)?"));
 
 } // namespace
 
-TFrm_hiscolo::TFrm_hiscolo(TDm_ZENTRA& dm, QWidget* parent) : TelaResultado(parent), m_dm(dm), m_regras(dm)
+TFrm_hiscolo::TFrm_hiscolo(TDm_ZENTRA& dm, QWidget* parent)
+    : TelaResultadoComum(dm, dm.TBL_histocolo, parent), m_regras(dm)
 {
     setWindowTitle(QStringLiteral("Exame Histopatológico - Colo do Útero"));
     montaTela();
@@ -138,7 +139,18 @@ void TFrm_hiscolo::montaTela()
     Pgc_exame->addTab(montaContinuacaoII(), QStringLiteral("Continuação II"));
     connect(Pgc_exame, &QTabWidget::currentChanged, this, &TFrm_hiscolo::aoMudarPagina);
 
-    montaComandos();
+    montaComandos(QString(), QStringLiteral("Novo"));
+    // Entering a radio group by the keyboard focuses its chosen option. The
+    // grade's first option is an answer ("Não se aplica"), so entering it
+    // leaves an unanswered grade unanswered.
+    for (DBRadioGroup* g : findChildren<DBRadioGroup*>()) {
+        if (g == DBRgp_C_RES_TIPO)
+            continue; // has its own, with the procedure rule
+        if (g == DBRgp_C_DIF_GRAU)
+            connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio_Simples(g, r); });
+        else
+            connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
+    }
 }
 
 QWidget* TFrm_hiscolo::montaResultado()
@@ -491,71 +503,6 @@ QWidget* TFrm_hiscolo::montaContinuacaoII()
     return p;
 }
 
-void TFrm_hiscolo::montaComandos()
-{
-    auto* raiz = static_cast<QVBoxLayout*>(layout());
-    auto* barra = new QHBoxLayout;
-    auto botao = [&](const QString& nome, const QString& t) {
-        auto* b = new QPushButton(t, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        barra->addWidget(b);
-        return b;
-    };
-    SBTN_Novo = botao(QStringLiteral("SBTN_Novo"), QStringLiteral("Novo"));
-    SBTN_Alterar = botao(QStringLiteral("SBTN_Alterar"), QStringLiteral("Alterar"));
-    SBTN_Excluir = botao(QStringLiteral("SBTN_Excluir"), QStringLiteral("Excluir"));
-    SBTN_confirmar = botao(QStringLiteral("SBTN_confirmar"), QStringLiteral("Salvar"));
-    SBTN_cancelar = botao(QStringLiteral("SBTN_cancelar"), QStringLiteral("Cancelar"));
-    SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
-    SBTN_Novo->setEnabled(false);
-    SBTN_Excluir->setEnabled(false);
-    connect(SBTN_Alterar, &QPushButton::clicked, this, &TFrm_hiscolo::SBTN_AlterarClick);
-    connect(SBTN_confirmar, &QPushButton::clicked, this, &TFrm_hiscolo::SBTN_confirmarClick);
-    connect(SBTN_cancelar, &QPushButton::clicked, this, &TFrm_hiscolo::SBTN_cancelarClick);
-    connect(SBTN_sair, &QPushButton::clicked, this, &TFrm_hiscolo::SBTN_sairClick);
-    raiz->addLayout(barra);
-    Lbl_status = new QLabel(
-        QStringLiteral("F1- Help F3 - Alterar F5 - Salva F6 - Cancela F7 - Sair F8 - Imprimir Laudo"), this);
-    raiz->addWidget(Lbl_status);
-
-    Pop_menu = new QMenu(this);
-    auto acao = [&](const QString& t, const QKeySequence& k, QPushButton* b) {
-        QAction* a = Pop_menu->addAction(t);
-        a->setShortcut(k);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        if (b)
-            connect(a, &QAction::triggered, b, [b] {
-                if (b->isEnabled())
-                    b->click();
-            });
-        return a;
-    };
-    acao(QStringLiteral("Novo"), Qt::Key_F2, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Alterar"), Qt::Key_F3, SBTN_Alterar);
-    acao(QStringLiteral("Excluir"), Qt::Key_F4, nullptr)->setEnabled(false);
-    acao(QStringLiteral("Salvar"), Qt::Key_F5, SBTN_confirmar);
-    acao(QStringLiteral("Cancelar"), Qt::Key_F6, SBTN_cancelar);
-    acao(QStringLiteral("Sair"), Qt::Key_F7, SBTN_sair);
-    Act_imprimir = acao(QStringLiteral("Imprimir Laudo"), Qt::Key_F8, nullptr);
-    connect(Act_imprimir, &QAction::triggered, this, &TFrm_hiscolo::ImprimirLaudoClick);
-    Act_limpar = Pop_menu->addAction(QStringLiteral("Limpar"));
-    connect(Act_limpar, &QAction::triggered, this, &TFrm_hiscolo::limpar);
-
-    // Entering a radio group by the keyboard focuses its chosen option. The
-    // grade's first option is an answer ("Não se aplica"), so entering it
-    // leaves an unanswered grade unanswered.
-    for (DBRadioGroup* g : findChildren<DBRadioGroup*>()) {
-        if (g == DBRgp_C_RES_TIPO)
-            continue; // has its own, with the procedure rule
-        if (g == DBRgp_C_DIF_GRAU)
-            connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio_Simples(g, r); });
-        else
-            connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
-    }
-}
-
 // ---------------------------------------------------------------- rules of the controls
 
 void TFrm_hiscolo::aplicaProcedimento()
@@ -646,13 +593,7 @@ void TFrm_hiscolo::mostraCaixasLivres()
 void TFrm_hiscolo::prepararExame()
 {
     db::Table* h = m_dm.TBL_histocolo;
-    Lbl_exame->setText(h->fieldByName(QStringLiteral("C_EXAME")).asString());
-    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
-                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
-                                 : QString());
-    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
-                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
-                              : QString());
+    mostraCabecalho();
     m_liberacaoGravada = h->fieldByName(QStringLiteral("D_LIBERA")).asDate();
 
     // 1: editing state. 2-5: procedure, unsatisfactory material, colposcopy, CAF.
@@ -665,64 +606,10 @@ void TFrm_hiscolo::prepararExame()
     aplicaCaf();
     // 6
     Pgc_exame->setCurrentIndex(R::PagResultado);
-    const QDate exame = h->fieldByName(QStringLiteral("D_ANA_EXAME")).asDate();
-    Dtp_exame->setDate(exame.isValid() ? exame : Clock::today());
+    mostraDataExame();
     Edt_liberacao->calendar()->setSelectedDate(Clock::today());
     aoAtivar(true);
     DBChk_C_CIT_HPV->setFocus(Qt::OtherFocusReason);
-}
-
-int TFrm_hiscolo::mostrarExame()
-{
-    prepararExame();
-    return exec();
-}
-
-void TFrm_hiscolo::aoAtivar(bool reinicia)
-{
-    // A released result keeps its release date. Only the stored date counts:
-    // one assigned by a refused save is still being typed.
-    if (m_liberacaoGravada.isValid()) {
-        Edt_liberacao->setDate(m_liberacaoGravada);
-        Edt_liberacao->setEnabled(false);
-    } else {
-        // Coming back from a message box keeps what the user typed.
-        if (reinicia || !liberacaoHabilitada())
-            Edt_liberacao->setDate(QDate());
-        Edt_liberacao->setEnabled(true);
-    }
-    mostraPatologista();
-}
-
-bool TFrm_hiscolo::liberacaoHabilitada() const
-{
-    // the box itself, whatever the state of its page
-    return Edt_liberacao->isEnabledTo(Edt_liberacao->parentWidget());
-}
-
-void TFrm_hiscolo::changeEvent(QEvent* event)
-{
-    TelaResultado::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_dm.TBL_histocolo->active())
-        aoAtivar(false);
-}
-
-void TFrm_hiscolo::mostraPatologista()
-{
-    const QString cpf = DBLUC_patologista->keyValue();
-    QString nome, conselho;
-    if (!cpf.isEmpty()) {
-        QSqlQuery q = m_dm.DBS_Zentra().select(
-            QStringLiteral("SELECT C_PAT_NOME, C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
-        if (q.next()) {
-            nome = q.value(0).toString();
-            conselho = q.value(1).toString();
-        }
-    }
-    Lbl_nome_pat->setText(nome);
-    Lbl_cons_pat->setText(conselho);
-    Lbl_nome_pat->setVisible(!cpf.isEmpty());
-    Lbl_cons_pat->setVisible(!cpf.isEmpty());
 }
 
 void TFrm_hiscolo::relePatologista()
@@ -743,130 +630,64 @@ void TFrm_hiscolo::relePatologista()
 
 // ---------------------------------------------------------------- states and commands
 
-void TFrm_hiscolo::Controla_tela(bool editando)
+bool TFrm_hiscolo::confereDatas()
 {
-    m_editando = editando;
-    SBTN_confirmar->setEnabled(editando);
-    SBTN_cancelar->setEnabled(editando);
-    Act_limpar->setEnabled(editando);
-    SBTN_Alterar->setEnabled(!editando);
-    SBTN_sair->setEnabled(!editando);
-    for (int i = 0; i < Pgc_exame->count(); ++i)
-        Pgc_exame->widget(i)->setEnabled(editando);
-    SBTN_Novo->setEnabled(false);
-    SBTN_Excluir->setEnabled(false);
-}
-
-void TFrm_hiscolo::focaControle(QWidget* w)
-{
-    // a group takes the focus on its chosen option, or its first enabled one
-    if (w->focusPolicy() == Qt::NoFocus) {
-        QWidget* alvo = nullptr;
-        for (QRadioButton* b : w->findChildren<QRadioButton*>()) {
-            if (!alvo && b->isEnabled())
-                alvo = b;
-            if (b->isChecked())
-                alvo = b;
-        }
-        if (alvo)
-            w = alvo;
-    }
-    if (auto* d = qobject_cast<DBDateEdit*>(w))
-        w = d->lineEdit();
-    w->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrm_hiscolo::SBTN_confirmarClick()
-{
-    if (!m_editando)
-        return;
     // The exam date is typed like any date box: a blank or impossible one is refused.
     if (!Dtp_exame->date().isValid()) {
         Msg_Erro(QStringLiteral("Data Inválida"));
         Pgc_exame->setCurrentIndex(R::PagResultado);
         focaControle(Dtp_exame);
-        return;
+        return false;
     }
+    return true;
+}
+
+TelaResultadoComum::Gravacao TFrm_hiscolo::gravar()
+{
     RegrasHiscolo::Entrada e;
     e.exame = Dtp_exame->date();
     e.liberacao = Edt_liberacao->text();
     e.liberacaoHabilitada = liberacaoHabilitada();
-    const RegrasHiscolo::Resultado r = m_regras.salvar(e);
-    if (r.limparLiberacao)
-        Edt_liberacao->setDate(QDate());
-    if (!r.gravado) {
-        if (r.pagina >= 0)
-            Pgc_exame->setCurrentIndex(r.pagina);
-        if (QWidget* w = r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco); w && w->isEnabled())
-            focaControle(w);
-        return;
-    }
-    m_liberacaoGravada = m_dm.TBL_histocolo->fieldByName(QStringLiteral("D_LIBERA")).asDate();
-    Controla_tela(false);
-    aoAtivar(true);
+    return gravacao(m_regras.salvar(e));
 }
 
-void TFrm_hiscolo::SBTN_cancelarClick()
+void TFrm_hiscolo::mostraDataExame()
 {
-    db::Table& h = *m_dm.TBL_histocolo;
-    h.cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
-    // the screen shows the stored record again
-    m_liberacaoGravada = h.fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    mostraData(Dtp_exame, QStringLiteral("D_ANA_EXAME"));
+}
+
+void TFrm_hiscolo::reexibir()
+{
+    mostraDataExame();
     mostraCaixasLivres();
     aplicaProcedimento();
     aplicaMaterial();
     aplicaColposcopia();
     aplicaCaf();
-    Controla_tela(false);
-    aoAtivar(true);
 }
 
-void TFrm_hiscolo::SBTN_AlterarClick()
+void TFrm_hiscolo::aposAlterar()
 {
-    db::Table& h = *m_dm.TBL_histocolo;
-    try {
-        h.edit();
-    } catch (const db::DbError& erro) {
-        Msg_Erro(erro.message());
-        return;
-    }
-    m_liberacaoGravada = h.fieldByName(QStringLiteral("D_LIBERA")).asDate();
-    Controla_tela(true);
     // only "Biópsia" is offered, so the record takes it again at once
-    RegrasHiscolo::aplicarProcedimento(h);
+    RegrasHiscolo::aplicarProcedimento(*m_tabela);
     aplicaProcedimento();
-    aoAtivar(true);
+    mostraDataExame();
 }
 
-void TFrm_hiscolo::SBTN_sairClick() { accept(); }
-
-void TFrm_hiscolo::ImprimirLaudoClick()
+bool TFrm_hiscolo::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame)
 {
-    QString cgc;
-    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
-        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
-    QString exame = m_dm.TBL_histocolo->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (db::Query* q = m_dm.consulta(QStringLiteral("qry_pesq_histocolo"));
-        q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
-        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (!m_regras.preparaLaudo(m_dm.TBL_histocolo->editing(), Edt_liberacao->text(), cgc, exame))
-        return;
-    try {
-        print::presentReport(TFrm_rpt_rel_laud_anat_vorel::gerar(m_dm));
-    } catch (const print::ReportError& e) {
-        Msg_Erro(e.message());
-    } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
-    }
+    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
 }
 
-void TFrm_hiscolo::limpar()
+print::PageModel TFrm_hiscolo::laudo() { return TFrm_rpt_rel_laud_anat_vorel::gerar(m_dm); }
+
+QString TFrm_hiscolo::consultaPesquisa() const { return QStringLiteral("qry_pesq_histocolo"); }
+
+// This screen has no help page of its own.
+void TFrm_hiscolo::abrirAjuda() { Ajuda::abrirConteudo(this); }
+
+void TFrm_hiscolo::limparOpcao(QRadioButton* botao)
 {
-    auto* botao = qobject_cast<QRadioButton*>(m_sobPopup);
-    if (!m_editando || !botao || !botao->isEnabled())
-        return; // a group shown disabled keeps what is stored
     if (DBRgp_C_DIF_GRAU->indexOf(botao) >= 0) {
         // "0" is "Não se aplica": an unanswered grade is empty
         m_dm.TBL_histocolo->fieldByName(QStringLiteral("C_DIF_GRAU")).clear();
@@ -877,30 +698,6 @@ void TFrm_hiscolo::limpar()
 }
 
 // ---------------------------------------------------------------- keys and menu
-
-void TFrm_hiscolo::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (SBTN_cancelar->isEnabled())
-            SBTN_cancelarClick();
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!teclaEnter(focusWidget()))
-            focusNextChild();
-        event->accept();
-        return;
-    case Qt::Key_F1:
-        // This screen has no help page of its own.
-        Ajuda::abrirConteudo(this);
-        event->accept();
-        return;
-    default:
-        TelaResultado::keyPressEvent(event);
-    }
-}
 
 bool TFrm_hiscolo::teclaEnter(QWidget* atual)
 {
@@ -934,22 +731,7 @@ bool TFrm_hiscolo::eventFilter(QObject* watched, QEvent* event)
         relePatologista();
         return true;
     }
-    return TelaResultado::eventFilter(watched, event);
-}
-
-void TFrm_hiscolo::contextMenuEvent(QContextMenuEvent* event)
-{
-    m_sobPopup = childAt(mapFromGlobal(event->globalPos()));
-    Pop_menu->exec(event->globalPos());
-}
-
-void TFrm_hiscolo::done(int r)
-{
-    if (m_dm.TBL_histocolo->editing())
-        m_dm.TBL_histocolo->cancel();
-    if (m_dm.Tbl_cadpac->editing())
-        m_dm.Tbl_cadpac->cancel();
-    TelaResultado::done(r);
+    return TelaResultadoComum::eventFilter(watched, event);
 }
 
 } // namespace zentra

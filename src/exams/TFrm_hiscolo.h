@@ -25,41 +25,15 @@ class TDm_ZENTRA;
 // "Exame Histopatológico - Colo do Útero": the referral cytology, the
 // colposcopy, the histopathology result of one cervical biopsy and its release.
 // Shown modally by the requisition screen on the exam of TBL_histocolo.
-class TFrm_hiscolo : public TelaResultado {
+class TFrm_hiscolo : public TelaResultadoComum {
     Q_OBJECT
 public:
     explicit TFrm_hiscolo(TDm_ZENTRA& dm, QWidget* parent = nullptr);
 
-    int mostrarExame() override;
-    // Prepares the screen on the current exam (everything mostrarExame does
-    // before the modal loop); tests show the window themselves after it.
-    void prepararExame();
+    void prepararExame() override;
 
-    // Commands.
-    void SBTN_confirmarClick();
-    void SBTN_cancelarClick();
-    void SBTN_AlterarClick();
-    void SBTN_sairClick();
-    void ImprimirLaudoClick();
-    // Editing (true) or browse state.
-    void Controla_tela(bool editando);
-    bool editando() const { return m_editando; }
 
-    // Header, pages, buttons, status line and pop-up menu.
-    QLabel* Lbl_exame = nullptr;
-    QLabel* Lbl_laboratorio = nullptr;
-    QLabel* Lbl_paciente = nullptr;
-    QTabWidget* Pgc_exame = nullptr;
-    QLabel* Lbl_status = nullptr;
-    QPushButton* SBTN_Novo = nullptr;
-    QPushButton* SBTN_Alterar = nullptr;
-    QPushButton* SBTN_Excluir = nullptr;
-    QPushButton* SBTN_confirmar = nullptr;
-    QPushButton* SBTN_cancelar = nullptr;
-    QPushButton* SBTN_sair = nullptr;
-    QMenu* Pop_menu = nullptr;
-    QAction* Act_limpar = nullptr;
-    QAction* Act_imprimir = nullptr;
+
 
     // "Resultado do exame".
     QGroupBox* Gbx_encaminhamento = nullptr;
@@ -111,26 +85,30 @@ public:
     QCheckBox* Chk_material = nullptr;
     DBEdit* DBEdt_C_MAT_INSA = nullptr;
     DBRadioGroup* DBRgp_C_MAR_MARG = nullptr;
-    DBDateEdit* Edt_liberacao = nullptr;
     QGroupBox* Gbx_responsavel = nullptr;
-    DBLookupCombo* DBLUC_patologista = nullptr;
-    QLabel* Lbl_nome_pat = nullptr;
-    QLabel* Lbl_cons_pat = nullptr;
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void done(int r) override;
+    bool confereDatas() override;
+    Gravacao gravar() override;
+    void reexibir() override;
+    void aposAlterar() override;
+    void limparOpcao(QRadioButton* botao) override;
+    bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame) override;
+    print::PageModel laudo() override;
+    QString consultaPesquisa() const override;
+    void abrirAjuda() override;
+    // Enter on leaving certain controls turns the page; answers whether it did.
+    bool teclaEnter(QWidget* atual) override;
 
 private:
     void montaTela();
+    // The exam date box from the record (today when it has none).
+    void mostraDataExame();
     QWidget* montaResultado();
     QWidget* montaHistopatologico();
     QWidget* montaContinuacaoI();
     QWidget* montaContinuacaoII();
-    void montaComandos();
 
     // The rules of the controls; each also stores through RegrasHiscolo while
     // the record is being edited.
@@ -146,21 +124,11 @@ private:
     void mostraCaixasLivres();
     // Release-date box and pathologist. `reinicia`: a new visit, a save or a
     // cancel, so a date typed and not stored is dropped.
-    void aoAtivar(bool reinicia);
-    bool liberacaoHabilitada() const;
-    void mostraPatologista();
     void relePatologista();
-    void limpar();
-    void focaControle(QWidget* w);
     // Enter on leaving certain controls turns the page; answers whether it did.
-    bool teclaEnter(QWidget* atual);
 
-    TDm_ZENTRA& m_dm;
     RegrasHiscolo m_regras;
     QList<QLabel*> m_rotulosPeca; // "x", "cm" and the margin distance's label
-    QWidget* m_sobPopup = nullptr;
-    QDate m_liberacaoGravada; // D_LIBERA as stored when the edit began
-    bool m_editando = false;
 };
 
 } // namespace zentra

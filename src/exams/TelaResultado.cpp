@@ -1,5 +1,29 @@
 #include "exams/TelaResultado.h"
 
+#include "common/Clock.h"
+#include "common/Notifier.h"
+#include "data/DataModule.h"
+#include "data/Dataset.h"
+#include "print/ReportEngine.h"
+#include "print/ReportOutput.h"
+#include "widgets/DBDateEdit.h"
+#include "widgets/DBLookupCombo.h"
+#include "widgets/DBRadioGroup.h"
+#include "widgets/ScreenHelpers.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 namespace zentra {
 
 namespace {
@@ -10,5 +34,304 @@ int g_tipoExame = 3;
 MarcasAnteriores& Marcas_Anteriores() { return g_marcas; }
 int Tipo_Exame() { return g_tipoExame; }
 void setTipo_Exame(int tipo) { g_tipoExame = tipo; }
+
+TelaResultadoComum::TelaResultadoComum(TDm_ZENTRA& dm, db::Table* tabela, QWidget* parent)
+    : TelaResultado(parent), m_dm(dm), m_tabela(tabela)
+{
+}
+
+int TelaResultadoComum::mostrarExame()
+{
+    prepararExame();
+    return exec();
+}
+
+// ---------------------------------------------------------------- building
+
+void TelaResultadoComum::montaComandos(const QString& botaoExame, const QString& legendaNovo)
+{
+    auto* raiz = static_cast<QVBoxLayout*>(layout());
+    auto* barra = new QHBoxLayout;
+    auto botao = [&](const QString& nome, const QString& t) {
+        auto* b = new QPushButton(t, this);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        barra->addWidget(b);
+        return b;
+    };
+    SBTN_Novo = botao(QStringLiteral("SBTN_Novo"), QStringLiteral("Novo"));
+    SBTN_Alterar = botao(QStringLiteral("SBTN_Alterar"), QStringLiteral("Alterar"));
+    SBTN_Excluir = botao(QStringLiteral("SBTN_Excluir"), QStringLiteral("Excluir"));
+    SBTN_confirmar = botao(QStringLiteral("SBTN_confirmar"), QStringLiteral("Salvar"));
+    SBTN_cancelar = botao(QStringLiteral("SBTN_cancelar"), QStringLiteral("Cancelar"));
+    // "Exame" is there and never offered
+    if (!botaoExame.isEmpty()) {
+        SBTN_Exame = botao(botaoExame, QStringLiteral("Exame"));
+        SBTN_Exame->setEnabled(false);
+    }
+    SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
+    SBTN_Novo->setEnabled(false);
+    SBTN_Excluir->setEnabled(false);
+    connect(SBTN_Alterar, &QPushButton::clicked, this, &TelaResultadoComum::SBTN_AlterarClick);
+    connect(SBTN_confirmar, &QPushButton::clicked, this, &TelaResultadoComum::SBTN_confirmarClick);
+    connect(SBTN_cancelar, &QPushButton::clicked, this, &TelaResultadoComum::SBTN_cancelarClick);
+    connect(SBTN_sair, &QPushButton::clicked, this, &TelaResultadoComum::SBTN_sairClick);
+    raiz->addLayout(barra);
+    Lbl_status = new QLabel(
+        QStringLiteral("F1- Help F3 - Alterar F5 - Salva F6 - Cancela F7 - Sair F8 - Imprimir Laudo"), this);
+    raiz->addWidget(Lbl_status);
+
+    Pop_menu = new QMenu(this);
+    auto acao = [&](const QString& t, const QKeySequence& k, QPushButton* b) {
+        QAction* a = Pop_menu->addAction(t);
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        if (b)
+            connect(a, &QAction::triggered, b, [b] {
+                if (b->isEnabled())
+                    b->click();
+            });
+        return a;
+    };
+    acao(legendaNovo, Qt::Key_F2, nullptr)->setEnabled(false);
+    acao(QStringLiteral("Alterar"), Qt::Key_F3, SBTN_Alterar);
+    acao(QStringLiteral("Excluir"), Qt::Key_F4, nullptr)->setEnabled(false);
+    acao(QStringLiteral("Salvar"), Qt::Key_F5, SBTN_confirmar);
+    acao(QStringLiteral("Cancelar"), Qt::Key_F6, SBTN_cancelar);
+    acao(QStringLiteral("Sair"), Qt::Key_F7, SBTN_sair);
+    Act_imprimir = acao(QStringLiteral("Imprimir Laudo"), Qt::Key_F8, nullptr);
+    connect(Act_imprimir, &QAction::triggered, this, &TelaResultadoComum::ImprimirLaudoClick);
+    Act_limpar = Pop_menu->addAction(QStringLiteral("Limpar"));
+    connect(Act_limpar, &QAction::triggered, this, [this] {
+        auto* botao = qobject_cast<QRadioButton*>(m_sobPopup);
+        // a group shown disabled keeps what is stored
+        if (m_editando && botao && botao->isEnabled())
+            limparOpcao(botao);
+    });
+}
+
+void TelaResultadoComum::mostraCabecalho()
+{
+    Lbl_exame->setText(m_tabela->fieldByName(QStringLiteral("C_EXAME")).asString());
+    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
+                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
+                                 : QString());
+    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
+                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
+                              : QString());
+}
+
+void TelaResultadoComum::mostraData(DBDateEdit* caixa, const QString& campo)
+{
+    const QDate d = m_tabela->fieldByName(campo).asDate();
+    caixa->setDate(d.isValid() ? d : Clock::today());
+}
+
+// ---------------------------------------------------------------- release and doctor
+
+void TelaResultadoComum::aoAtivar(bool reinicia)
+{
+    // A released result keeps its release date. Only the stored date counts:
+    // one assigned by a refused save is still being typed.
+    if (m_liberacaoGravada.isValid()) {
+        Edt_liberacao->setDate(m_liberacaoGravada);
+        Edt_liberacao->setEnabled(false);
+    } else {
+        // Coming back from a message box keeps what the user typed.
+        if (reinicia || !liberacaoHabilitada())
+            Edt_liberacao->setDate(QDate());
+        Edt_liberacao->setEnabled(true);
+    }
+    mostraPatologista();
+    aposAtivar(reinicia);
+}
+
+bool TelaResultadoComum::liberacaoHabilitada() const
+{
+    return Edt_liberacao->isEnabledTo(Edt_liberacao->parentWidget());
+}
+
+void TelaResultadoComum::mostraPatologista()
+{
+    const QString cpf = DBLUC_patologista->keyValue();
+    QString nome, conselho;
+    if (!cpf.isEmpty()) {
+        QSqlQuery q = m_dm.DBS_Zentra().select(
+            QStringLiteral("SELECT C_PAT_NOME, C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
+        if (q.next()) {
+            nome = q.value(0).toString();
+            conselho = m_prefixoConselho + q.value(1).toString();
+        }
+    }
+    Lbl_nome_pat->setText(nome);
+    Lbl_cons_pat->setText(conselho);
+    Lbl_nome_pat->setVisible(!cpf.isEmpty());
+    Lbl_cons_pat->setVisible(!cpf.isEmpty());
+}
+
+void TelaResultadoComum::changeEvent(QEvent* event)
+{
+    TelaResultado::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_tabela->active())
+        aoAtivar(false);
+}
+
+// ---------------------------------------------------------------- states and commands
+
+void TelaResultadoComum::Controla_tela(bool editando)
+{
+    m_editando = editando;
+    SBTN_confirmar->setEnabled(editando && !bloqueado());
+    SBTN_cancelar->setEnabled(editando && !bloqueado());
+    Act_limpar->setEnabled(editando);
+    SBTN_Alterar->setEnabled(!editando && !bloqueado());
+    SBTN_sair->setEnabled(!editando);
+    for (int i = 0; i < Pgc_exame->count(); ++i)
+        Pgc_exame->widget(i)->setEnabled(editando || paginaSempreAtiva(i));
+}
+
+void TelaResultadoComum::focaControle(QWidget* w)
+{
+    if (w->focusPolicy() == Qt::NoFocus) {
+        QWidget* escolhido = nullptr;
+        QWidget* botao = nullptr;
+        QWidget* outro = nullptr;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (c->focusPolicy() == Qt::NoFocus || !c->isEnabled())
+                continue;
+            if (auto* r = qobject_cast<QRadioButton*>(c); r && r->isChecked() && !escolhido)
+                escolhido = c;
+            if (qobject_cast<QAbstractButton*>(c) && !botao)
+                botao = c;
+            if (!outro)
+                outro = c;
+        }
+        if (QWidget* alvo = escolhido ? escolhido : botao ? botao : outro)
+            w = alvo;
+    }
+    if (auto* d = qobject_cast<DBDateEdit*>(w))
+        w = d->lineEdit();
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void TelaResultadoComum::SBTN_confirmarClick()
+{
+    if (!m_editando || !confereDatas())
+        return;
+    const Gravacao r = gravar();
+    if (r.limparLiberacao)
+        Edt_liberacao->setDate(QDate());
+    if (!r.gravado) {
+        if (r.pagina >= 0)
+            Pgc_exame->setCurrentIndex(r.pagina);
+        if (QWidget* w = r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco); w && w->isEnabled())
+            focaControle(w);
+        return;
+    }
+    m_liberacaoGravada = m_tabela->fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    Controla_tela(false);
+    aoAtivar(true);
+}
+
+void TelaResultadoComum::SBTN_cancelarClick()
+{
+    m_tabela->cancel();
+    if (m_dm.Tbl_cadpac->editing())
+        m_dm.Tbl_cadpac->cancel();
+    // the screen shows the stored record again
+    m_liberacaoGravada = m_tabela->fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    reexibir();
+    Controla_tela(false);
+    aoAtivar(true);
+}
+
+void TelaResultadoComum::SBTN_AlterarClick()
+{
+    if (bloqueado())
+        return;
+    try {
+        m_tabela->edit();
+    } catch (const db::DbError& erro) {
+        Msg_Erro(erro.message());
+        return;
+    }
+    m_liberacaoGravada = m_tabela->fieldByName(QStringLiteral("D_LIBERA")).asDate();
+    Controla_tela(true);
+    aposAlterar();
+    aoAtivar(true);
+}
+
+void TelaResultadoComum::SBTN_sairClick() { accept(); }
+
+void TelaResultadoComum::ImprimirLaudoClick()
+{
+    QString cgc;
+    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
+        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
+    // the exam number comes from the requisition search row
+    QString exame = m_tabela->fieldByName(QStringLiteral("C_EXAME")).asString();
+    if (db::Query* q = m_dm.consulta(consultaPesquisa());
+        q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
+        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
+    if (!preparaLaudo(m_tabela->editing(), Edt_liberacao->text(), cgc, exame))
+        return;
+    try {
+        print::presentReport(laudo());
+    } catch (const print::ReportError& e) {
+        Msg_Erro(e.message());
+    } catch (const db::DbError& e) {
+        Msg_Erro(e.message());
+    }
+}
+
+void TelaResultadoComum::limparOpcao(QRadioButton* botao) { Alterna_Radio(botao); }
+
+// ---------------------------------------------------------------- keys and menu
+
+void TelaResultadoComum::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (SBTN_cancelar->isEnabled())
+            SBTN_cancelarClick();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!teclaEnter(focusWidget()))
+            focusNextChild();
+        event->accept();
+        return;
+    case Qt::Key_F1:
+        abrirAjuda();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+bool TelaResultadoComum::focusNextPrevChild(bool next)
+{
+    if (next && teclaSaida(focusWidget()))
+        return true;
+    return QDialog::focusNextPrevChild(next);
+}
+
+void TelaResultadoComum::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_sobPopup = childAt(mapFromGlobal(event->globalPos()));
+    Pop_menu->exec(event->globalPos());
+}
+
+void TelaResultadoComum::done(int r)
+{
+    if (m_tabela->editing())
+        m_tabela->cancel();
+    if (m_dm.Tbl_cadpac->editing())
+        m_dm.Tbl_cadpac->cancel();
+    QDialog::done(r);
+}
 
 } // namespace zentra

@@ -416,9 +416,13 @@ double coluna(Pena& e, const BandPrint& p, double x, double y, double cw, const 
     e.texto(QRectF(x + cw - 12, y + kLinha, 12, kLinha), p.text(px + QStringLiteral("LESAO")), kValorPt, false,
             px + QStringLiteral("LESAO"));
     y += 2 * kLinha + 2;
-    par(0, QStringLiteral("Categoria:"), "CATEGORIA");
+    // the right breast's labels and the left one's differ
+    const bool direita = px == QLatin1String("dir.");
+    par(0, direita ? QStringLiteral("Categoria") : QStringLiteral("Categoria "), "CATEGORIA");
     // the label on the first line of its text
-    e.texto(QRectF(x, y + 0.4, 22, kLinha), QStringLiteral("Conclusão:"), kRotuloPt, true).style.alignment =
+    e.texto(QRectF(x, y + 0.4, 22, kLinha), direita ? QStringLiteral("Diagnóstico:") : QStringLiteral("Conclusão:"),
+            kRotuloPt, true)
+        .style.alignment =
         Qt::AlignLeft | Qt::AlignTop;
     y += e.bloco(x + 22, y, cw - 22, p.text(px + QStringLiteral("CONCLUSAO")), px + QStringLiteral("CONCLUSAO"), 2);
     return y;

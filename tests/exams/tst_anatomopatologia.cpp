@@ -278,7 +278,7 @@ void TstAnatomopatologia::salvar_data()
                                         << int(R::PagContII) << R::CtlLiberacao;
     QTest::newRow("liberacao depois de hoje")
         << "" << true << ex << rec << "16/06/2024" << info
-        << "A data de liberação não pode ser \rmaior que a data do sistema 16/06/2024." << int(R::PagContII)
+        << "A data de liberação não pode ser \rmaior que a data do sistema16/06/2024." << int(R::PagContII)
         << R::CtlLiberacao;
     QTest::newRow("liberacao um dia antes do recebido")
         << "" << true << ex << rec << "06/06/2024" << info
@@ -605,7 +605,7 @@ void TstAnatomopatologia::telaAbreEmEdicao()
     QVERIFY(t->SBTN_cancelar->isEnabled());
     QVERIFY(!t->SBTN_Alterar->isEnabled());
     QVERIFY(!t->SBTN_sair->isEnabled());
-    for (QPushButton* b : {t->SBTN_Novo, t->SBTN_Excluir, t->SBTN_exame})
+    for (QPushButton* b : {t->SBTN_Novo, t->SBTN_Excluir, t->SBTN_Exame})
         QVERIFY(!b->isEnabled());
     // a new exam: nothing ticked, everything offered
     for (QCheckBox* c : {t->Chk_mae, t->Chk_irma, t->Chk_nao, t->Chk_naoSabe}) {
@@ -628,8 +628,14 @@ void TstAnatomopatologia::telaAbreEmEdicao()
     QVERIFY(!t->DBEdt_C_MAC_DADE->isEnabled());
     QVERIFY(!t->Lbl_nome_pat->isVisible());
 
+    // dates typed and then cancelled are not kept for the next save
+    t->Dtp_exame->setDate(kHoje.addDays(-2));
+    t->Dtp_recebido->setDate(kHoje.addDays(-1));
+
     // Esc: browsing, with the release and doctor page still enabled
     QTest::keyClick(t.get(), Qt::Key_Escape);
+    QCOMPARE(t->Dtp_exame->date(), kHoje);
+    QCOMPARE(t->Dtp_recebido->date(), kHoje);
     QVERIFY(!t->editando());
     QVERIFY(t->SBTN_Alterar->isEnabled());
     QVERIFY(t->SBTN_sair->isEnabled());

@@ -80,6 +80,7 @@ private slots:
     void telaEnterViraPagina_data();
     void telaEnterViraPagina();
     void telaCancelarMostraGravado();
+    void telaReativarMantemDataDigitada();
 
 private:
     // The exam on the screen: requisition and result appended, the result in
@@ -905,6 +906,8 @@ void TstCitocolo::telaCancelarMostraGravado()
     QVERIFY(t);
     QVERIFY(t->Rb_limitado->isChecked());
     QCOMPARE(t->motivoEscolhido(), QString("334"));
+    const QDate coleta = t->Dtp_coleta->date();
+    t->Dtp_coleta->setDate(coleta.addDays(-3));
     t->Rb_insatisfatorio->click();
     QVERIFY(!t->micro.first()->isChecked());
     QTest::keyClick(t.get(), Qt::Key_Escape);
@@ -914,6 +917,8 @@ void TstCitocolo::telaCancelarMostraGravado()
     QCOMPARE(t->motivoEscolhido(), QString("334"));
     QVERIFY(t->micro.first()->isChecked());
     QCOMPARE(t->DBEdt_C_MIC_OUTR->text(), QString("FUNGO"));
+    // a collection date typed and cancelled is not kept for the next save
+    QCOMPARE(t->Dtp_coleta->date(), coleta);
     QVERIFY(t->SBTN_Alterar->isEnabled());
     QVERIFY(t->SBTN_sair->isEnabled());
     // the snapshot the requisition screen takes before the next showing
@@ -924,6 +929,31 @@ void TstCitocolo::telaCancelarMostraGravado()
     QTest::keyClick(t.get(), Qt::Key_F3);
     QVERIFY(t->editando());
     QCOMPARE(m_dm->TBL_citocolo->state(), db::Dataset::State::Edit);
+}
+
+void TstCitocolo::telaReativarMantemDataDigitada()
+{
+    // A refused release stays in the record's pending buffer; coming back to
+    // the window (as after a message box) must neither lock nor drop the typed date.
+    contadores(10, 0);
+    auto t = tela("");
+    QVERIFY(t);
+    t->Dtp_coleta->setDate(QDate(2024, 6, 5));
+    t->Edt_liberacao->lineEdit()->setText("04/06/2024");
+    QTest::keyClick(t.get(), Qt::Key_F5);
+    QCOMPARE(m_msgs.textos(),
+             QStringList{"A data da liberação não pode ser \rmenor que a data de exame 05/06/2024."});
+    QVERIFY(m_dm->TBL_citocolo->fieldByName("D_LIBERA").asDate().isValid());
+
+    QVERIFY(test::reativar(t.get()));
+    QVERIFY(t->Edt_liberacao->isEnabled());
+    QCOMPARE(t->Edt_liberacao->text(), QString("04/06/2024"));
+
+    t->Edt_liberacao->lineEdit()->setText("07/06/2024");
+    m_msgs.entries.clear();
+    QTest::keyClick(t.get(), Qt::Key_F5);
+    QCOMPARE(m_msgs.textos(), QStringList());
+    QCOMPARE(gravado("D_LIBERA").toString(), QString("2024-06-07"));
 }
 
 QTEST_MAIN(TstCitocolo)

@@ -354,7 +354,7 @@ void TstCitopatologico::salvar_data()
                                         << int(R::PagDerrame) << R::CtlLiberacao;
     QTest::newRow("liberacao depois de hoje mostra a data digitada")
         << "" << false << ex << "16/06/2024" << info
-        << "A data de liberação não pode ser \rmaior que a data do sistema 16/06/2024." << int(R::PagDerrame)
+        << "A data de liberação não pode ser \rmaior que a data do sistema16/06/2024." << int(R::PagDerrame)
         << R::CtlLiberacao;
     QTest::newRow("liberacao antes do exame")
         << "" << false << ex << "04/06/2024" << info
@@ -1021,7 +1021,7 @@ void TstCitopatologico::liberacaoFuturaEsvaziaACaixa()
     t->Edt_liberacao->setDate(QDate(2024, 6, 16));
     QTest::keyClick(t.get(), Qt::Key_F5);
     QCOMPARE(m_msgs.textos(),
-             QStringList{"A data de liberação não pode ser \rmaior que a data do sistema 16/06/2024."});
+             QStringList{"A data de liberação não pode ser \rmaior que a data do sistema16/06/2024."});
     QCOMPARE(t->Pgc_exame->currentIndex(), int(R::PagDerrame));
     QCOMPARE(t->Edt_liberacao->text(), QString());
     QVERIFY(t->editando());

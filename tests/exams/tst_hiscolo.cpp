@@ -221,7 +221,7 @@ void TstHiscolo::salvar_data()
                                         << int(R::PagContinuacaoII) << R::CtlLiberacao;
     QTest::newRow("liberacao depois de hoje")
         << "" << ex << "16/06/2024" << info
-        << "A data de liberação não pode ser \rmaior que a data do sistema 16/06/2024." << int(R::PagContinuacaoII)
+        << "A data de liberação não pode ser \rmaior que a data do sistema16/06/2024." << int(R::PagContinuacaoII)
         << R::CtlLiberacao;
     QTest::newRow("liberacao antes do exame")
         << "" << ex << "04/06/2024" << info << "A data da liberação não pode ser \rmenor que a data de exame 05/06/2024."

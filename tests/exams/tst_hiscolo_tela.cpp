@@ -491,7 +491,7 @@ void TstHiscoloTela::salvarFalhaViraPaginaEFoca_data()
     QTest::newRow("data do exame apagada") << "" << "" << "14/06/2024" << "Data Inválida" << int(R::PagResultado)
                                            << R::CtlExame;
     QTest::newRow("liberacao futura") << "" << "05/06/2024" << "20/06/2024"
-                                      << "A data de liberação não pode ser \rmaior que a data do sistema 20/06/2024."
+                                      << "A data de liberação não pode ser \rmaior que a data do sistema20/06/2024."
                                       << int(R::PagContinuacaoII) << R::CtlLiberacao;
     QTest::newRow("liberado sem patologista") << "C_PAT_CIC=" << "05/06/2024" << "14/06/2024"
                                               << "Preenchimento do campo CNPF do Patologista é obrigatório!"
@@ -599,13 +599,7 @@ void TstHiscoloTela::reativarMantemDataDigitada()
              QStringList{"A data da liberação não pode ser \rmenor que a data de exame 05/06/2024."});
     QVERIFY(m_dm->TBL_histocolo->fieldByName("D_LIBERA").asDate().isValid());
 
-    QWidget outra;
-    outra.show();
-    outra.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&outra));
-    outra.hide();
-    t->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(t.get()));
+    QVERIFY(test::reativar(t.get()));
     QVERIFY(t->Edt_liberacao->isEnabled());
     QCOMPARE(t->Edt_liberacao->text(), QString("04/06/2024"));
 

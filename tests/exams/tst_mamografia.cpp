@@ -78,6 +78,7 @@ private slots:
     // screen
     void mostrarExameNovo();
     void mostrarExameGuardado();
+    void noduloSemNaoSabe();
     void caixasExclusivas();
     void solicitacaoLimpaAchadosClinicos();
     void salvarPelaTelaViraPaginaEFoca();
@@ -271,7 +272,7 @@ void TstMamografia::salvar_data()
                                         << int(R::PagConclusao) << R::CtlLiberacao;
     QTest::newRow("liberacao depois de hoje")
         << "" << true << "" << ex << "16/06/2024" << info
-        << "A data de liberação não pode ser \rmaior que a data do sistema 16/06/2024." << int(R::PagConclusao)
+        << "A data de liberação não pode ser \rmaior que a data do sistema 15/06/2024." << int(R::PagConclusao)
         << R::CtlLiberacao;
     QTest::newRow("liberacao antes do exame")
         << "" << true << "" << ex << "04/06/2024" << info
@@ -596,6 +597,24 @@ void TstMamografia::mostrarExameGuardado()
     QVERIFY(t->Dtp_dum->isEnabled());
     QCOMPARE(t->Lbl_nome_med->text(), QString("ANA RADIOLOGISTA"));
     QCOMPARE(t->Lbl_crm->text(), QString("CRM: 77"));
+
+    // an exam date typed and cancelled is not kept for the next save
+    t->Dtp_exame->setDate(QDate(2024, 6, 1));
+    QTest::keyClick(t.get(), Qt::Key_Escape);
+    QCOMPARE(t->Dtp_exame->date(), QDate(2024, 6, 5));
+    QTest::keyClick(t.get(), Qt::Key_F3);
+    QVERIFY(t->editando());
+    QCOMPARE(t->Dtp_exame->date(), QDate(2024, 6, 5));
+}
+
+void TstMamografia::noduloSemNaoSabe()
+{
+    // the nodule question has no "Não sabe": a stored "2" is no answer, and
+    // the three boxes stay open
+    auto t = tela("C_ANM_NODU=2");
+    QVERIFY(t);
+    for (QCheckBox* c : {t->nodulo.primeiro, t->nodulo.segundo, t->nodulo.nao})
+        QVERIFY2(c->isEnabled() && !c->isChecked(), qPrintable(c->text()));
 }
 
 void TstMamografia::caixasExclusivas()

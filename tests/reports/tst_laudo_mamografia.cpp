@@ -218,6 +218,21 @@ private slots:
         QCOMPARE(texto(p, "esq.LESAO"), QString("não"));
         QCOMPARE(texto(p, "esq.CONCLUSAO"), QString("Achados mamográficos suspeitos."));
         QCOMPARE(texto(p, "txt.RECOMENDACAO"), lm::recomendacao("4"));
+        // each column's conclusion and category under their own captions, on their line
+        const auto rotulo = [&p](const QString& valor) {
+            // the nearest text to the left on the same line
+            const PageItem* v = p.find(valor);
+            const PageItem* r = nullptr;
+            for (const PageItem* i : p.itemsOf(print::BandKind::Detail))
+                if (i != v && i->kind == PageItem::Kind::Text && i->rect.right() <= v->rect.left() + 0.01
+                    && qAbs(i->rect.top() - v->rect.top()) < 1.0 && (!r || i->rect.right() > r->rect.right()))
+                    r = i;
+            return r ? r->text : QStringLiteral("<sem rótulo>");
+        };
+        QCOMPARE(rotulo("dir.CONCLUSAO"), QString("Diagnóstico:"));
+        QCOMPARE(rotulo("esq.CONCLUSAO"), QString("Conclusão:"));
+        QCOMPARE(rotulo("dir.CATEGORIA"), QString("Categoria"));
+        QCOMPARE(rotulo("esq.CATEGORIA"), QString("Categoria "));
         // the columns side by side, each value right of its label's start
         QVERIFY(p.find("esq.PADRAO")->rect.left() > p.find("dir.PADRAO")->rect.right());
         QCOMPARE(p.find("esq.PADRAO")->rect.top(), p.find("dir.PADRAO")->rect.top());

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QWidget;
+
 namespace zentra::test {
 
 // A fresh, empty folder for one test; removed at the end.
@@ -14,5 +16,9 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Another window takes the activation and gives it back to `janela`, as a
+// message box does; answers whether `janela` is active again.
+bool reativar(QWidget* janela);
 
 } // namespace zentra::test
