@@ -233,10 +233,6 @@ bool lerConfig(db::Database& b, Config* c)
     return true;
 }
 
-void semConfiguracao()
-{
-    Msg_Alerta(QStringLiteral("A instalação não está configurada: o registro de configuração (CFGCAM) está vazio."));
-}
 
 // yyyymm → month index (year * 12 + month - 1); -1 when malformed.
 int indiceMes(const QString& comp)
@@ -250,13 +246,18 @@ int indiceMes(const QString& comp)
     return comp.left(4).toInt() * 12 + mes - 1;
 }
 
-bool competenciaValida(const QString& comp)
+// The configuration record, with a competence the run can use; a fault is shown.
+bool lerConfigDaExecucao(db::Database& b, Config* c)
 {
-    if (indiceMes(comp) >= 0)
+    if (!lerConfig(b, c)) {
+        Msg_Alerta(QStringLiteral("A instalação não está configurada: o registro de configuração (CFGCAM) está vazio."));
+        return false;
+    }
+    if (indiceMes(c->comp) >= 0)
         return true;
     Msg_Alerta(QStringLiteral("Não é possível gerar o BPA: a competência do registro de configuração (CFGCAM, campo "
                               "C_CFG_COMP) é inválida: \"%1\".")
-                   .arg(comp));
+                   .arg(c->comp));
     return false;
 }
 
@@ -394,6 +395,43 @@ db::Params janelas(const QString& comp, bool primeiro)
 // Changes that another station made between the selection and the marking.
 struct Mudou {};
 
+// The indexes of a table that the marking changes: those over C_FCOM or
+// C_NUMFT, like the lists of the exams not yet billed.
+QList<QPair<QString, QString>> indicesDaMarcacao(db::Database& b, const QString& tabela)
+{
+    QList<QPair<QString, QString>> l;
+    QSqlQuery q = b.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                          "AND lower(tbl_name) = lower(:t) AND (instr(upper(sql), 'C_NUMFT') > 0 OR "
+                                          "instr(upper(sql), 'C_FCOM') > 0)"),
+                           {{QStringLiteral(":t"), tabela}});
+    while (q.next())
+        l.append({q.value(0).toString(), q.value(1).toString()});
+    return l;
+}
+
+// A larger page cache for the connection during the run, the previous one
+// given back afterwards: the grouping sorts in memory, and the marking spills
+// changed pages (each spill a sync of the journal) far less often. 64 MB.
+class CacheDaExecucao {
+public:
+    explicit CacheDaExecucao(db::Database& b) : m_b(b)
+    {
+        m_anterior = b.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        b.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    }
+    ~CacheDaExecucao()
+    {
+        try {
+            m_b.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_anterior));
+        } catch (const db::DbError&) {
+        }
+    }
+
+private:
+    db::Database& m_b;
+    qint64 m_anterior = 0;
+};
+
 } // namespace
 
 bool Abre_Nova_Competencia(TDm_ZENTRA& dm)
@@ -403,11 +441,7 @@ bool Abre_Nova_Competencia(TDm_ZENTRA& dm)
                                              "competência anterior.\rDeseja prosseguir?")))
         return false;
     Config c;
-    if (!lerConfig(b, &c)) {
-        semConfiguracao();
-        return false;
-    }
-    if (!competenciaValida(c.comp))
+    if (!lerConfigDaExecucao(b, &c))
         return false;
     int ano = c.comp.left(4).toInt();
     int mes = c.comp.mid(4, 2).toInt() + 1;
@@ -429,10 +463,8 @@ ResultadoBpa Valida_Geracao_BPA(TDm_ZENTRA& dm, bool nova, bool disqueteA)
     ResultadoBpa r;
     db::Database& b = dm.DBS_Zentra();
     Config c;
-    if (!lerConfig(b, &c)) {
-        semConfiguracao();
+    if (!lerConfigDaExecucao(b, &c))
         return r;
-    }
     if (!nova) {
         if (c.exp == QLatin1String("1")) {
             Msg_Simples(QStringLiteral("Não é possível gerar BPA para esta competência, \rpois já foi feita exportação dos dados."));
@@ -473,11 +505,7 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
     db::Database& b = dm.DBS_Zentra();
     Notifier& n = notifier();
     Config c;
-    if (!lerConfig(b, &c)) {
-        semConfiguracao();
-        return r;
-    }
-    if (!competenciaValida(c.comp))
+    if (!lerConfigDaExecucao(b, &c))
         return r;
     const int numfat = int(comoNumero(c.numfat));
     const bool primeiro = numfat < 1;
@@ -486,6 +514,7 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
     const QString condicao = QLatin1String(primeiro ? kCondicaoPrimeiro : kCondicaoAdicional);
     const db::Params params = janelas(c.comp, primeiro);
 
+    CacheDaExecucao cache(b);
     // 1-2. Work tables and selection, one type at a time.
     std::unique_ptr<TabelasDeTrabalho> trabalho;
     std::vector<int> tipos; // the types of the chosen modules, in order
@@ -693,6 +722,15 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
                                   "WHERE a.rowid BETWEEN :ini AND :fim AND p.C_UPS = a.UPS AND p.C_EXAME = a.EXAME "
                                   "AND p.C_TIPO = a.CTIPO)"),
                    db::Params{{QStringLiteral(":comp"), c.comp}} + faixa);
+            // When the run marks a good part of the table, the indexes it
+            // changes are made again afterwards (one reading of the table)
+            // instead of being kept up to date row by row.
+            QList<QPair<QString, QString>> refazer;
+            if (selecionados[t] * 10
+                > b.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(QLatin1String(tp.tabela))).toLongLong())
+                refazer = indicesDaMarcacao(b, QLatin1String(tp.tabela));
+            for (const auto& ix : std::as_const(refazer))
+                b.exec(QStringLiteral("DROP INDEX %1").arg(db::quoteIdent(ix.first)));
             // Then exactly the selected exams, still as they were selected.
             const int marcados = b.exec(
                 QStringLiteral("UPDATE %1 SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = :numft "
@@ -704,6 +742,8 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
                 db::Params{{QStringLiteral(":numft"), QString::number(numeroBpa)}} + faixa + params);
             if (marcados != selecionados[t])
                 throw Mudou{};
+            for (const auto& ix : std::as_const(refazer))
+                b.exec(ix.second);
         }
 
         // Grava_Config_BPA

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSqlQuery>
 #include <memory>
 #include <stdexcept>
 
@@ -77,6 +78,17 @@ inline QString configuracao(db::Database& b)
     return b.scalar("SELECT C_CFG_COMP || '|' || C_CFG_NUMFAT || '|' || C_CFG_BPA || '|' || C_CFG_EXP || '|' || "
                     "C_CFG_UFOLC || '|' || C_CFG_UFOLM || '|' || ifnull(D_CFG_DTCOMP, '') FROM CFGCAM")
         .toString();
+}
+
+// The definitions of the indexes of the five result tables, in name order.
+inline QStringList indicesDosResultados(db::Database& b)
+{
+    QStringList l;
+    QSqlQuery q = b.select("SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
+                           "lower(tbl_name) IN ('citcolo', 'hiscolo', 'mamvd', 'cimvd', 'anmvd') ORDER BY name");
+    while (q.next())
+        l << q.value(0).toString();
+    return l;
 }
 
 inline QByteArray conteudo(const QString& arquivo)

@@ -167,15 +167,24 @@ void TstBpa::arquivosDoColoIguaisAosEsperados()
     for (const auto& [nome, c] : fora)
         exame(b, c[0], "2077485", "F " + nome, QDate::fromString(c[1], Qt::ISODate), c[2], c[3], c[4]);
 
+    const QStringList indices = indicesDosResultados(b);
+    QVERIFY(indices.join('\n').contains("WHERE C_NUMFT = '0'"));
+    const int cache = b.scalar("PRAGMA cache_size").toInt();
+
     RecordingNotifier msgs;
     NotifierScope escopo(&msgs);
     const ResultadoBpa r = Valida_Geracao_BPA(*dm, false, false);
     QCOMPARE(textos(msgs), QStringList{"BPA gerado."});
     QCOMPARE(r.estado, ResultadoBpa::Estado::Gerado);
+    // the lists of the exams not yet billed, made again by the marking, as they were
+    QCOMPARE(indicesDosResultados(b), indices);
+    QCOMPARE(b.scalar("SELECT count(*) FROM Citcolo INDEXED BY Citcolo__lista WHERE C_NUMFT = '0'").toInt(),
+             b.scalar("SELECT count(*) FROM Citcolo NOT INDEXED WHERE C_NUMFT = '0'").toInt());
+    QCOMPARE(b.scalar("PRAGMA cache_size").toInt(), cache);
     const QString pasta = QFileInfo(dir.path() + "/BPA").absoluteFilePath();
     QCOMPARE(r.arquivos, QStringList({pasta + "/PALABX.031", pasta + "/PAXYZ.031"}));
     QCOMPARE(r.relatorios, QStringList({pasta + "/RELABX.031", pasta + "/REXYZ.031"}));
-    for (const QString& nome : {"PALABX.031", "RELABX.031", "PAXYZ.031", "REXYZ.031"}) {
+    for (const QString nome : {"PALABX.031", "RELABX.031", "PAXYZ.031", "REXYZ.031"}) {
         const QByteArray esperadoArq = esperado(nome);
         QVERIFY2(!esperadoArq.isEmpty(), qPrintable(nome));
         QCOMPARE(conteudo(pasta + "/" + nome), esperadoArq);

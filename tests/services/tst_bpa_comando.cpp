@@ -39,6 +39,7 @@ const QMap<QString, QString> kAtividades{{"C_US_ATCCIT", "81"}, {"C_US_ATCHIS", 
 struct Marcas {
     qint64 exames = 0, requisicoes = 0, historico = 0;
     QString configuracao;
+    QStringList indices;
 };
 
 Marcas marcas(const QString& home)
@@ -50,6 +51,7 @@ Marcas marcas(const QString& home)
     m.requisicoes = b->scalar("SELECT count(*) FROM CadPac WHERE C_ID_COMP IS NOT NULL").toLongLong();
     m.historico = b->scalar("SELECT count(*) FROM HISTFAT").toLongLong();
     m.configuracao = configuracao(*b);
+    m.indices = indicesDosResultados(*b);
     return m;
 }
 
@@ -198,11 +200,15 @@ private slots:
             antes = configuracao(b);
         }
         const QString completo = "200203|1|1|0|";
+        const QStringList indices = marcas(modelo).indices;
         auto conferir = [&](const QString& home, const QString& quando) -> bool {
             const Marcas m = marcas(home);
+            if (m.indices != indices)
+                qWarning("%s: índices %s", qPrintable(quando), qPrintable(m.indices.join(" ")));
             const bool tudo = m.exames == exames && m.requisicoes == exames && m.historico == 1
-                && m.configuracao.startsWith(completo);
-            const bool nada = m.exames == 0 && m.requisicoes == 0 && m.historico == 0 && m.configuracao == antes;
+                && m.configuracao.startsWith(completo) && m.indices == indices;
+            const bool nada = m.exames == 0 && m.requisicoes == 0 && m.historico == 0 && m.configuracao == antes
+                && m.indices == indices;
             if (!tudo && !nada)
                 qWarning("%s: %lld exames, %lld requisições, %lld históricos, %s", qPrintable(quando), m.exames,
                          m.requisicoes, m.historico, qPrintable(m.configuracao));
