@@ -246,6 +246,10 @@ struct Opcoes {
     QString uf = QStringLiteral("35");
     QString municipio;              // empty: the state's capital
     int meses = 6;                  // months of history before the competence
+    // Every exam released and not yet billed, inside the release windows of
+    // the first BPA of the open competence (its month and the three before,
+    // C_FCOM from the release date): a home waiting for its billing run.
+    bool aFaturar = false;
     int lote = 20000;               // rows handed over at a time
 };
 
@@ -498,7 +502,9 @@ public:
         Linhas cadpac, res;
         cadpac.reserve(comRequisicao ? m_o.lote : 0);
         res.reserve(m_o.lote);
-        const qint64 dias = m_inicio.daysTo(m_ref) + 1;
+        // waiting for the first BPA: received from the first window on
+        const QDate inicio = m_o.aFaturar ? primeiroDiaDoIndice(m_k - 3) : m_inicio;
+        const qint64 dias = inicio.daysTo(m_ref) + 1;
         Sorteio s(misturar(m_o.semente, 100 + quint64(tipo)));
         for (int a = 0; a < aptos.size(); ++a) {
             const Laboratorio& lab = m_labs[aptos[a]];
@@ -506,7 +512,7 @@ public:
             int ano = 0, seq = 0;
             for (qint64 i = 0; i < nl; ++i) {
                 // receipts in date order, so numbers grow with the date
-                const QDate rec = m_inicio.addDays(qint64(double(i) * double(dias) / double(nl)));
+                const QDate rec = inicio.addDays(qint64(double(i) * double(dias) / double(nl)));
                 if (rec.year() != ano) {
                     ano = rec.year();
                     seq = 0;
@@ -727,7 +733,8 @@ private:
         for (const QString& p : nome.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             if (p.size() > 2 && sig.size() < 4)
                 sig += p[0];
-        return (sig + QString::number(i + 1)).left(6);
+        const QString n = QString::number(i + 1);
+        return sig.left(6 - n.size()) + n; // the number whole: one acronym per provider
     }
     static QString nomeUnidade(Sorteio& s, const QString& municipio)
     {
@@ -926,7 +933,9 @@ private:
 
         // release and billing
         QDate lib = rec.addDays(prazo(s, tipo));
-        if (lib > m_ref || s.chance(0.01))
+        if (m_o.aFaturar)
+            lib = std::min(lib, m_ref); // released by the last day written
+        else if (lib > m_ref || s.chance(0.01))
             lib = QDate(); // still open (a few never released)
         QString fcom, tag, numft = QStringLiteral("0"), compFat;
         Contagem& cont = m_contagem[tipo];
@@ -938,7 +947,7 @@ private:
         } else {
             const int mLib = indiceMes(lib);
             // the competence that was open when the result was released
-            const int atraso = s.pesado({{"0", 86}, {"1", 9}, {"2", 3}, {"3", 1}, {"4", 1}}).toInt();
+            const int atraso = m_o.aFaturar ? m_k : s.pesado({{"0", 86}, {"1", 9}, {"2", 3}, {"3", 1}, {"4", 1}}).toInt();
             const int kr = std::min(mLib + atraso, m_k);
             int codigo = Competencias_Pendentes(lib, m_competencias.value(kr), QStringLiteral("0"), QStringLiteral("0"));
             const bool faturavel = fxet != QLatin1String("0");

@@ -3,13 +3,16 @@
 //   gerar_base --home DIR --labs N --exames M [--tipos 3,4,0,1,2]
 //              [--citcolo N] [--hiscolo N] [--mamografia N] [--cimvd N] [--anmvd N] [--outros N]
 //              [--competencia AAAAMM] [--seed S] [--uf 35|SP] [--municipio IBGE]
-//              [--meses 6] [--lote 20000] [--substituir]
+//              [--meses 6] [--lote 20000] [--a-faturar] [--modulo 1] [--substituir]
 //
 // --exames M gives M exams to each type listed in --tipos (all five when not
 // given). A count per type (--citcolo ...) replaces it for that type, and
 // --outros N then gives N to every type not named. The home is created through
 // the normal start-up (every table present), configured as a principal
 // provider installation in the given competence, and filled in chunks.
+// --a-faturar makes every exam released and not yet billed, inside the release
+// windows of the competence's first BPA (a home waiting for its billing run);
+// --modulo sets the installed modules (0 both, 1 cervical, 2 breast).
 
 #include "GeradorBase.h"
 
@@ -253,6 +256,9 @@ int main(int argc, char** argv)
         {QStringLiteral("municipio"), QStringLiteral("Município da instalação (padrão: a capital)."), QStringLiteral("IBGE")},
         {QStringLiteral("meses"), QStringLiteral("Meses de movimento antes da competência (padrão 6)."), QStringLiteral("N")},
         {QStringLiteral("lote"), QStringLiteral("Linhas por gravação (padrão 20000)."), QStringLiteral("N")},
+        {QStringLiteral("a-faturar"), QStringLiteral("Todos os exames liberados e ainda não faturados, nas janelas do "
+                                                     "primeiro BPA da competência.")},
+        {QStringLiteral("modulo"), QStringLiteral("Módulos instalados: 0 os dois, 1 colo, 2 mama (padrão 1)."), QStringLiteral("M")},
         {QStringLiteral("substituir"), QStringLiteral("Apaga a base que já exista na pasta.")},
     };
     p.addOptions(opcoes);
@@ -267,6 +273,10 @@ int main(int argc, char** argv)
     o.semente = quint64(numero(p, QStringLiteral("seed"), 1));
     o.meses = int(std::clamp<qint64>(numero(p, QStringLiteral("meses"), 6), 0, 60));
     o.lote = int(std::clamp<qint64>(numero(p, QStringLiteral("lote"), 20000), 100, 1000000));
+    o.aFaturar = p.isSet(QStringLiteral("a-faturar"));
+    const QString modulo = p.value(QStringLiteral("modulo"));
+    if (!modulo.isEmpty() && modulo != QLatin1String("0") && modulo != QLatin1String("1") && modulo != QLatin1String("2"))
+        sair(QStringLiteral("módulo inválido: %1 (0, 1 ou 2)").arg(modulo));
     const QDate hoje = Clock::today();
     o.competencia = p.isSet(QStringLiteral("competencia")) ? p.value(QStringLiteral("competencia"))
                                                            : hoje.toString(QStringLiteral("yyyyMM"));
@@ -356,6 +366,8 @@ int main(int argc, char** argv)
             throw std::runtime_error("a configuração da instalação foi recusada");
         // installed before the first exam
         b.exec(QStringLiteral("UPDATE CFGCAM SET D_CFG_DTINST = :d"), {{QStringLiteral(":d"), g.inicio().addDays(-30)}});
+        if (!modulo.isEmpty())
+            b.exec(QStringLiteral("UPDATE CFGCAM SET C_CFG_MODU = :m"), {{QStringLiteral(":m"), modulo}});
 
         g.gravarCadastros();
         dizer(QStringLiteral("%1 prestadores, %2 profissionais, %3 unidades de saúde; competência %4, dados de %5 a %6")
