@@ -1,5 +1,6 @@
 // The BPA file and the remittance report on their own: number fields, the
 // control values, the header and detail layouts, the writers.
+#include "BaseBpa.h"
 #include "services/Bpa.h"
 #include "support/TestSupport.h"
 
@@ -9,12 +10,6 @@
 using namespace zentra;
 
 namespace {
-
-QByteArray ler(const QString& arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 CabecalhoBpa cabecalho()
 {
@@ -154,7 +149,7 @@ private slots:
         c.nome = "LABORATÓRIO SÃO LUCAS";
         c.registros = 2;
         Grava_Arquivo_BPA(c, {"2077485200107601011201101081000061000001NSR "}, arq);
-        QCOMPARE(ler(arq), QByteArray("*S0532001070000020000011116LABORAT\xd3RIO S\xc3O LUCAS         LABX  "
+        QCOMPARE(test::conteudo(arq), QByteArray("*S0532001070000020000011116LABORAT\xd3RIO S\xc3O LUCAS         LABX  "
                                       "11222333000181SMS                                     M\r\n"
                                       "2077485200107601011201101081000061000001NSR \r\n"));
     }
@@ -195,7 +190,7 @@ private slots:
         test::TempFolder dir;
         const QString arq = dir.file("RELABX.071");
         Grava_Relatorio_Remessa(cabecalho(), "PALABX.071", arq, {1, 2, 3, 4, 5}, inst, modulo);
-        const QStringList linhas = QString::fromLatin1(ler(arq)).split("\r\n");
+        const QStringList linhas = QString::fromLatin1(test::conteudo(arq)).split("\r\n");
         QCOMPARE(linhas.size(), 36 + totais.size() + 5); // the last CR LF leaves an empty entry
         QCOMPARE(linhas.mid(36, totais.size()), totais);
         QCOMPARE(linhas.mid(36 + totais.size()),
