@@ -233,7 +233,6 @@ bool lerConfig(db::Database& b, Config* c)
     return true;
 }
 
-
 // yyyymm → month index (year * 12 + month - 1); -1 when malformed.
 int indiceMes(const QString& comp)
 {
@@ -273,7 +272,9 @@ public:
     explicit TabelasDeTrabalho(db::Database& b) : m_b(b)
     {
         apagar();
-        // Private to the run: temporary tables of this connection.
+        // Private to the run: temporary tables of this connection. Beside the
+        // selected exam's fields, AUXBPA keeps its row, number and type: the
+        // marking changes exactly the rows that went into the files.
         m_b.exec(QStringLiteral("CREATE TEMP TABLE AUXTBPA (Linha VARCHAR(46))"));
         m_b.exec(QStringLiteral("CREATE TEMP TABLE AUXBPA (TIPOEX VARCHAR(2), PROCEDIM VARCHAR(8), UPS VARCHAR(7), "
                                 "COMPET DATE, FXETA VARCHAR(2), MESANO VARCHAR(6), RID INTEGER, EXAME VARCHAR(14), "
@@ -378,9 +379,6 @@ void conferir(const Laboratorio& lab, int primeiraFolha)
                                     "C_US_SIGLA) não pode fazer parte de um nome de arquivo: \"%2\".")
                          .arg(rotuloUps(lab.ups), lab.sigla)};
 }
-
-// Runs a statement of the selection; a failure ends the run with the message of step 2.
-struct FalhaSelecao {};
 
 db::Params janelas(const QString& comp, bool primeiro)
 {
@@ -515,7 +513,7 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
     const db::Params params = janelas(c.comp, primeiro);
 
     CacheDaExecucao cache(b);
-    // 1-2. Work tables and selection, one type at a time.
+    // Work tables and selection, one type at a time.
     std::unique_ptr<TabelasDeTrabalho> trabalho;
     std::vector<int> tipos; // the types of the chosen modules, in order
     for (int t = 0; t < 5; ++t)
@@ -543,7 +541,7 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         return r;
     }
 
-    // 3-4. Grouped and ordered by the engine: UPS, MESANO, TIPOEX, FXETA.
+    // Grouped and ordered by the engine: UPS, MESANO, TIPOEX, FXETA.
     n.status(QStringLiteral("Aguarde. Ordenando dados..."));
     std::vector<Laboratorio> labs;
     qint64 historico[5][4] = {}; // the run's 20 counters: type (kTipos order) × month offset
@@ -569,7 +567,7 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         }
     }
 
-    // 5. Nothing to bill.
+    // Nothing to bill.
     if (labs.empty()) {
         if (!primeiro) {
             Msg_Simples(QStringLiteral("Não há exames a faturar."));
@@ -604,7 +602,7 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         return r;
     }
 
-    // 6. One BPA file and one remittance report per laboratory.
+    // One BPA file and one remittance report per laboratory.
     n.status(QStringLiteral("Aguarde. Gerando BPA..."));
     int maiorFolha = 0;
     try {
@@ -666,7 +664,7 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         return r;
     }
 
-    // 7. The diskette: only the BPA files go to drive A.
+    // The diskette: only the BPA files go to drive A.
     if (disqueteA) {
         const QString insira = QStringLiteral("Insira um diskette em branco para a gravação do BPA !");
         n.status(insira);
@@ -695,7 +693,7 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         }
     }
 
-    // 8-10. Marking, CFGCAM and HISTFAT: one transaction, all or nothing.
+    // Marking, CFGCAM and HISTFAT: one transaction, all or nothing.
     const QString hoje = Clock::today().toString(Qt::ISODate);
     try {
         db::Database::Transaction tx(b);
@@ -788,7 +786,7 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         return r;
     }
 
-    // 11-12.
+    // Done; the work tables go with the end of the run.
     n.status(QString());
     r.estado = ResultadoBpa::Estado::Gerado;
     Msg_Simples(QStringLiteral("BPA gerado."));
