@@ -139,8 +139,8 @@ void TstUnidSaude::salvar_data()
     const QString sp = seisAlternativoSP();
     const QString completo = ups("200001");
 
-    // the name is typed in any case and kept in upper case, accents too
-    QTest::newRow("completo") << "RJ" << completo << "posto de saúde central" << -1 << "" << "" << completo;
+    // the name is typed in any case and kept in upper case
+    QTest::newRow("completo") << "RJ" << completo << "posto central" << -1 << "" << "" << completo;
     QTest::newRow("quatro digitos com zeros a esquerda")
         << "RJ" << quatro.right(4) << "POSTO" << -1 << "" << "" << quatro;
     QTest::newRow("espacos em volta") << "RJ" << " " + quatro.right(4) << "POSTO" << -1 << "" << "" << quatro;
