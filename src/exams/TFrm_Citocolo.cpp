@@ -118,17 +118,7 @@ void TFrm_Citocolo::montaTela()
     };
 
     auto* raiz = new QVBoxLayout(this);
-    auto* cab = new QHBoxLayout;
-    Lbl_exame = new QLabel(this);
-    Lbl_laboratorio = new QLabel(this);
-    Lbl_paciente = new QLabel(this);
-    cab->addWidget(rotulo(QStringLiteral("Nº Exame:")));
-    cab->addWidget(Lbl_exame);
-    cab->addWidget(rotulo(QStringLiteral("Laboratório:")));
-    cab->addWidget(Lbl_laboratorio, 1);
-    cab->addWidget(rotulo(QStringLiteral("Nome da Paciente:")));
-    cab->addWidget(Lbl_paciente, 2);
-    raiz->addLayout(cab);
+    montaCabecalho();
 
     Pgc_exame = new QTabWidget(this);
     Pgc_exame->setObjectName(QStringLiteral("Pgc_exame"));

@@ -114,20 +114,6 @@ TFrm_Citopatologico::TFrm_Citopatologico(TDm_ZENTRA& dm, QWidget* parent)
 void TFrm_Citopatologico::montaTela()
 {
     auto* raiz = new QVBoxLayout(this);
-    auto* cab = new QHBoxLayout;
-    Lbl_exame = new QLabel(this);
-    Lbl_exame->setObjectName(QStringLiteral("Lbl_exame"));
-    Lbl_laboratorio = new QLabel(this);
-    Lbl_laboratorio->setObjectName(QStringLiteral("Lbl_laboratorio"));
-    Lbl_paciente = new QLabel(this);
-    Lbl_paciente->setObjectName(QStringLiteral("Lbl_paciente"));
-    cab->addWidget(new QLabel(QStringLiteral("Nº Exame:"), this));
-    cab->addWidget(Lbl_exame);
-    cab->addSpacing(12);
-    cab->addWidget(new QLabel(QStringLiteral("Laboratório:"), this));
-    cab->addWidget(Lbl_laboratorio, 1);
-    cab->addWidget(new QLabel(QStringLiteral("Nome da Paciente:"), this));
-    cab->addWidget(Lbl_paciente, 2);
 
     Pgc_exame = new QTabWidget(this);
     Pgc_exame->setObjectName(QStringLiteral("Pgc_exame"));
@@ -141,12 +127,12 @@ void TFrm_Citopatologico::montaTela()
     Pgc_exame->addTab(montaDerrame(), QStringLiteral("Resultado do Derrame Papilar/Conteúdo Cístico"));
     connect(Pgc_exame, &QTabWidget::currentChanged, this, &TFrm_Citopatologico::aplicaRegras);
 
+    // the exam, the laboratory and the patient at the bottom
+    montaCabecalho();
     montaComandos(QStringLiteral("SBTN_Exame"), QStringLiteral("Novo "));
     // Entering a radio group by the keyboard focuses its chosen option.
     for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
         connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
-    // the exam, the laboratory and the patient at the bottom
-    raiz->addLayout(cab);
 }
 
 QWidget* TFrm_Citopatologico::montaAnamnese()

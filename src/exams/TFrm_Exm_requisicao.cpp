@@ -455,6 +455,8 @@ void TFrm_Exm_requisicao::Btn_todosClick()
     if (executaLista(R::Ordem::Todos) && m_lista->isEmpty())
         Msg_Informacao(QStringLiteral("Não Existe Registros"));
     Controla_lista();
+    // the fields below show the row the list highlights, never another exam
+    selecionaExame();
 }
 
 void TFrm_Exm_requisicao::Edt_pesq_upsChange(const QString& texto)
@@ -469,6 +471,7 @@ void TFrm_Exm_requisicao::Edt_pesq_upsChange(const QString& texto)
     if (executaLista(R::Ordem::Pesquisa, texto) && m_lista->isEmpty())
         Msg_Informacao(QStringLiteral("Não Existe Registros"));
     Controla_lista();
+    selecionaExame();
 }
 
 // ---------------------------------------------------------------- showing and closing

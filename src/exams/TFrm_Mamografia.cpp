@@ -130,20 +130,6 @@ TFrm_Mamografia::TFrm_Mamografia(TDm_ZENTRA& dm, QWidget* parent)
 void TFrm_Mamografia::montaTela()
 {
     auto* raiz = new QVBoxLayout(this);
-    auto* cab = new QHBoxLayout;
-    Lbl_exame = new QLabel(this);
-    Lbl_exame->setObjectName(QStringLiteral("Lbl_exame"));
-    Lbl_laboratorio = new QLabel(this);
-    Lbl_laboratorio->setObjectName(QStringLiteral("Lbl_laboratorio"));
-    Lbl_paciente = new QLabel(this);
-    Lbl_paciente->setObjectName(QStringLiteral("Lbl_paciente"));
-    cab->addWidget(new QLabel(QStringLiteral("Nº Exame:"), this));
-    cab->addWidget(Lbl_exame);
-    cab->addSpacing(12);
-    cab->addWidget(new QLabel(QStringLiteral("Laboratório:"), this));
-    cab->addWidget(Lbl_laboratorio, 1);
-    cab->addWidget(new QLabel(QStringLiteral("Nome da Paciente:"), this));
-    cab->addWidget(Lbl_paciente, 2);
 
     Pgc_exame = new QTabWidget(this);
     // every page name in sight: the window is as wide as the page names
@@ -158,8 +144,9 @@ void TFrm_Mamografia::montaTela()
     Pgc_exame->addTab(montaAchadoCont(), QStringLiteral("Achado Radiológico - (cont)"));
     Pgc_exame->addTab(montaConclusao(), QStringLiteral("Conclusão Diagnóstica"));
     connect(Pgc_exame, &QTabWidget::currentChanged, this, &TFrm_Mamografia::aoMudarPagina);
-    raiz->addLayout(cab);
 
+    // the exam, the laboratory and the patient at the bottom
+    montaCabecalho();
     montaComandos(QStringLiteral("SBTN_Exame"), QStringLiteral("Novo "));
     montaFoco();
 }

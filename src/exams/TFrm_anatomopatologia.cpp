@@ -150,22 +150,6 @@ TFrm_anatomopatologia::TFrm_anatomopatologia(TDm_ZENTRA& dm, QWidget* parent)
 void TFrm_anatomopatologia::montaTela()
 {
     auto* raiz = new QVBoxLayout(this);
-    auto* cab = new QHBoxLayout;
-    Lbl_exame = new QLabel(this);
-    Lbl_exame->setObjectName(QStringLiteral("Lbl_exame"));
-    Lbl_laboratorio = new QLabel(this);
-    Lbl_laboratorio->setObjectName(QStringLiteral("Lbl_laboratorio"));
-    Lbl_paciente = new QLabel(this);
-    Lbl_paciente->setObjectName(QStringLiteral("Lbl_paciente"));
-    cab->addWidget(new QLabel(QStringLiteral("Nº Exame:"), this));
-    cab->addWidget(Lbl_exame);
-    cab->addSpacing(12);
-    cab->addWidget(new QLabel(QStringLiteral("Laboratório:"), this));
-    cab->addWidget(Lbl_laboratorio, 1);
-    cab->addWidget(new QLabel(QStringLiteral("Nome da Paciente:"), this));
-    cab->addWidget(Lbl_paciente, 2);
-    raiz->addLayout(cab);
-
     Pgc_exame = new QTabWidget(this);
     // every page name in sight: the window is as wide as the page names
     Pgc_exame->setUsesScrollButtons(false);
@@ -181,6 +165,8 @@ void TFrm_anatomopatologia::montaTela()
             aplicaMalignidade();
     });
 
+    // the exam, the laboratory and the patient at the bottom
+    montaCabecalho();
     montaComandos(QStringLiteral("SBTN_exame"), QStringLiteral("Novo "));
     // Entering a radio group by the keyboard focuses its chosen option.
     for (DBRadioGroup* g : findChildren<DBRadioGroup*>())

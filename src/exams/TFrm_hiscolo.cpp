@@ -113,21 +113,7 @@ struct Montador {
 void TFrm_hiscolo::montaTela()
 {
     auto* raiz = new QVBoxLayout(this);
-    auto* cab = new QHBoxLayout;
-    Lbl_exame = new QLabel(this);
-    Lbl_exame->setObjectName(QStringLiteral("Lbl_exame"));
-    Lbl_laboratorio = new QLabel(this);
-    Lbl_laboratorio->setObjectName(QStringLiteral("Lbl_laboratorio"));
-    Lbl_paciente = new QLabel(this);
-    Lbl_paciente->setObjectName(QStringLiteral("Lbl_paciente"));
-    cab->addWidget(new QLabel(QStringLiteral("Nº Exame:"), this));
-    cab->addWidget(Lbl_exame);
-    cab->addSpacing(12);
-    cab->addWidget(new QLabel(QStringLiteral("Laboratório:"), this));
-    cab->addWidget(Lbl_laboratorio, 1);
-    cab->addWidget(new QLabel(QStringLiteral("Nome da Paciente:"), this));
-    cab->addWidget(Lbl_paciente, 2);
-    raiz->addLayout(cab);
+    montaCabecalho();
 
     Pgc_exame = new QTabWidget(this);
     Pgc_exame->setObjectName(QStringLiteral("Pgc_exame"));

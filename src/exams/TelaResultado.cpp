@@ -111,6 +111,27 @@ void TelaResultadoComum::montaComandos(const QString& botaoExame, const QString&
     });
 }
 
+void TelaResultadoComum::montaCabecalho()
+{
+    auto* cab = new QHBoxLayout;
+    auto rotulo = [&](const QString& nome) {
+        auto* l = new QLabel(this);
+        l->setObjectName(nome);
+        return l;
+    };
+    Lbl_exame = rotulo(QStringLiteral("Lbl_exame"));
+    Lbl_laboratorio = rotulo(QStringLiteral("Lbl_laboratorio"));
+    Lbl_paciente = rotulo(QStringLiteral("Lbl_paciente"));
+    cab->addWidget(new QLabel(QStringLiteral("Nº Exame:"), this));
+    cab->addWidget(Lbl_exame);
+    cab->addSpacing(12);
+    cab->addWidget(new QLabel(QStringLiteral("Laboratório:"), this));
+    cab->addWidget(Lbl_laboratorio, 1);
+    cab->addWidget(new QLabel(QStringLiteral("Nome da Paciente:"), this));
+    cab->addWidget(Lbl_paciente, 2);
+    static_cast<QVBoxLayout*>(layout())->addLayout(cab);
+}
+
 void TelaResultadoComum::mostraCabecalho()
 {
     Lbl_exame->setText(m_tabela->fieldByName(QStringLiteral("C_EXAME")).asString());

@@ -98,7 +98,11 @@ protected:
     // `botaoExame`: objectName of the disabled "Exame" button, none when empty;
     // `legendaNovo`: caption of the pop-up's F2 item.
     void montaComandos(const QString& botaoExame, const QString& legendaNovo);
-    // The header labels from the exam, its laboratory and its patient.
+    // The row "Nº Exame:", "Laboratório:", "Nome da Paciente:" added to the
+    // window's layout (at the top of the cervical screens, above the buttons
+    // of the breast ones), and its labels filled from the exam, its
+    // laboratory and its patient.
+    void montaCabecalho();
     void mostraCabecalho();
     // A date box that is not bound to the record, from the record's field
     // (today when the field is empty).

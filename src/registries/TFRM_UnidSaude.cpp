@@ -40,6 +40,8 @@ TFRM_UnidSaude::TFRM_UnidSaude(TDm_ZENTRA& dm, QWidget* parent) : TelaCadastro(p
     DBEdit1->setMinimumWidth(DBEdit1->fontMetrics().horizontalAdvance(QLatin1Char('9')) * 10);
     DBEdit2 = new DBEdit;
     DBEdit2->setDataSource(t, kCampoNome);
+    // the unit's name is kept in upper case, as every name of the system
+    DBEdit2->setUpperCase(true);
     DBEdit2->setMinimumWidth(DBEdit2->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 28);
     auto* l1 = new QLabel(QStringLiteral("Código UPS"));
     l1->setBuddy(DBEdit1);

@@ -15,6 +15,7 @@
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
 
+#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -117,6 +118,7 @@ private slots:
     void exclusaoMonitoramento_data();
     void exclusaoMonitoramento();
     void telaNovoSalvarExcluir();
+    void telaTodosMostraALinhaDaLista();
     void telaExameEMonitoramento();
     void telaIdadeENascimento();
     void telaProvedoresOferecidos();
@@ -667,6 +669,32 @@ void TstRequisicao::telaNovoSalvarExcluir()
     QCOMPARE(m_msgs.textos(), QStringList{"Deseja excluir o Exame Nº 000123?"});
     QCOMPARE(conta("select count(*) from CadPac"), 0);
     QCOMPARE(conta("select count(*) from hiscolo"), 0);
+    tela->close();
+}
+
+void TstRequisicao::telaTodosMostraALinhaDaLista()
+{
+    // after "Todos" or a search the fields show the highlighted row, not the
+    // exam the requisition table happened to stand on
+    R::Tela t = telaValida();
+    novo(4, t);
+    QVERIFY(R::gravar(*m_dm, 4, t).ok());
+    t.numExame = "000124";
+    novo(4, t);
+    QVERIFY(R::gravar(*m_dm, 4, t).ok());
+    auto tela = abreTela(4);
+    QVERIFY(tela);
+    QCOMPARE(tela->DBEdt_NUM_EXAME->text(), QString("000123"));
+    for (const QString& pesquisa : {QString(), QString("MARIA")}) {
+        QVERIFY(m_dm->Tbl_cadpac->locate({"C_EXAME"}, {"000124"}));
+        QCOMPARE(tela->DBEdt_NUM_EXAME->text(), QString("000124"));
+        if (pesquisa.isEmpty())
+            tela->Btn_todos->click();
+        else
+            tela->Edt_pesq_ups->setText(pesquisa);
+        QCOMPARE(tela->DBEdt_NUM_EXAME->text(), QString("000123"));
+        QCOMPARE(m_dm->TBL_histocolo->fieldByName("C_EXAME").asString(), QString("000123"));
+    }
     tela->close();
 }
 

@@ -139,6 +139,7 @@ void TstUnidSaude::salvar_data()
     const QString sp = seisAlternativoSP();
     const QString completo = ups("200001");
 
+    // the name is typed in any case and kept in upper case
     QTest::newRow("completo") << "RJ" << completo << "posto central" << -1 << "" << "" << completo;
     QTest::newRow("quatro digitos com zeros a esquerda")
         << "RJ" << quatro.right(4) << "POSTO" << -1 << "" << "" << quatro;
@@ -192,7 +193,7 @@ void TstUnidSaude::salvar()
         QCOMPARE(t->barraStatus()->mode(), QStringLiteral("Modo de Consulta"));
         QCOMPARE(conta(), 4);
         QVERIFY(m_dm->TBL_unidsaude->findKey({codigoFinal}));
-        QCOMPARE(m_dm->TBL_unidsaude->fieldByName("C_US_NOME").asString(), nome);
+        QCOMPARE(m_dm->TBL_unidsaude->fieldByName("C_US_NOME").asString(), nome.toUpper());
         return;
     }
     QCOMPARE(m_msgs.entries.size(), 1);
@@ -202,7 +203,7 @@ void TstUnidSaude::salvar()
     // the unit being added survives
     QCOMPARE(t->modo(), TelaCadastro::Modo::Inclusao);
     QCOMPARE(m_dm->TBL_unidsaude->state(), db::Dataset::State::Insert);
-    QCOMPARE(t->DBEdit2->text(), nome);
+    QCOMPARE(t->DBEdit2->text(), nome.toUpper());
     QCOMPARE(conta(), 3);
 }
 
