@@ -2,18 +2,13 @@
 #include "reports/MedidaLaudo.h"
 
 #include "data/DataModule.h"
-#include "data/Database.h"
-#include "data/Dataset.h"
 #include "print/DataSource.h"
 #include "print/Letterhead.h"
 #include "print/ReportEngine.h"
 #include "reports/LaudosColo.h"
-#include "widgets/EditMask.h"
+#include "reports/LeituraLaudo.h"
 
-#include <QDate>
 #include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <cmath>
 
@@ -201,85 +196,16 @@ QString receptor(const QString& c)
 
 // ------------------------------------------------------------------ gathering
 
-namespace {
-
-// One row by key; nothing when a key value is empty or no row matches.
-QHash<QString, QString> linha(db::Database& base, const QString& sql, const db::Params& params)
-{
-    QHash<QString, QString> h;
-    for (const auto& p : params)
-        if (p.second.toString().trimmed().isEmpty())
-            return h;
-    QSqlQuery q = base.select(sql, params);
-    if (!q.next())
-        return h;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        h.insert(rec.fieldName(i).toUpper(), q.value(i).isNull() ? QString() : q.value(i).toString());
-    return h;
-}
-
-QString data(const QString& iso)
-{
-    const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-} // namespace
-
 QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const QString& tipo)
 {
-    db::Database& base = dm.DBS_Zentra();
-    const db::Params chave{{QStringLiteral(":u"), ups}, {QStringLiteral(":e"), exame}, {QStringLiteral(":t"), tipo}};
-    const auto pac = linha(base, QStringLiteral("select * from CadPac where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"),
-                           chave);
-    const auto res = linha(base, QStringLiteral("select * from ANMVD where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"),
-                           chave);
-    const auto lab = linha(base, QStringLiteral("select * from CadLab where C_US_UPS = :u"), {{QStringLiteral(":u"), ups}});
-    const auto pat = linha(base, QStringLiteral("select * from CadPat where C_PAT_CIC = :c"),
-                           {{QStringLiteral(":c"), res.value(QStringLiteral("C_PAT_CIC"))}});
-    const auto municipio = [&base](const QString& ibge) {
-        return linha(base, QStringLiteral("select C_NOME from Municip where C_IBGE = :i"), {{QStringLiteral(":i"), ibge}})
-            .value(QStringLiteral("C_NOME"));
-    };
-    const auto uf = [&base](const QString& cuf) {
-        return linha(base, QStringLiteral("select C_UF from Estado where C_CUF = :c"), {{QStringLiteral(":c"), cuf}})
-            .value(QStringLiteral("C_UF"));
-    };
+    // this laudo reads the zone code as it is stored
+    const laudo::Leitura l(dm, QStringLiteral("ANMVD"), ups, exame, tipo, {.zona = false});
+    QVariantMap m = l.comum();
+    m[QStringLiteral("res.C_ANA_PRON")] = l.campo(QStringLiteral("C_ANA_PRON"));
+    m[QStringLiteral("res.D_ANA_EXAME")] = laudo::data(l.campo(QStringLiteral("D_ANA_EXAME")));
+    m[QStringLiteral("res.D_ANA_DTREC")] = laudo::data(l.campo(QStringLiteral("D_ANA_DTREC")));
 
-    QVariantMap m;
-    m[QStringLiteral("encontrado")] = !res.isEmpty();
-    m[QStringLiteral("res.C_US_NOME")] = res.value(QStringLiteral("C_US_NOME"));
-    m[QStringLiteral("res.C_EXAME")] = res.value(QStringLiteral("C_EXAME"));
-    m[QStringLiteral("res.C_ANA_PRON")] = res.value(QStringLiteral("C_ANA_PRON"));
-    m[QStringLiteral("res.D_ANA_EXAME")] = data(res.value(QStringLiteral("D_ANA_EXAME")));
-    m[QStringLiteral("res.D_ANA_DTREC")] = data(res.value(QStringLiteral("D_ANA_DTREC")));
-    m[QStringLiteral("res.D_LIBERA")] = data(res.value(QStringLiteral("D_LIBERA")));
-    m[QStringLiteral("res.MUNICIPIO")] = municipio(res.value(QStringLiteral("C_US_IBGE")));
-    m[QStringLiteral("res.UF")] = uf(res.value(QStringLiteral("C_US_UF")));
-
-    for (const char* c : {"C_ID_NOME", "C_ID_NOMEMAE", "C_ID_IDAD", "C_ID_ENDERECO", "C_ID_NUMERO", "C_ID_BAIRRO",
-                          "C_ID_FONE", "C_ID_REFE"})
-        m[QStringLiteral("pac.") + QLatin1String(c)] = pac.value(QLatin1String(c));
-    m[QStringLiteral("pac.D_ID_DTNASC")] = data(pac.value(QStringLiteral("D_ID_DTNASC")));
-    m[QStringLiteral("pac.MUNICIPIO")] = municipio(pac.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("pac.UF")] = uf(pac.value(QStringLiteral("C_ID_UF")));
-    const QString zona = pac.value(QStringLiteral("C_ID_ZONA"));
-    m[QStringLiteral("pac.ZONA")] = zona == QLatin1String("1")   ? QStringLiteral("Urbana")
-                                    : zona == QLatin1String("2") ? QStringLiteral("Rural")
-                                                                 : QString();
-
-    m[QStringLiteral("lab.C_US_NOME")] = lab.value(QStringLiteral("C_US_NOME"));
-    const QString cgc = lab.value(QStringLiteral("C_US_CGC"));
-    m[QStringLiteral("lab.CNPJ")] = cgc.isEmpty() ? QString() : EditMask(QStringLiteral("99.999.999/9999-99;0")).format(cgc);
-    m[QStringLiteral("lab.MUNICIPIO")] = municipio(lab.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("lab.UF")] = uf(lab.value(QStringLiteral("C_US_UF")));
-
-    m[QStringLiteral("pat.C_PAT_NOME")] = pat.value(QStringLiteral("C_PAT_NOME"));
-    m[QStringLiteral("pat.C_PAT_CONS")] = pat.value(QStringLiteral("C_PAT_CONS"));
-    m[QStringLiteral("pat.UF")] = uf(pat.value(QStringLiteral("C_PAT_UF")));
-
-    const Registro r = [&res](const QString& campo) { return res.value(campo.toUpper()); };
+    const Registro r = [&l](const QString& campo) { return l.campo(campo); };
     m[QStringLiteral("txt.PROCEDIMENTO")] = procedimento(r(QStringLiteral("C_RES_PROC")));
     m[QStringLiteral("txt.ADEQUACAO")] = adequacao(r(QStringLiteral("C_MAC_ADEQ")));
     m[QStringLiteral("txt.POR")] = r(QStringLiteral("C_MAC_ADEQ")).trimmed() == QLatin1String("1");
@@ -306,16 +232,7 @@ QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const 
     return m;
 }
 
-QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm)
-{
-    QList<QVariantMap> linhas;
-    db::Query& q = *dm.Qry_laudo;
-    if (!q.active())
-        return linhas;
-    for (q.first(); !q.eof(); q.next())
-        linhas << ler(dm, q.field(0).asString(), q.field(1).asString(), q.field(2).asString());
-    return linhas;
-}
+QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm) { return laudo::lerConsulta(dm, &ler); }
 
 } // namespace laudoAnatoMama
 

@@ -2,11 +2,11 @@
 #include "reports/MedidaLaudo.h"
 
 #include "data/DataModule.h"
-#include "data/Dataset.h"
 #include "print/DataSource.h"
 #include "print/Letterhead.h"
 #include "print/ReportEngine.h"
 #include "reports/DadosLaudo.h"
+#include "reports/LeituraLaudo.h"
 
 namespace zentra {
 
@@ -361,16 +361,7 @@ print::Letterhead laudo::cabecalho(TDm_ZENTRA& dm, const QString& titulo)
     return h;
 }
 
-QList<QVariantMap> laudo::lerConsulta(TDm_ZENTRA& dm)
-{
-    QList<QVariantMap> linhas;
-    db::Query& q = *dm.Qry_laudo;
-    if (!q.active())
-        return linhas;
-    for (q.first(); !q.eof(); q.next())
-        linhas << laudo::ler(dm, q.field(0).asString(), q.field(1).asString(), q.field(2).asString());
-    return linhas;
-}
+QList<QVariantMap> laudo::lerConsulta(TDm_ZENTRA& dm) { return lerConsulta(dm, &laudo::ler); }
 
 print::PageModel TFrm_rpt_rel_Laudo_cito_vorel::gerar(TDm_ZENTRA& dm) { return gerar(dm, laudo::lerConsulta(dm)); }
 
