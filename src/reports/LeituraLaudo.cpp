@@ -88,7 +88,8 @@ QVariantMap Leitura::comum() const
 
     m[QStringLiteral("lab.C_US_NOME")] = m_lab.value(QStringLiteral("C_US_NOME"));
     const QString cgc = m_lab.value(QStringLiteral("C_US_CGC"));
-    m[QStringLiteral("lab.CNPJ")] = cgc.isEmpty() ? QString() : EditMask(QStringLiteral("99.999.999/9999-99;0")).format(cgc);
+    m[QStringLiteral("lab.CNPJ")] =
+        cgc.isEmpty() ? QString() : EditMask(QStringLiteral("99.999.999/9999-99;0")).format(cgc);
     m[QStringLiteral("lab.MUNICIPIO")] = municipio(m_lab.value(QStringLiteral("C_IBGE")));
     m[QStringLiteral("lab.UF")] = uf(m_lab.value(QStringLiteral("C_US_UF")));
 

@@ -57,7 +57,8 @@ private:
 
 // The laudos of the rows of Qry_laudo (laboratory code, exam number, exam
 // type in its first columns), each gathered with `ler`.
-using Leitor = std::function<QVariantMap(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const QString& tipo)>;
+using Leitor =
+    std::function<QVariantMap(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const QString& tipo)>;
 QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm, const Leitor& ler);
 
 } // namespace zentra::laudo
