@@ -2,11 +2,9 @@
 
 #include "data/DataModule.h"
 #include "data/Database.h"
-#include "widgets/EditMask.h"
+#include "reports/LeituraLaudo.h"
 
-#include <QDate>
 #include <QHash>
-#include <QSqlRecord>
 
 namespace zentra::laudo {
 
@@ -233,94 +231,22 @@ QString margens(const Registro& r)
 
 // ------------------------------------------------------------------ gathering
 
-namespace {
-
-// One row by key, its values as text by upper-case field name; empty when absent.
-QHash<QString, QString> linha(db::Database& base, const QString& sql, const db::Params& params)
-{
-    QHash<QString, QString> h;
-    if (params.isEmpty())
-        return h;
-    for (const auto& p : params)
-        if (p.second.toString().isEmpty())
-            return h;
-    QSqlQuery q = base.select(sql, params);
-    if (!q.next())
-        return h;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        h.insert(rec.fieldName(i).toUpper(), q.value(i).isNull() ? QString() : q.value(i).toString());
-    return h;
-}
-
-QString data(const QString& iso)
-{
-    const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-} // namespace
-
 QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const QString& tipo)
 {
-    db::Database& base = dm.DBS_Zentra();
-    const db::Params chave{{QStringLiteral(":u"), ups}, {QStringLiteral(":e"), exame}, {QStringLiteral(":t"), tipo}};
     const bool histo = tipo == QLatin1String("4");
     const QString px = histo ? QStringLiteral("ANA") : QStringLiteral("CIT");
-    const auto pac = linha(base, QStringLiteral("select * from CadPac where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"),
-                           chave);
-    const auto res = linha(base,
-                           QStringLiteral("select * from %1 where C_UPS = :u and C_EXAME = :e and C_TIPO = :t")
-                               .arg(histo ? QStringLiteral("Hiscolo") : QStringLiteral("Citcolo")),
-                           chave);
-    const auto lab = linha(base, QStringLiteral("select * from CadLab where C_US_UPS = :u"), {{QStringLiteral(":u"), ups}});
-    const auto pat = linha(base, QStringLiteral("select * from CadPat where C_PAT_CIC = :c"),
-                           {{QStringLiteral(":c"), res.value(QStringLiteral("C_PAT_CIC"))}});
-    const auto municipio = [&base](const QString& ibge) {
-        return linha(base, QStringLiteral("select C_NOME from Municip where C_IBGE = :i"), {{QStringLiteral(":i"), ibge}})
-            .value(QStringLiteral("C_NOME"));
-    };
-    const auto uf = [&base](const QString& cuf) {
-        return linha(base, QStringLiteral("select C_UF from Estado where C_CUF = :c"), {{QStringLiteral(":c"), cuf}})
-            .value(QStringLiteral("C_UF"));
-    };
+    // these laudos look up a key of blanks and read the zone code as it is stored
+    const Leitura l(dm, histo ? QStringLiteral("Hiscolo") : QStringLiteral("Citcolo"), ups, exame, tipo,
+                    {.chaves = false, .zona = false});
+    QVariantMap m = l.comum();
+    m[QStringLiteral("res.PRONTUARIO")] = l.campo(QStringLiteral("C_%1_PRON").arg(px));
+    m[QStringLiteral("res.COLETA")] = data(l.campo(QStringLiteral("D_%1_EXAME").arg(px)));
+    m[QStringLiteral("res.RECEBIMENTO")] = data(l.campo(QStringLiteral("D_%1_DTREC").arg(px)));
 
-    QVariantMap m;
-    m[QStringLiteral("res.C_US_NOME")] = res.value(QStringLiteral("C_US_NOME"));
-    m[QStringLiteral("res.C_EXAME")] = res.value(QStringLiteral("C_EXAME"));
-    m[QStringLiteral("res.PRONTUARIO")] = res.value(QStringLiteral("C_%1_PRON").arg(px));
-    m[QStringLiteral("res.COLETA")] = data(res.value(QStringLiteral("D_%1_EXAME").arg(px)));
-    m[QStringLiteral("res.RECEBIMENTO")] = data(res.value(QStringLiteral("D_%1_DTREC").arg(px)));
-    m[QStringLiteral("res.D_LIBERA")] = data(res.value(QStringLiteral("D_LIBERA")));
-    m[QStringLiteral("res.MUNICIPIO")] = municipio(res.value(QStringLiteral("C_US_IBGE")));
-    m[QStringLiteral("res.UF")] = uf(res.value(QStringLiteral("C_US_UF")));
+    m[QStringLiteral("cfg.VERSAO")] = dm.DBS_Zentra().scalar(QStringLiteral("select C_CFG_VER from CFGCAM")).toString();
+    m[QStringLiteral("cfg.UF")] = l.uf(dm.estado.Cfg_UF);
 
-    for (const char* c : {"C_ID_NOME", "C_ID_NOMEMAE", "C_ID_IDAD", "C_ID_ENDERECO", "C_ID_NUMERO", "C_ID_BAIRRO",
-                          "C_ID_FONE", "C_ID_REFE"})
-        m[QStringLiteral("pac.") + QLatin1String(c)] = pac.value(QLatin1String(c));
-    m[QStringLiteral("pac.D_ID_DTNASC")] = data(pac.value(QStringLiteral("D_ID_DTNASC")));
-    m[QStringLiteral("pac.MUNICIPIO")] = municipio(pac.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("pac.UF")] = uf(pac.value(QStringLiteral("C_ID_UF")));
-    const QString zona = pac.value(QStringLiteral("C_ID_ZONA"));
-    m[QStringLiteral("pac.ZONA")] = zona == QLatin1String("1")   ? QStringLiteral("Urbana")
-                                    : zona == QLatin1String("2") ? QStringLiteral("Rural")
-                                                                 : QString();
-
-    m[QStringLiteral("lab.C_US_NOME")] = lab.value(QStringLiteral("C_US_NOME"));
-    const QString cgc = lab.value(QStringLiteral("C_US_CGC"));
-    m[QStringLiteral("lab.CNPJ")] = cgc.isEmpty() ? QString() : EditMask(QStringLiteral("99.999.999/9999-99;0")).format(cgc);
-    m[QStringLiteral("lab.MUNICIPIO")] = municipio(lab.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("lab.UF")] = uf(lab.value(QStringLiteral("C_US_UF")));
-
-    m[QStringLiteral("pat.C_PAT_NOME")] = pat.value(QStringLiteral("C_PAT_NOME"));
-    m[QStringLiteral("pat.C_PAT_CONS")] = pat.value(QStringLiteral("C_PAT_CONS"));
-    m[QStringLiteral("pat.UF")] = uf(pat.value(QStringLiteral("C_PAT_UF")));
-
-    m[QStringLiteral("cfg.VERSAO")] = base.scalar(QStringLiteral("select C_CFG_VER from CFGCAM")).toString();
-    m[QStringLiteral("cfg.UF")] = uf(dm.estado.Cfg_UF);
-
-    const Registro r = [&res](const QString& campo) { return res.value(campo.toUpper()); };
-    m[QStringLiteral("encontrado")] = !res.isEmpty();
+    const Registro r = [&l](const QString& campo) { return l.campo(campo); };
     if (!histo) {
         m[QStringLiteral("txt.ADEQUACAO")] = adequacao(r);
         m[QStringLiteral("txt.CONCLUSAO")] = imprimeConclusao(r);

@@ -1,27 +1,11 @@
 #include "reports/LaudoAnatoMama.h"
-#include "reports/MedidaLaudo.h"
 
-#include "data/DataModule.h"
-#include "data/Database.h"
-#include "data/Dataset.h"
-#include "print/DataSource.h"
 #include "print/Letterhead.h"
-#include "print/ReportEngine.h"
+#include "reports/EscritaLaudo.h"
 #include "reports/LaudosColo.h"
-#include "widgets/EditMask.h"
-
-#include <QDate>
-#include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include <cmath>
+#include "reports/LeituraLaudo.h"
 
 namespace zentra {
-
-using print::Band;
-using print::BandPrint;
-using print::Element;
 
 namespace laudoAnatoMama {
 
@@ -201,85 +185,16 @@ QString receptor(const QString& c)
 
 // ------------------------------------------------------------------ gathering
 
-namespace {
-
-// One row by key; nothing when a key value is empty or no row matches.
-QHash<QString, QString> linha(db::Database& base, const QString& sql, const db::Params& params)
-{
-    QHash<QString, QString> h;
-    for (const auto& p : params)
-        if (p.second.toString().trimmed().isEmpty())
-            return h;
-    QSqlQuery q = base.select(sql, params);
-    if (!q.next())
-        return h;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        h.insert(rec.fieldName(i).toUpper(), q.value(i).isNull() ? QString() : q.value(i).toString());
-    return h;
-}
-
-QString data(const QString& iso)
-{
-    const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-} // namespace
-
 QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const QString& tipo)
 {
-    db::Database& base = dm.DBS_Zentra();
-    const db::Params chave{{QStringLiteral(":u"), ups}, {QStringLiteral(":e"), exame}, {QStringLiteral(":t"), tipo}};
-    const auto pac = linha(base, QStringLiteral("select * from CadPac where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"),
-                           chave);
-    const auto res = linha(base, QStringLiteral("select * from ANMVD where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"),
-                           chave);
-    const auto lab = linha(base, QStringLiteral("select * from CadLab where C_US_UPS = :u"), {{QStringLiteral(":u"), ups}});
-    const auto pat = linha(base, QStringLiteral("select * from CadPat where C_PAT_CIC = :c"),
-                           {{QStringLiteral(":c"), res.value(QStringLiteral("C_PAT_CIC"))}});
-    const auto municipio = [&base](const QString& ibge) {
-        return linha(base, QStringLiteral("select C_NOME from Municip where C_IBGE = :i"), {{QStringLiteral(":i"), ibge}})
-            .value(QStringLiteral("C_NOME"));
-    };
-    const auto uf = [&base](const QString& cuf) {
-        return linha(base, QStringLiteral("select C_UF from Estado where C_CUF = :c"), {{QStringLiteral(":c"), cuf}})
-            .value(QStringLiteral("C_UF"));
-    };
+    // this laudo reads the zone code as it is stored
+    const laudo::Leitura l(dm, QStringLiteral("ANMVD"), ups, exame, tipo, {.zona = false});
+    QVariantMap m = l.comum();
+    m[QStringLiteral("res.C_ANA_PRON")] = l.campo(QStringLiteral("C_ANA_PRON"));
+    m[QStringLiteral("res.D_ANA_EXAME")] = laudo::data(l.campo(QStringLiteral("D_ANA_EXAME")));
+    m[QStringLiteral("res.D_ANA_DTREC")] = laudo::data(l.campo(QStringLiteral("D_ANA_DTREC")));
 
-    QVariantMap m;
-    m[QStringLiteral("encontrado")] = !res.isEmpty();
-    m[QStringLiteral("res.C_US_NOME")] = res.value(QStringLiteral("C_US_NOME"));
-    m[QStringLiteral("res.C_EXAME")] = res.value(QStringLiteral("C_EXAME"));
-    m[QStringLiteral("res.C_ANA_PRON")] = res.value(QStringLiteral("C_ANA_PRON"));
-    m[QStringLiteral("res.D_ANA_EXAME")] = data(res.value(QStringLiteral("D_ANA_EXAME")));
-    m[QStringLiteral("res.D_ANA_DTREC")] = data(res.value(QStringLiteral("D_ANA_DTREC")));
-    m[QStringLiteral("res.D_LIBERA")] = data(res.value(QStringLiteral("D_LIBERA")));
-    m[QStringLiteral("res.MUNICIPIO")] = municipio(res.value(QStringLiteral("C_US_IBGE")));
-    m[QStringLiteral("res.UF")] = uf(res.value(QStringLiteral("C_US_UF")));
-
-    for (const char* c : {"C_ID_NOME", "C_ID_NOMEMAE", "C_ID_IDAD", "C_ID_ENDERECO", "C_ID_NUMERO", "C_ID_BAIRRO",
-                          "C_ID_FONE", "C_ID_REFE"})
-        m[QStringLiteral("pac.") + QLatin1String(c)] = pac.value(QLatin1String(c));
-    m[QStringLiteral("pac.D_ID_DTNASC")] = data(pac.value(QStringLiteral("D_ID_DTNASC")));
-    m[QStringLiteral("pac.MUNICIPIO")] = municipio(pac.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("pac.UF")] = uf(pac.value(QStringLiteral("C_ID_UF")));
-    const QString zona = pac.value(QStringLiteral("C_ID_ZONA"));
-    m[QStringLiteral("pac.ZONA")] = zona == QLatin1String("1")   ? QStringLiteral("Urbana")
-                                    : zona == QLatin1String("2") ? QStringLiteral("Rural")
-                                                                 : QString();
-
-    m[QStringLiteral("lab.C_US_NOME")] = lab.value(QStringLiteral("C_US_NOME"));
-    const QString cgc = lab.value(QStringLiteral("C_US_CGC"));
-    m[QStringLiteral("lab.CNPJ")] = cgc.isEmpty() ? QString() : EditMask(QStringLiteral("99.999.999/9999-99;0")).format(cgc);
-    m[QStringLiteral("lab.MUNICIPIO")] = municipio(lab.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("lab.UF")] = uf(lab.value(QStringLiteral("C_US_UF")));
-
-    m[QStringLiteral("pat.C_PAT_NOME")] = pat.value(QStringLiteral("C_PAT_NOME"));
-    m[QStringLiteral("pat.C_PAT_CONS")] = pat.value(QStringLiteral("C_PAT_CONS"));
-    m[QStringLiteral("pat.UF")] = uf(pat.value(QStringLiteral("C_PAT_UF")));
-
-    const Registro r = [&res](const QString& campo) { return res.value(campo.toUpper()); };
+    const Registro r = [&l](const QString& campo) { return l.campo(campo); };
     m[QStringLiteral("txt.PROCEDIMENTO")] = procedimento(r(QStringLiteral("C_RES_PROC")));
     m[QStringLiteral("txt.ADEQUACAO")] = adequacao(r(QStringLiteral("C_MAC_ADEQ")));
     m[QStringLiteral("txt.POR")] = r(QStringLiteral("C_MAC_ADEQ")).trimmed() == QLatin1String("1");
@@ -306,16 +221,7 @@ QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const 
     return m;
 }
 
-QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm)
-{
-    QList<QVariantMap> linhas;
-    db::Query& q = *dm.Qry_laudo;
-    if (!q.active())
-        return linhas;
-    for (q.first(); !q.eof(); q.next())
-        linhas << ler(dm, q.field(0).asString(), q.field(1).asString(), q.field(2).asString());
-    return linhas;
-}
+QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm) { return laudo::lerConsulta(dm, &ler); }
 
 } // namespace laudoAnatoMama
 
@@ -323,121 +229,63 @@ QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm)
 
 namespace {
 
-constexpr double kLinha = 4.6;  // mm between lines
-constexpr double kRotuloPt = 8; // labels
-constexpr double kValorPt = 9;  // values
+using laudo::EscritaLaudo;
+using laudo::kLinha;
+using laudo::kRotuloPt;
+
 constexpr double kAlturaLaudo = 228; // more than half the A4 body: one laudo per page
-constexpr Qt::Alignment kBase = Qt::AlignLeft | Qt::AlignBottom;
 
-using laudo::fonte;
-double medida(const QString& texto, double pt, bool negrito) { return laudo::largura(texto, pt, negrito); }
+// The texts stand on the foot of their line; a pair's label is named
+// "rot.<key>" and its value keeps 1 mm free at its right.
+const laudo::Estilo kEstilo{.alinhamento = laudo::kBase, .folgaRotulo = 1.5, .folgaValor = 1, .nomeiaRotulos = true};
 
-// Writes the laudo into the detail band: labels with their values on the
-// same line, framed sections, and texts that flow down the page.
-class Pagina {
-public:
-    Pagina(BandPrint& p, double largura) : m_p(p), m_w(largura) {}
+// A heading line, then the value of `chave` flowing under it (at most
+// `maxLinhas` lines); nothing when it is blank or would reach `limite`.
+// Answers the y under it.
+double bloco(EscritaLaudo& e, double y, const QString& rotulo, const QString& chave, int maxLinhas, double limite)
+{
+    const QString valor = e.valor(chave);
+    if (valor.trimmed().isEmpty())
+        return y;
+    const double larg = e.w() - 8;
+    const int n = e.linhas(valor, larg, {.maxLinhas = maxLinhas, .folga = 2, .pulaVazias = false});
+    if (y + kLinha + n * kLinha > limite)
+        return y; // never over the signature
+    e.texto(QRectF(2, y, e.w() - 4, kLinha), rotulo, kRotuloPt, true, QStringLiteral("rot.") + chave);
+    y += kLinha;
+    e.bloco(6, y, larg, n, valor, chave);
+    return y + n * kLinha + 1;
+}
 
-    Element& texto(const QRectF& r, const QString& t, double pt, bool negrito, const QString& nome = {})
-    {
-        Element e;
-        e.kind = Element::Kind::Text;
-        e.rect = r;
-        e.text = t;
-        e.name = nome;
-        e.style.pointSize = pt;
-        e.style.bold = negrito;
-        e.style.alignment = kBase;
-        m_p.elements().push_back(e);
-        return m_p.elements().back();
-    }
-    // "Rótulo:" and the value named `campo` of the row, in `w` mm from x (0: to the right edge).
-    void par(double x, double y, const QString& rotulo, const QString& campo, double w = 0)
-    {
-        const double lr = medida(rotulo, kRotuloPt, true) + 1.5;
-        const double total = w > 0 ? w : m_w - x;
-        texto(QRectF(x, y, lr, kLinha), rotulo, kRotuloPt, true, QStringLiteral("rot.") + campo);
-        texto(QRectF(x + lr, y, std::max(total - lr - 1, 2.0), kLinha), m_p.text(campo), kValorPt, false, campo);
-    }
-    void secao(double y, double h, const QString& titulo)
-    {
-        Element e;
-        e.kind = Element::Kind::Rect;
-        e.rect = QRectF(0, y, m_w, h);
-        e.penWidth = 0.25;
-        m_p.elements().push_back(e);
-        texto(QRectF(1.5, y + 0.5, m_w - 3, kLinha), titulo, kRotuloPt, true).style.color = QColor(60, 60, 60);
-    }
-    // A heading line, then the value flowing under it (at most `maxLinhas` lines).
-    double bloco(double y, const QString& rotulo, const QString& campo, int maxLinhas, double limite)
-    {
-        const QString valor = m_p.text(campo);
-        if (valor.trimmed().isEmpty())
-            return y;
-        const double larg = m_w - 8;
-        int n = 0;
-        for (const QString& par : valor.split(QLatin1Char('\n')))
-            n += std::max(1, int(std::ceil(medida(par, kValorPt, false) / (larg - 2))));
-        n = std::clamp(n, 1, maxLinhas);
-        if (y + kLinha + n * kLinha > limite)
-            return y; // never over the signature
-        texto(QRectF(2, y, m_w - 4, kLinha), rotulo, kRotuloPt, true, QStringLiteral("rot.") + campo);
-        y += kLinha;
-        Element& e = texto(QRectF(6, y, larg, n * kLinha), valor, kValorPt, false, campo);
-        e.style.wordWrap = true;
-        e.style.alignment = Qt::AlignLeft | Qt::AlignTop;
-        return y + n * kLinha + 1;
-    }
-    double w() const { return m_w; }
-
-private:
-    BandPrint& m_p;
-    double m_w;
-};
-
-double identificacao(Pagina& e)
+double identificacao(EscritaLaudo& e)
 {
     const double w = e.w();
-    double y = 0;
-    e.secao(y, 3 * kLinha + 2, QStringLiteral("UNIDADE DE SAÚDE"));
-    y += kLinha + 0.5;
-    e.par(2, y, QStringLiteral("Unidade de Saúde:"), QStringLiteral("res.C_US_NOME"), w - 54);
-    e.par(w - 50, y, QStringLiteral("Data da Coleta:"), QStringLiteral("res.D_ANA_EXAME"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("res.MUNICIPIO"), 66);
-    e.par(70, y, QStringLiteral("UF:"), QStringLiteral("res.UF"), 14);
-    e.par(86, y, QStringLiteral("Nº'do Exame:"), QStringLiteral("res.C_EXAME"), 48);
-    e.par(w - 54, y, QStringLiteral("Nº do Prontuário:"), QStringLiteral("res.C_ANA_PRON"));
+    double y = e.secao(0, QStringLiteral("UNIDADE DE SAÚDE"),
+                       {{{2, "Unidade de Saúde:", "res.C_US_NOME", w - 54}, {w - 50, "Data da Coleta:", "res.D_ANA_EXAME"}},
+                        {{2, "Município:", "res.MUNICIPIO", 66},
+                         {70, "UF:", "res.UF", 14},
+                         {86, "Nº'do Exame:", "res.C_EXAME", 48},
+                         {w - 54, "Nº do Prontuário:", "res.C_ANA_PRON"}}});
     y += kLinha + 3;
-
-    e.secao(y, 6 * kLinha + 2, QStringLiteral("PACIENTE"));
-    y += kLinha + 0.5;
-    e.par(2, y, QStringLiteral("Nome:"), QStringLiteral("pac.C_ID_NOME"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Mãe:"), QStringLiteral("pac.C_ID_NOMEMAE"), w - 82);
-    e.par(w - 78, y, QStringLiteral("Data de nascimento:"), QStringLiteral("pac.D_ID_DTNASC"), 56);
-    e.par(w - 20, y, QStringLiteral("Idade:"), QStringLiteral("pac.C_ID_IDAD"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Endereço:"), QStringLiteral("pac.C_ID_ENDERECO"), 98);
-    e.par(102, y, QStringLiteral("Número:"), QStringLiteral("pac.C_ID_NUMERO"), 28);
-    e.par(132, y, QStringLiteral("Bairro:"), QStringLiteral("pac.C_ID_BAIRRO"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("pac.MUNICIPIO"), 66);
-    e.par(70, y, QStringLiteral("UF:"), QStringLiteral("pac.UF"), 14);
-    e.par(86, y, QStringLiteral("Telefone:"), QStringLiteral("pac.C_ID_FONE"), 54);
-    e.par(w - 46, y, QStringLiteral("Zona:"), QStringLiteral("pac.ZONA"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Ponto Referência:"), QStringLiteral("pac.C_ID_REFE"));
+    y = e.secao(y, QStringLiteral("PACIENTE"),
+                {{{2, "Nome:", "pac.C_ID_NOME"}},
+                 {{2, "Mãe:", "pac.C_ID_NOMEMAE", w - 82},
+                  {w - 78, "Data de nascimento:", "pac.D_ID_DTNASC", 56},
+                  {w - 20, "Idade:", "pac.C_ID_IDAD"}},
+                 {{2, "Endereço:", "pac.C_ID_ENDERECO", 98},
+                  {102, "Número:", "pac.C_ID_NUMERO", 28},
+                  {132, "Bairro:", "pac.C_ID_BAIRRO"}},
+                 {{2, "Município:", "pac.MUNICIPIO", 66},
+                  {70, "UF:", "pac.UF", 14},
+                  {86, "Telefone:", "pac.C_ID_FONE", 54},
+                  {w - 46, "Zona:", "pac.ZONA"}},
+                 {{2, "Ponto Referência:", "pac.C_ID_REFE"}}});
     y += kLinha + 3;
-
-    e.secao(y, 3 * kLinha + 2, QStringLiteral("LABORATÓRIO"));
-    y += kLinha + 0.5;
-    e.par(2, y, QStringLiteral("Laboratório:"), QStringLiteral("lab.C_US_NOME"), w - 62);
-    e.par(w - 58, y, QStringLiteral("CNPJ:"), QStringLiteral("lab.CNPJ"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("lab.MUNICIPIO"), 66);
-    e.par(70, y, QStringLiteral("UF:"), QStringLiteral("lab.UF"), 14);
-    e.par(w - 62, y, QStringLiteral("Data do Recebimento:"), QStringLiteral("res.D_ANA_DTREC"));
+    y = e.secao(y, QStringLiteral("LABORATÓRIO"),
+                {{{2, "Laboratório:", "lab.C_US_NOME", w - 62}, {w - 58, "CNPJ:", "lab.CNPJ"}},
+                 {{2, "Município:", "lab.MUNICIPIO", 66},
+                  {70, "UF:", "lab.UF", 14},
+                  {w - 62, "Data do Recebimento:", "res.D_ANA_DTREC"}}});
     y += kLinha + 4;
 
     e.texto(QRectF(0, y, w, 6), QStringLiteral("Resultado do Exame"), 11, true).style.alignment =
@@ -445,57 +293,34 @@ double identificacao(Pagina& e)
     return y + 7;
 }
 
-void assinatura(Pagina& e, double y)
-{
-    const double w = e.w();
-    e.par(2, y, QStringLiteral("Data da Liberação do laudo:"), QStringLiteral("res.D_LIBERA"), 90);
-    y += kLinha + 2;
-    e.texto(QRectF(2, y, 100, kLinha), QStringLiteral("Responsável pelo Resultado"), kRotuloPt, true);
-    y += kLinha;
-    e.par(6, y, QStringLiteral("Nome:"), QStringLiteral("pat.C_PAT_NOME"), w - 8);
-    y += kLinha;
-    e.par(6, y, QStringLiteral("Conselho:"), QStringLiteral("pat.C_PAT_CONS"), 70);
-    e.par(80, y, QStringLiteral("UF:"), QStringLiteral("pat.UF"), 20);
-}
-
 } // namespace
 
 std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat::definicao(const print::Letterhead& cabecalho)
 {
-    auto r = std::make_unique<print::Report>();
-    r->documentTitle = QStringLiteral("Laudo Histopatológico da Mama");
-    r->page.paper = QPageSize::A4;
-    r->page.orientation = QPageLayout::Portrait;
-    r->page.margins = QMarginsF(10, 10, 10, 10);
-    r->font = fonte(kValorPt, false);
-    r->printWhenEmpty = false;
-    print::Letterhead h = cabecalho;
-    h.heading = QStringLiteral("Laudo do Exame de Histopatológico da Mama");
-    h.apply(*r);
-    Band& d = r->detail();
-    d.height = kAlturaLaudo;
-    d.newPageAfter = true;
-    const double w = r->page.bodyRect().width();
-    d.beforePrint = [w](BandPrint& p) {
-        Pagina e(p, w);
+    const laudo::Modelo modelo{.documento = QStringLiteral("Laudo Histopatológico da Mama"),
+                               .titulo = QStringLiteral("Laudo do Exame de Histopatológico da Mama"),
+                               .papel = QPageSize::A4,
+                               .altura = kAlturaLaudo,
+                               .estilo = kEstilo};
+    return laudo::relatorio(cabecalho, modelo, [](EscritaLaudo& e) {
         double y = identificacao(e);
         const double limite = kAlturaLaudo - 24;
 
         e.par(2, y, QStringLiteral("Procedimento Cirurgico:"), QStringLiteral("txt.PROCEDIMENTO"));
         y += kLinha;
         e.par(2, y, QStringLiteral("Adequabilidade do Material:"), QStringLiteral("txt.ADEQUACAO"), 80);
-        if (p.value(QStringLiteral("txt.POR")).toBool())
+        if (e.marcado(QStringLiteral("txt.POR")))
             e.par(84, y, QStringLiteral("Por:"), QStringLiteral("res.C_MAC_DADE"));
         y += kLinha;
-        if (!p.text(QStringLiteral("txt.DOMINANTE")).isEmpty())
+        if (!e.valor(QStringLiteral("txt.DOMINANTE")).isEmpty())
             e.par(2, y, QStringLiteral("Tamanho do tumor Dominante:"), QStringLiteral("txt.DOMINANTE"), 90);
-        if (!p.text(QStringLiteral("txt.SECUNDARIO")).isEmpty())
+        if (!e.valor(QStringLiteral("txt.SECUNDARIO")).isEmpty())
             e.par(96, y, QStringLiteral("Tamanho do tumor Secundário:"), QStringLiteral("txt.SECUNDARIO"));
         y += kLinha + 2;
 
-        y = e.bloco(y, QStringLiteral("Conclusão:"), QStringLiteral("txt.CONCLUSAO"), 4, limite);
-        if (p.value(QStringLiteral("txt.DETALHES")).toBool()) {
-            y = e.bloco(y, QStringLiteral("Aspéctos Histológicos:"), QStringLiteral("txt.ASPECTOS"), 4, limite);
+        y = bloco(e, y, QStringLiteral("Conclusão:"), QStringLiteral("txt.CONCLUSAO"), 4, limite);
+        if (e.marcado(QStringLiteral("txt.DETALHES"))) {
+            y = bloco(e, y, QStringLiteral("Aspéctos Histológicos:"), QStringLiteral("txt.ASPECTOS"), 4, limite);
             if (y + 4 * kLinha < limite) {
                 e.par(2, y, QStringLiteral("Linfonodos:"), QStringLiteral("txt.LINFONODOS"), 62);
                 e.par(66, y, QStringLiteral("Examinados:"), QStringLiteral("txt.EXAMINADOS"), 40);
@@ -511,7 +336,7 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat::definicao(const print::Le
                 e.par(96, y, QStringLiteral("Receptor de Progesterona:"), QStringLiteral("txt.PROGESTERONA"));
                 y += kLinha + 1;
             }
-            if (!p.text(QStringLiteral("txt.OUTROS")).isEmpty() && y + kLinha < limite) {
+            if (!e.valor(QStringLiteral("txt.OUTROS")).isEmpty() && y + kLinha < limite) {
                 e.par(2, y, QStringLiteral("Outros estudos imuno-histoquímicos:"), QStringLiteral("txt.OUTROS"));
                 y += kLinha + 1;
             }
@@ -520,19 +345,21 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat::definicao(const print::Le
             e.par(2, y, QStringLiteral("Observação:"), QStringLiteral("res.C_HIS_OBS"));
             y += kLinha + 2;
         }
-        e.bloco(y, QStringLiteral("Recomendações:"), QStringLiteral("txt.RECOMENDACAO"), 4, limite);
-        assinatura(e, limite + 4);
-    };
-    return r;
+        bloco(e, y, QStringLiteral("Recomendações:"), QStringLiteral("txt.RECOMENDACAO"), 4, limite);
+        // release and the doctor
+        e.assinatura(limite + 4, {.rotuloLiberacao = QStringLiteral("Data da Liberação do laudo:"),
+                                  .rotuloResponsavel = QStringLiteral("Responsável pelo Resultado"),
+                                  .larguraNome = e.w() - 8,
+                                  .larguraConselho = 70,
+                                  .xUF = 80});
+    });
 }
 
 print::PageModel TFrm_rpt_rel_laud_anat::gerar(TDm_ZENTRA& dm) { return gerar(dm, laudoAnatoMama::lerConsulta(dm)); }
 
 print::PageModel TFrm_rpt_rel_laud_anat::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos)
 {
-    const auto r = definicao(laudo::cabecalho(dm, QString()));
-    print::ListSource fonte(laudos);
-    return print::ReportEngine::run(*r, fonte);
+    return laudo::montar(*definicao(laudo::cabecalho(dm, QString())), laudos);
 }
 
 } // namespace zentra

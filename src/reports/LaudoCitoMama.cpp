@@ -1,27 +1,11 @@
 #include "reports/LaudoCitoMama.h"
-#include "reports/MedidaLaudo.h"
 
-#include "data/DataModule.h"
-#include "data/Database.h"
-#include "data/Dataset.h"
-#include "print/DataSource.h"
 #include "print/Letterhead.h"
-#include "print/ReportEngine.h"
+#include "reports/EscritaLaudo.h"
 #include "reports/LaudosColo.h"
-#include "widgets/EditMask.h"
-
-#include <QDate>
-#include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include <cmath>
+#include "reports/LeituraLaudo.h"
 
 namespace zentra {
-
-using print::Band;
-using print::BandPrint;
-using print::Element;
 
 // ------------------------------------------------------------------ texts of the codes
 
@@ -140,84 +124,16 @@ Resultado resultado(const Registro& r)
 
 // ------------------------------------------------------------------ gathering
 
-namespace {
-
-// One row by key: field name (upper case) to text; empty when a key value is
-// empty or nothing matches.
-QHash<QString, QString> linha(db::Database& base, const QString& sql, const db::Params& params)
-{
-    QHash<QString, QString> h;
-    for (const auto& p : params)
-        if (p.second.toString().trimmed().isEmpty())
-            return h;
-    QSqlQuery q = base.select(sql, params);
-    if (!q.next())
-        return h;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        h.insert(rec.fieldName(i).toUpper(), q.value(i).isNull() ? QString() : q.value(i).toString());
-    return h;
-}
-
-QString data(const QString& iso)
-{
-    const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-} // namespace
-
 QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const QString& tipo)
 {
-    db::Database& base = dm.DBS_Zentra();
-    const db::Params chave{{QStringLiteral(":u"), ups}, {QStringLiteral(":e"), exame}, {QStringLiteral(":t"), tipo}};
-    const auto pac = linha(base, QStringLiteral("select * from CadPac where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"),
-                           chave);
-    const auto res = linha(base, QStringLiteral("select * from CIMVD where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"),
-                           chave);
-    const auto lab = linha(base, QStringLiteral("select * from CadLab where C_US_UPS = :u"), {{QStringLiteral(":u"), ups}});
-    const auto pat = linha(base, QStringLiteral("select * from CadPat where C_PAT_CIC = :c"),
-                           {{QStringLiteral(":c"), res.value(QStringLiteral("C_PAT_CIC"))}});
-    const auto municipio = [&base](const QString& ibge) {
-        return linha(base, QStringLiteral("select C_NOME from Municip where C_IBGE = :i"), {{QStringLiteral(":i"), ibge}})
-            .value(QStringLiteral("C_NOME"));
-    };
-    const auto uf = [&base](const QString& cuf) {
-        return linha(base, QStringLiteral("select C_UF from Estado where C_CUF = :c"), {{QStringLiteral(":c"), cuf}})
-            .value(QStringLiteral("C_UF"));
-    };
+    // this laudo prints the patient's texts without their blanks
+    const laudo::Leitura l(dm, QStringLiteral("CIMVD"), ups, exame, tipo, {.paciente = true});
+    QVariantMap m = l.comum();
+    m[QStringLiteral("res.C_CIT_PRON")] = l.campo(QStringLiteral("C_CIT_PRON"));
+    m[QStringLiteral("res.D_CIT_EXAME")] = laudo::data(l.campo(QStringLiteral("D_CIT_EXAME")));
+    m[QStringLiteral("res.D_CIT_DTREC")] = laudo::data(l.campo(QStringLiteral("D_CIT_DTREC")));
 
-    QVariantMap m;
-    m[QStringLiteral("encontrado")] = !res.isEmpty();
-    m[QStringLiteral("res.C_US_NOME")] = res.value(QStringLiteral("C_US_NOME"));
-    m[QStringLiteral("res.C_EXAME")] = res.value(QStringLiteral("C_EXAME"));
-    m[QStringLiteral("res.C_CIT_PRON")] = res.value(QStringLiteral("C_CIT_PRON"));
-    m[QStringLiteral("res.D_CIT_EXAME")] = data(res.value(QStringLiteral("D_CIT_EXAME")));
-    m[QStringLiteral("res.D_CIT_DTREC")] = data(res.value(QStringLiteral("D_CIT_DTREC")));
-    m[QStringLiteral("res.D_LIBERA")] = data(res.value(QStringLiteral("D_LIBERA")));
-    m[QStringLiteral("res.MUNICIPIO")] = municipio(res.value(QStringLiteral("C_US_IBGE")));
-    m[QStringLiteral("res.UF")] = uf(res.value(QStringLiteral("C_US_UF")));
-
-    for (const char* c : {"C_ID_NOME", "C_ID_NOMEMAE", "C_ID_IDAD", "C_ID_ENDERECO", "C_ID_NUMERO", "C_ID_BAIRRO",
-                          "C_ID_FONE", "C_ID_REFE"})
-        m[QStringLiteral("pac.") + QLatin1String(c)] = pac.value(QLatin1String(c)).trimmed();
-    m[QStringLiteral("pac.D_ID_DTNASC")] = data(pac.value(QStringLiteral("D_ID_DTNASC")));
-    m[QStringLiteral("pac.MUNICIPIO")] = municipio(pac.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("pac.UF")] = uf(pac.value(QStringLiteral("C_ID_UF")));
-    m[QStringLiteral("pac.ZONA")] = de(pac.value(QStringLiteral("C_ID_ZONA")), {{"1", "Urbana"}, {"2", "Rural"}});
-
-    m[QStringLiteral("lab.C_US_NOME")] = lab.value(QStringLiteral("C_US_NOME"));
-    const QString cgc = lab.value(QStringLiteral("C_US_CGC"));
-    m[QStringLiteral("lab.CNPJ")] =
-        cgc.isEmpty() ? QString() : EditMask(QStringLiteral("99.999.999/9999-99;0")).format(cgc);
-    m[QStringLiteral("lab.MUNICIPIO")] = municipio(lab.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("lab.UF")] = uf(lab.value(QStringLiteral("C_US_UF")));
-
-    m[QStringLiteral("pat.C_PAT_NOME")] = pat.value(QStringLiteral("C_PAT_NOME"));
-    m[QStringLiteral("pat.C_PAT_CONS")] = pat.value(QStringLiteral("C_PAT_CONS"));
-    m[QStringLiteral("pat.UF")] = uf(pat.value(QStringLiteral("C_PAT_UF")));
-
-    const Registro r = [&res](const QString& campo) { return res.value(campo.toUpper()); };
+    const Registro r = [&l](const QString& campo) { return l.campo(campo); };
     const QString adeq = r(QStringLiteral("C_RES_ADEQ"));
     m[QStringLiteral("txt.ADEQUACAO")] = adequacao(adeq);
     m[QStringLiteral("txt.POR")] = imprimeMotivo(adeq);
@@ -232,16 +148,7 @@ QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const 
     return m;
 }
 
-QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm)
-{
-    QList<QVariantMap> linhas;
-    db::Query& q = *dm.Qry_laudo;
-    if (!q.active())
-        return linhas;
-    for (q.first(); !q.eof(); q.next())
-        linhas << ler(dm, q.field(0).asString(), q.field(1).asString(), q.field(2).asString());
-    return linhas;
-}
+QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm) { return laudo::lerConsulta(dm, &ler); }
 
 } // namespace laudoCitoMama
 
@@ -249,131 +156,44 @@ QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm)
 
 namespace {
 
-constexpr double kLinha = 4.6;  // mm between lines of a section
-constexpr double kRotuloPt = 8; // labels
-constexpr double kValorPt = 9;  // values
-// labels and values of a line share their foot
-constexpr Qt::Alignment kBase = Qt::AlignLeft | Qt::AlignBottom;
+using laudo::EscritaLaudo;
+using laudo::kLinha;
+using laudo::kRotuloPt;
+
 constexpr double kAlturaLaudo = 236; // taller than half a page: one laudo per page
 
-using laudo::fonte;
-using laudo::largura;
-
-// Writes the laudo's lines into the detail band: "Rótulo:" followed by its
-// value on the same line, section boxes and their titles, free texts.
-class Escrita {
-public:
-    Escrita(std::deque<Element>& elementos, double largura) : m_el(elementos), m_w(largura) {}
-
-    // A label and the value of a key of the laudo's row, from x, in `w` mm (0: to the right edge).
-    void par(double x, double y, const QString& rotulo, const QString& campo, double w = 0, const QString& nome = {})
-    {
-        const double lr = largura(rotulo, kRotuloPt, true) + 2;
-        texto(QRectF(x, y, lr, kLinha), rotulo, kRotuloPt, true).style.alignment = kBase;
-        const double lv = w > 0 ? w - lr : m_w - x - lr;
-        Element e;
-        e.kind = Element::Kind::Field;
-        e.field = campo;
-        e.rect = QRectF(x + lr, y, std::max(lv, 2.0), kLinha);
-        e.name = nome.isEmpty() ? campo : nome;
-        e.style.pointSize = kValorPt;
-        e.style.alignment = kBase;
-        m_el.push_back(e);
-    }
-    Element& texto(const QRectF& r, const QString& t, double pt = kValorPt, bool negrito = false, const QString& nome = {})
-    {
-        Element e;
-        e.kind = Element::Kind::Text;
-        e.rect = r;
-        e.text = t;
-        e.name = nome;
-        e.style.pointSize = pt;
-        e.style.bold = negrito;
-        m_el.push_back(e);
-        return m_el.back();
-    }
-    void caixa(double y, double h)
-    {
-        Element e;
-        e.kind = Element::Kind::Rect;
-        e.rect = QRectF(0, y, m_w, h);
-        e.penWidth = 0.25;
-        m_el.push_back(e);
-    }
-    void titulo(double y, const QString& t)
-    {
-        texto(QRectF(1.5, y, m_w - 3, kLinha), t, kRotuloPt, true).style.color = QColor(60, 60, 60);
-    }
-    // A text that wraps inside `w` mm from (x, y), taking the lines it needs
-    // (lines split at "\n"); answers its height.
-    double paragrafo(double x, double y, double w, const QString& t, const QString& nome, int maxLinhas)
-    {
-        if (t.isEmpty())
-            return 0;
-        int n = 0;
-        for (const QString& par : t.split(QLatin1Char('\n')))
-            n += std::max(1, int(std::ceil(largura(par, kValorPt, false) / (w - 1))));
-        n = std::clamp(n, 1, maxLinhas);
-        Element& el = texto(QRectF(x, y, w, n * kLinha), t, kValorPt, false, nome);
-        el.style.wordWrap = true;
-        return n * kLinha;
-    }
-    double w() const { return m_w; }
-
-private:
-    std::deque<Element>& m_el;
-    double m_w;
-};
-
-QString t(const BandPrint& p, const char* campo) { return p.text(QString::fromLatin1(campo)); }
+QString t(const EscritaLaudo& e, const char* campo) { return e.valor(QString::fromLatin1(campo)); }
 
 // Health unit, patient and laboratory. Answers the y where the result starts.
-double identificacao(Escrita& e)
+double identificacao(EscritaLaudo& e)
 {
     const double w = e.w();
-    double y = 0;
-    e.caixa(y, 3 * kLinha + 2);
-    e.titulo(y + 0.5, QStringLiteral("UNIDADE DE SAÚDE"));
-    y += kLinha + 0.5;
-    e.par(2, y, QStringLiteral("Unidade de Saúde:"), QStringLiteral("res.C_US_NOME"), w - 52);
-    e.par(w - 48, y, QStringLiteral("Data da Coleta:"), QStringLiteral("res.D_CIT_EXAME"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("res.MUNICIPIO"), 70, QStringLiteral("res.MUNICIPIO"));
-    e.par(74, y, QStringLiteral("UF:"), QStringLiteral("res.UF"), 14);
-    e.par(90, y, QStringLiteral("Exame:"), QStringLiteral("res.C_EXAME"), 44);
-    e.par(w - 56, y, QStringLiteral("No.Prontuário:"), QStringLiteral("res.C_CIT_PRON"));
+    double y = e.secao(0, QStringLiteral("UNIDADE DE SAÚDE"),
+                       {{{2, "Unidade de Saúde:", "res.C_US_NOME", w - 52}, {w - 48, "Data da Coleta:", "res.D_CIT_EXAME"}},
+                        {{2, "Município:", "res.MUNICIPIO", 70},
+                         {74, "UF:", "res.UF", 14},
+                         {90, "Exame:", "res.C_EXAME", 44},
+                         {w - 56, "No.Prontuário:", "res.C_CIT_PRON"}}});
     y += kLinha + 3;
-
-    e.caixa(y, 6 * kLinha + 2);
-    e.titulo(y + 0.5, QStringLiteral("PACIENTE"));
-    y += kLinha + 0.5;
-    e.par(2, y, QStringLiteral("Nome:"), QStringLiteral("pac.C_ID_NOME"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Mãe:"), QStringLiteral("pac.C_ID_NOMEMAE"), w - 86);
-    e.par(w - 82, y, QStringLiteral("Data Nascimento:"), QStringLiteral("pac.D_ID_DTNASC"), 58);
-    e.par(w - 22, y, QStringLiteral("Idade:"), QStringLiteral("pac.C_ID_IDAD"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Enderereço:"), QStringLiteral("pac.C_ID_ENDERECO"), 100);
-    e.par(104, y, QStringLiteral("Número:"), QStringLiteral("pac.C_ID_NUMERO"), 26);
-    e.par(132, y, QStringLiteral("Bairro:"), QStringLiteral("pac.C_ID_BAIRRO"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("pac.MUNICIPIO"), 70);
-    e.par(74, y, QStringLiteral("UF:"), QStringLiteral("pac.UF"), 14);
-    e.par(90, y, QStringLiteral("Telefone:"), QStringLiteral("pac.C_ID_FONE"), 50);
-    e.par(w - 44, y, QStringLiteral("Zona:"), QStringLiteral("pac.ZONA"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Ponto de Referência:"), QStringLiteral("pac.C_ID_REFE"));
+    y = e.secao(y, QStringLiteral("PACIENTE"),
+                {{{2, "Nome:", "pac.C_ID_NOME"}},
+                 {{2, "Mãe:", "pac.C_ID_NOMEMAE", w - 86},
+                  {w - 82, "Data Nascimento:", "pac.D_ID_DTNASC", 58},
+                  {w - 22, "Idade:", "pac.C_ID_IDAD"}},
+                 {{2, "Enderereço:", "pac.C_ID_ENDERECO", 100},
+                  {104, "Número:", "pac.C_ID_NUMERO", 26},
+                  {132, "Bairro:", "pac.C_ID_BAIRRO"}},
+                 {{2, "Município:", "pac.MUNICIPIO", 70},
+                  {74, "UF:", "pac.UF", 14},
+                  {90, "Telefone:", "pac.C_ID_FONE", 50},
+                  {w - 44, "Zona:", "pac.ZONA"}},
+                 {{2, "Ponto de Referência:", "pac.C_ID_REFE"}}});
     y += kLinha + 3;
-
-    e.caixa(y, 3 * kLinha + 2);
-    e.titulo(y + 0.5, QStringLiteral("LABORATÓRIO"));
-    y += kLinha + 0.5;
-    e.par(2, y, QStringLiteral("Laboratório:"), QStringLiteral("lab.C_US_NOME"), w - 62);
-    e.par(w - 58, y, QStringLiteral("CNPJ:"), QStringLiteral("lab.CNPJ"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Munícipio:"), QStringLiteral("lab.MUNICIPIO"), 70);
-    e.par(74, y, QStringLiteral("UF:"), QStringLiteral("lab.UF"), 14);
-    e.par(w - 60, y, QStringLiteral("Data do Recebimento:"), QStringLiteral("res.D_CIT_DTREC"));
+    y = e.secao(y, QStringLiteral("LABORATÓRIO"),
+                {{{2, "Laboratório:", "lab.C_US_NOME", w - 62}, {w - 58, "CNPJ:", "lab.CNPJ"}},
+                 {{2, "Munícipio:", "lab.MUNICIPIO", 70},
+                  {74, "UF:", "lab.UF", 14},
+                  {w - 60, "Data do Recebimento:", "res.D_CIT_DTREC"}}});
     y += kLinha + 4;
 
     e.texto(QRectF(0, y, w, 6), QStringLiteral("Resultado do Exame"), 11, true).style.alignment =
@@ -385,22 +205,14 @@ double identificacao(Escrita& e)
 
 std::unique_ptr<print::Report> TFrm_rpt_rel_Laudo_cito::definicao(const print::Letterhead& cabecalho)
 {
-    auto r = std::make_unique<print::Report>();
-    r->documentTitle = QStringLiteral("Laudo Citopatológico da Mama");
-    r->page.paper = QPageSize::A4;
-    r->page.orientation = QPageLayout::Portrait;
-    r->page.margins = QMarginsF(10, 10, 10, 10);
-    r->font = fonte(kValorPt, false);
-    r->printWhenEmpty = false;
-    print::Letterhead h = cabecalho;
-    h.heading = QStringLiteral("Laudo do Exame de Citopatologia da Mama");
-    h.apply(*r);
-    Band& d = r->detail();
-    d.height = kAlturaLaudo;
-    d.newPageAfter = true;
-    const double w = r->page.bodyRect().width();
-    d.beforePrint = [w](BandPrint& p) {
-        Escrita e(p.elements(), w);
+    // the values print as fields of the row, the texts with their top-left corner
+    const laudo::Modelo modelo{.documento = QStringLiteral("Laudo Citopatológico da Mama"),
+                               .titulo = QStringLiteral("Laudo do Exame de Citopatologia da Mama"),
+                               .papel = QPageSize::A4,
+                               .altura = kAlturaLaudo,
+                               .estilo = {.valorComoCampo = true}};
+    return laudo::relatorio(cabecalho, modelo, [](EscritaLaudo& e) {
+        const double w = e.w();
         double y = identificacao(e);
 
         // material, breast and slides
@@ -411,32 +223,28 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_Laudo_cito::definicao(const print::L
         e.par(50, y, QStringLiteral("recebidas : "), QStringLiteral("txt.RECEBIDAS"), 40);
         y += kLinha;
         e.par(4, y, QStringLiteral("Adequabilidade:"), QStringLiteral("txt.ADEQUACAO"), 56);
-        if (p.value(QStringLiteral("txt.POR")).toBool())
+        if (e.marcado(QStringLiteral("txt.POR")))
             e.par(62, y, QStringLiteral("Por:"), QStringLiteral("res.C_RES_ADOUT"), w - 62);
         y += kLinha + 3;
 
+        // paragraphs split at every "\n", empty ones included
         e.texto(QRectF(4, y, w - 8, kLinha), QStringLiteral("Conclusão:"), kRotuloPt + 0.5, true,
                 QStringLiteral("tituloConclusao"));
         y += kLinha;
-        y += e.paragrafo(8, y, w - 12, t(p, "txt.CONCLUSAO"), QStringLiteral("conclusao"), 4) + 3;
+        y += e.paragrafo(8, y, w - 12, t(e, "txt.CONCLUSAO"), QStringLiteral("conclusao"),
+                         {.maxLinhas = 4, .pulaVazias = false}) + 3;
         e.texto(QRectF(4, y, w - 8, kLinha), QStringLiteral("Recomendações:"), kRotuloPt + 0.5, true,
                 QStringLiteral("tituloRecomendacoes"));
         y += kLinha;
-        e.paragrafo(8, y, w - 12, t(p, "txt.RECOMENDACAO"), QStringLiteral("recomendacao"), 8);
+        e.paragrafo(8, y, w - 12, t(e, "txt.RECOMENDACAO"), QStringLiteral("recomendacao"),
+                    {.maxLinhas = 8, .pulaVazias = false});
 
         // release and the doctor, at the foot of the laudo
-        double yr = kAlturaLaudo - 4 * kLinha - 4;
-        e.par(2, yr, QStringLiteral("Data da liberação do Laudo:"), QStringLiteral("res.D_LIBERA"), 90);
-        yr += kLinha + 2;
-        e.texto(QRectF(2, yr, 100, kLinha), QStringLiteral("Responsável pelo resultado"), kRotuloPt, true,
-                QStringLiteral("tituloResponsavel"));
-        yr += kLinha;
-        e.par(6, yr, QStringLiteral("Nome:"), QStringLiteral("pat.C_PAT_NOME"), w / 2 + 20);
-        yr += kLinha;
-        e.par(6, yr, QStringLiteral("Conselho:"), QStringLiteral("pat.C_PAT_CONS"), 60);
-        e.par(70, yr, QStringLiteral("UF:"), QStringLiteral("pat.UF"), 20, QStringLiteral("pat.UF"));
-    };
-    return r;
+        e.assinatura(kAlturaLaudo - 4 * kLinha - 4, {.rotuloLiberacao = QStringLiteral("Data da liberação do Laudo:"),
+                                                     .rotuloResponsavel = QStringLiteral("Responsável pelo resultado"),
+                                                     .nomeResponsavel = QStringLiteral("tituloResponsavel"),
+                                                     .larguraNome = w / 2 + 20});
+    });
 }
 
 print::PageModel TFrm_rpt_rel_Laudo_cito::gerar(TDm_ZENTRA& dm) { return gerar(dm, laudoCitoMama::lerConsulta(dm)); }
@@ -444,9 +252,7 @@ print::PageModel TFrm_rpt_rel_Laudo_cito::gerar(TDm_ZENTRA& dm) { return gerar(d
 print::PageModel TFrm_rpt_rel_Laudo_cito::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos)
 {
     // the period line is printed only by a selection by period
-    const auto r = definicao(laudo::cabecalho(dm, QString()));
-    print::ListSource fonte(laudos);
-    return print::ReportEngine::run(*r, fonte);
+    return laudo::montar(*definicao(laudo::cabecalho(dm, QString())), laudos);
 }
 
 } // namespace zentra

@@ -1,26 +1,12 @@
 #include "reports/LaudoMamografia.h"
-#include "reports/MedidaLaudo.h"
 
-#include "data/DataModule.h"
-#include "data/Database.h"
-#include "data/Dataset.h"
-#include "print/DataSource.h"
 #include "print/Letterhead.h"
-#include "print/ReportEngine.h"
+#include "reports/EscritaLaudo.h"
 #include "reports/LaudosColo.h"
-#include "widgets/EditMask.h"
-
-#include <QDate>
-#include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include <cmath>
+#include "reports/LeituraLaudo.h"
 
 namespace zentra {
 
-using print::Band;
-using print::BandPrint;
 using print::Element;
 
 // ------------------------------------------------------------------ texts of the codes
@@ -134,86 +120,15 @@ QString recomendacaoGeral(const QString& categoriaD, const QString& categoriaE)
 
 // ------------------------------------------------------------------ gathering
 
-namespace {
-
-// One row by key, its values as text by upper-case field name; empty when
-// absent or when a key value is empty.
-QHash<QString, QString> linha(db::Database& base, const QString& sql, const db::Params& params)
-{
-    QHash<QString, QString> h;
-    for (const auto& p : params)
-        if (p.second.toString().trimmed().isEmpty())
-            return h;
-    QSqlQuery q = base.select(sql, params);
-    if (!q.next())
-        return h;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        h.insert(rec.fieldName(i).toUpper(), q.value(i).isNull() ? QString() : q.value(i).toString());
-    return h;
-}
-
-QString data(const QString& iso)
-{
-    const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-} // namespace
-
 QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const QString& tipo)
 {
-    db::Database& base = dm.DBS_Zentra();
-    const db::Params chave{{QStringLiteral(":u"), ups}, {QStringLiteral(":e"), exame}, {QStringLiteral(":t"), tipo}};
-    const auto pac =
-        linha(base, QStringLiteral("select * from CadPac where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"), chave);
-    const auto res =
-        linha(base, QStringLiteral("select * from MAMVD where C_UPS = :u and C_EXAME = :e and C_TIPO = :t"), chave);
-    const auto lab = linha(base, QStringLiteral("select * from CadLab where C_US_UPS = :u"), {{QStringLiteral(":u"), ups}});
-    const auto pat = linha(base, QStringLiteral("select * from CadPat where C_PAT_CIC = :c"),
-                           {{QStringLiteral(":c"), res.value(QStringLiteral("C_PAT_CIC"))}});
-    const auto municipio = [&base](const QString& ibge) {
-        return linha(base, QStringLiteral("select C_NOME from Municip where C_IBGE = :i"), {{QStringLiteral(":i"), ibge}})
-            .value(QStringLiteral("C_NOME"));
-    };
-    const auto uf = [&base](const QString& cuf) {
-        return linha(base, QStringLiteral("select C_UF from Estado where C_CUF = :c"), {{QStringLiteral(":c"), cuf}})
-            .value(QStringLiteral("C_UF"));
-    };
+    const laudo::Leitura l(dm, QStringLiteral("MAMVD"), ups, exame, tipo, {});
+    QVariantMap m = l.comum();
+    m[QStringLiteral("res.C_MAM_PRON")] = l.campo(QStringLiteral("C_MAM_PRON"));
+    m[QStringLiteral("res.COLETA")] = laudo::data(l.campo(QStringLiteral("D_MAM_EXAME")));
+    m[QStringLiteral("res.RECEBIMENTO")] = laudo::data(l.campo(QStringLiteral("D_MAM_DTREC")));
 
-    QVariantMap m;
-    m[QStringLiteral("encontrado")] = !res.isEmpty();
-    m[QStringLiteral("res.C_US_NOME")] = res.value(QStringLiteral("C_US_NOME"));
-    m[QStringLiteral("res.C_EXAME")] = res.value(QStringLiteral("C_EXAME"));
-    m[QStringLiteral("res.C_MAM_PRON")] = res.value(QStringLiteral("C_MAM_PRON"));
-    m[QStringLiteral("res.COLETA")] = data(res.value(QStringLiteral("D_MAM_EXAME")));
-    m[QStringLiteral("res.RECEBIMENTO")] = data(res.value(QStringLiteral("D_MAM_DTREC")));
-    m[QStringLiteral("res.D_LIBERA")] = data(res.value(QStringLiteral("D_LIBERA")));
-    m[QStringLiteral("res.MUNICIPIO")] = municipio(res.value(QStringLiteral("C_US_IBGE")));
-    m[QStringLiteral("res.UF")] = uf(res.value(QStringLiteral("C_US_UF")));
-
-    for (const char* c : {"C_ID_NOME", "C_ID_NOMEMAE", "C_ID_IDAD", "C_ID_ENDERECO", "C_ID_NUMERO", "C_ID_BAIRRO",
-                          "C_ID_FONE", "C_ID_REFE"})
-        m[QStringLiteral("pac.") + QLatin1String(c)] = pac.value(QLatin1String(c));
-    m[QStringLiteral("pac.D_ID_DTNASC")] = data(pac.value(QStringLiteral("D_ID_DTNASC")));
-    m[QStringLiteral("pac.MUNICIPIO")] = municipio(pac.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("pac.UF")] = uf(pac.value(QStringLiteral("C_ID_UF")));
-    const QString zona = pac.value(QStringLiteral("C_ID_ZONA")).trimmed();
-    m[QStringLiteral("pac.ZONA")] = zona == QLatin1String("1")   ? QStringLiteral("Urbana")
-                                    : zona == QLatin1String("2") ? QStringLiteral("Rural")
-                                                                 : QString();
-
-    m[QStringLiteral("lab.C_US_NOME")] = lab.value(QStringLiteral("C_US_NOME"));
-    const QString cgc = lab.value(QStringLiteral("C_US_CGC"));
-    m[QStringLiteral("lab.CNPJ")] = cgc.isEmpty() ? QString() : EditMask(QStringLiteral("99.999.999/9999-99;0")).format(cgc);
-    m[QStringLiteral("lab.MUNICIPIO")] = municipio(lab.value(QStringLiteral("C_IBGE")));
-    m[QStringLiteral("lab.UF")] = uf(lab.value(QStringLiteral("C_US_UF")));
-
-    m[QStringLiteral("pat.C_PAT_NOME")] = pat.value(QStringLiteral("C_PAT_NOME"));
-    m[QStringLiteral("pat.C_PAT_CONS")] = pat.value(QStringLiteral("C_PAT_CONS"));
-    m[QStringLiteral("pat.UF")] = uf(pat.value(QStringLiteral("C_PAT_UF")));
-
-    const auto r = [&res](const QString& campo) { return res.value(campo); };
+    const auto r = [&l](const QString& campo) { return l.campo(campo); };
     m[QStringLiteral("txt.SOLICITACAO")] = solicitacao(r(QStringLiteral("C_CLI_SOLIC")));
     for (const QChar lado : {QLatin1Char('D'), QLatin1Char('E')}) {
         const bool d = lado == QLatin1Char('D');
@@ -241,16 +156,7 @@ QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const 
     return m;
 }
 
-QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm)
-{
-    QList<QVariantMap> linhas;
-    db::Query& q = *dm.Qry_laudo;
-    if (!q.active())
-        return linhas;
-    for (q.first(); !q.eof(); q.next())
-        linhas << ler(dm, q.field(0).asString(), q.field(1).asString(), q.field(2).asString());
-    return linhas;
-}
+QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm) { return laudo::lerConsulta(dm, &ler); }
 
 } // namespace laudoMamografia
 
@@ -258,129 +164,48 @@ QList<QVariantMap> lerConsulta(TDm_ZENTRA& dm)
 
 namespace {
 
-constexpr double kLinha = 4.6;   // mm between lines of a section
-constexpr double kRotuloPt = 8;  // labels
-constexpr double kValorPt = 9;   // values
+using laudo::EscritaLaudo;
+using laudo::kLinha;
+using laudo::kRotuloPt;
+using laudo::kValorPt;
+
 constexpr double kAlturaLaudo = 236; // taller than half a page: one laudo per page
-// labels and values of a line share their foot
-constexpr Qt::Alignment kBase = Qt::AlignLeft | Qt::AlignBottom;
-
-using laudo::fonte;
-using laudo::largura;
-
-// Writes the laudo's elements into the band.
-class Pena {
-public:
-    Pena(std::deque<Element>& elementos, const BandPrint& p, double largura) : m_el(elementos), m_p(p), m_w(largura) {}
-
-    Element& texto(const QRectF& r, const QString& t, double pt = kValorPt, bool negrito = false,
-                   const QString& nome = {})
-    {
-        Element e;
-        e.kind = Element::Kind::Text;
-        e.rect = r;
-        e.text = t;
-        e.name = nome;
-        e.style.pointSize = pt;
-        e.style.bold = negrito;
-        e.style.alignment = kBase;
-        m_el.push_back(e);
-        return m_el.back();
-    }
-    // A label and the value of a key of the laudo, from x, in `w` mm (0: to the right edge).
-    void par(double x, double y, const QString& rotulo, const QString& chave, double w = 0)
-    {
-        const double lr = largura(rotulo, kRotuloPt, true) + 2;
-        texto(QRectF(x, y, lr, kLinha), rotulo, kRotuloPt, true);
-        const double lv = (w > 0 ? w : m_w - x) - lr;
-        texto(QRectF(x + lr, y, std::max(lv, 2.0), kLinha), m_p.text(chave), kValorPt, false, chave);
-    }
-    void caixa(double y, double h)
-    {
-        Element e;
-        e.kind = Element::Kind::Rect;
-        e.rect = QRectF(0, y, m_w, h);
-        e.penWidth = 0.25;
-        m_el.push_back(e);
-    }
-    void titulo(double x, double y, const QString& t, const QString& nome = {})
-    {
-        texto(QRectF(x, y, m_w - x - 1.5, kLinha), t, kRotuloPt, true, nome).style.color = QColor(60, 60, 60);
-    }
-    // A text that wraps in `w` mm; answers its height.
-    double bloco(double x, double y, double w, const QString& t, const QString& nome, int maxLinhas)
-    {
-        if (t.isEmpty())
-            return 0;
-        int n = 0;
-        for (const QString& par : t.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            n += std::max(1, int(std::ceil(largura(par, kValorPt, false) / (w - 1))));
-        n = std::clamp(n, 1, maxLinhas);
-        Element& e = texto(QRectF(x, y, w, n * kLinha), t, kValorPt, false, nome);
-        e.style.wordWrap = true;
-        e.style.alignment = Qt::AlignLeft | Qt::AlignTop;
-        return n * kLinha;
-    }
-    double w() const { return m_w; }
-
-private:
-    std::deque<Element>& m_el;
-    const BandPrint& m_p;
-    double m_w;
-};
 
 // Health unit, patient and laboratory. Answers the y below them.
-double identificacao(Pena& e)
+double identificacao(EscritaLaudo& e)
 {
     const double w = e.w();
-    double y = 0;
-    e.caixa(y, 3 * kLinha + 2);
-    e.titulo(1.5, y + 0.5, QStringLiteral("UNIDADE DE SAÚDE"));
-    y += kLinha + 0.5;
-    e.par(2, y, QStringLiteral("Unidade de Saúde:"), QStringLiteral("res.C_US_NOME"), w - 56);
-    e.par(w - 52, y, QStringLiteral("Data da Coleta:"), QStringLiteral("res.COLETA"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("res.MUNICIPIO"), 70);
-    e.par(74, y, QStringLiteral("UF:"), QStringLiteral("res.UF"), 14);
-    e.par(90, y, QStringLiteral("No. do Exame:"), QStringLiteral("res.C_EXAME"), 46);
-    e.par(w - 52, y, QStringLiteral("No.Prontuário:"), QStringLiteral("res.C_MAM_PRON"));
+    double y = e.secao(0, QStringLiteral("UNIDADE DE SAÚDE"),
+                       {{{2, "Unidade de Saúde:", "res.C_US_NOME", w - 56}, {w - 52, "Data da Coleta:", "res.COLETA"}},
+                        {{2, "Município:", "res.MUNICIPIO", 70},
+                         {74, "UF:", "res.UF", 14},
+                         {90, "No. do Exame:", "res.C_EXAME", 46},
+                         {w - 52, "No.Prontuário:", "res.C_MAM_PRON"}}});
     y += kLinha + 3;
-
-    e.caixa(y, 6 * kLinha + 2);
-    e.titulo(1.5, y + 0.5, QStringLiteral("PACIENTE"));
-    y += kLinha + 0.5;
-    e.par(2, y, QStringLiteral("Nome:"), QStringLiteral("pac.C_ID_NOME"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Mãe:"), QStringLiteral("pac.C_ID_NOMEMAE"), w - 84);
-    e.par(w - 80, y, QStringLiteral("Data de Nascimento:"), QStringLiteral("pac.D_ID_DTNASC"), 56);
-    e.par(w - 22, y, QStringLiteral("Idade:"), QStringLiteral("pac.C_ID_IDAD"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Endereço:"), QStringLiteral("pac.C_ID_ENDERECO"), 100);
-    e.par(104, y, QStringLiteral("Número:"), QStringLiteral("pac.C_ID_NUMERO"), 28);
-    e.par(134, y, QStringLiteral("Bairro:"), QStringLiteral("pac.C_ID_BAIRRO"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("pac.MUNICIPIO"), 70);
-    e.par(74, y, QStringLiteral("UF:"), QStringLiteral("pac.UF"), 14);
-    e.par(90, y, QStringLiteral("Telefone:"), QStringLiteral("pac.C_ID_FONE"), 52);
-    e.par(w - 44, y, QStringLiteral("Zona:"), QStringLiteral("pac.ZONA"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Ponto Referência:"), QStringLiteral("pac.C_ID_REFE"));
+    y = e.secao(y, QStringLiteral("PACIENTE"),
+                {{{2, "Nome:", "pac.C_ID_NOME"}},
+                 {{2, "Mãe:", "pac.C_ID_NOMEMAE", w - 84},
+                  {w - 80, "Data de Nascimento:", "pac.D_ID_DTNASC", 56},
+                  {w - 22, "Idade:", "pac.C_ID_IDAD"}},
+                 {{2, "Endereço:", "pac.C_ID_ENDERECO", 100},
+                  {104, "Número:", "pac.C_ID_NUMERO", 28},
+                  {134, "Bairro:", "pac.C_ID_BAIRRO"}},
+                 {{2, "Município:", "pac.MUNICIPIO", 70},
+                  {74, "UF:", "pac.UF", 14},
+                  {90, "Telefone:", "pac.C_ID_FONE", 52},
+                  {w - 44, "Zona:", "pac.ZONA"}},
+                 {{2, "Ponto Referência:", "pac.C_ID_REFE"}}});
     y += kLinha + 3;
-
-    e.caixa(y, 3 * kLinha + 2);
-    e.titulo(1.5, y + 0.5, QStringLiteral("LABORATÓRIO"));
-    y += kLinha + 0.5;
-    e.par(2, y, QStringLiteral("Nome do Laboratório:"), QStringLiteral("lab.C_US_NOME"), w - 66);
-    e.par(w - 62, y, QStringLiteral("CNPJ:"), QStringLiteral("lab.CNPJ"));
-    y += kLinha;
-    e.par(2, y, QStringLiteral("Município:"), QStringLiteral("lab.MUNICIPIO"), 70);
-    e.par(74, y, QStringLiteral("UF:"), QStringLiteral("lab.UF"), 14);
-    e.par(w - 62, y, QStringLiteral("Data do Recebimento:"), QStringLiteral("res.RECEBIMENTO"));
+    y = e.secao(y, QStringLiteral("LABORATÓRIO"),
+                {{{2, "Nome do Laboratório:", "lab.C_US_NOME", w - 66}, {w - 62, "CNPJ:", "lab.CNPJ"}},
+                 {{2, "Município:", "lab.MUNICIPIO", 70},
+                  {74, "UF:", "lab.UF", 14},
+                  {w - 62, "Data do Recebimento:", "res.RECEBIMENTO"}}});
     return y + kLinha + 4;
 }
 
 // One breast's findings in a column from x, `cw` mm wide; answers the y below them.
-double coluna(Pena& e, const BandPrint& p, double x, double y, double cw, const QString& px, const QString& titulo)
+double coluna(EscritaLaudo& e, double x, double y, double cw, const QString& px, const QString& titulo)
 {
     const auto par = [&](double recuo, const QString& rotulo, const char* chave) {
         e.par(x + recuo, y, rotulo, px + QLatin1String(chave), cw - recuo);
@@ -412,8 +237,8 @@ double coluna(Pena& e, const BandPrint& p, double x, double y, double cw, const 
     Element& q = e.texto(QRectF(x, y, cw - 14, 2 * kLinha),
                          QStringLiteral("A lesão descrita corresponde à lesão detectada no exame físico? "), kRotuloPt, true);
     q.style.wordWrap = true;
-    q.style.alignment = Qt::AlignLeft | Qt::AlignTop;
-    e.texto(QRectF(x + cw - 12, y + kLinha, 12, kLinha), p.text(px + QStringLiteral("LESAO")), kValorPt, false,
+    q.style.alignment = laudo::kTopo;
+    e.texto(QRectF(x + cw - 12, y + kLinha, 12, kLinha), e.valor(px + QStringLiteral("LESAO")), kValorPt, false,
             px + QStringLiteral("LESAO"));
     y += 2 * kLinha + 2;
     // the right breast's labels and the left one's differ
@@ -422,9 +247,9 @@ double coluna(Pena& e, const BandPrint& p, double x, double y, double cw, const 
     // the label on the first line of its text
     e.texto(QRectF(x, y + 0.4, 22, kLinha), direita ? QStringLiteral("Diagnóstico:") : QStringLiteral("Conclusão:"),
             kRotuloPt, true)
-        .style.alignment =
-        Qt::AlignLeft | Qt::AlignTop;
-    y += e.bloco(x + 22, y, cw - 22, p.text(px + QStringLiteral("CONCLUSAO")), px + QStringLiteral("CONCLUSAO"), 2);
+        .style.alignment = laudo::kTopo;
+    y += e.paragrafo(x + 22, y, cw - 22, e.valor(px + QStringLiteral("CONCLUSAO")), px + QStringLiteral("CONCLUSAO"),
+                     {.maxLinhas = 2});
     return y;
 }
 
@@ -432,56 +257,42 @@ double coluna(Pena& e, const BandPrint& p, double x, double y, double cw, const 
 
 std::unique_ptr<print::Report> TFrm_rpt_rel_laud_mam::definicao(const print::Letterhead& cabecalho)
 {
-    auto r = std::make_unique<print::Report>();
-    r->documentTitle = QStringLiteral("Laudo de Mamografia da Mama");
-    r->page.paper = QPageSize::A4;
-    r->page.orientation = QPageLayout::Portrait;
-    r->page.margins = QMarginsF(10, 10, 10, 10);
-    r->font = fonte(kValorPt, false);
-    r->printWhenEmpty = false;
-    print::Letterhead h = cabecalho;
-    h.heading = QStringLiteral("Laudo do Exame de Mamografia da Mama");
-    h.subheading.clear(); // the period prints only on a selection by period
-    h.apply(*r);
-    Band& d = r->detail();
-    d.height = kAlturaLaudo;
-    d.newPageAfter = true;
-    const double w = r->page.bodyRect().width();
-    d.beforePrint = [w](BandPrint& p) {
-        Pena e(p.elements(), p, w);
+    // the texts stand on the foot of their line; the period prints only on a selection by period
+    const laudo::Modelo modelo{.documento = QStringLiteral("Laudo de Mamografia da Mama"),
+                               .titulo = QStringLiteral("Laudo do Exame de Mamografia da Mama"),
+                               .papel = QPageSize::A4,
+                               .altura = kAlturaLaudo,
+                               .semSubtitulo = true,
+                               .estilo = {.alinhamento = laudo::kBase}};
+    return laudo::relatorio(cabecalho, modelo, [](EscritaLaudo& e) {
+        const double w = e.w();
         double y = identificacao(e);
         e.texto(QRectF(0, y, 56, 6), QStringLiteral("Resultado do Exame  - "), 11, true);
-        e.texto(QRectF(56, y, w - 56, 6), p.text(QStringLiteral("txt.SOLICITACAO")), 11, true,
+        e.texto(QRectF(56, y, w - 56, 6), e.valor(QStringLiteral("txt.SOLICITACAO")), 11, true,
                 QStringLiteral("txt.SOLICITACAO"));
         y += 8;
         const double cw = w / 2 - 4;
-        const double yd = coluna(e, p, 2, y, cw, QStringLiteral("dir."), QStringLiteral("Mama Direita"));
-        const double ye = coluna(e, p, w / 2 + 2, y, cw, QStringLiteral("esq."), QStringLiteral("Mama Esquerda"));
+        const double yd = coluna(e, 2, y, cw, QStringLiteral("dir."), QStringLiteral("Mama Direita"));
+        const double ye = coluna(e, w / 2 + 2, y, cw, QStringLiteral("esq."), QStringLiteral("Mama Esquerda"));
         y = std::max(yd, ye) + 3;
         e.texto(QRectF(2, y, w - 4, kLinha), QStringLiteral("Recomendações Gerais:"), kRotuloPt + 0.5, true);
         y += kLinha;
-        y += e.bloco(6, y, w - 8, p.text(QStringLiteral("txt.RECOMENDACAO")), QStringLiteral("txt.RECOMENDACAO"), 6);
+        y += e.paragrafo(6, y, w - 8, e.valor(QStringLiteral("txt.RECOMENDACAO")), QStringLiteral("txt.RECOMENDACAO"),
+                         {.maxLinhas = 6});
         // release and the doctor at the foot of the laudo
-        y = std::max(y + 4, kAlturaLaudo - 5 * kLinha);
-        e.par(2, y, QStringLiteral("Data da Liberação do Laudo:"), QStringLiteral("res.D_LIBERA"), 90);
-        y += kLinha + 1;
-        e.texto(QRectF(2, y, 100, kLinha), QStringLiteral("Responsável pelo Resultado"), kRotuloPt, true);
-        y += kLinha;
-        e.par(6, y, QStringLiteral("Nome:"), QStringLiteral("pat.C_PAT_NOME"), w / 2 + 20);
-        y += kLinha;
-        e.par(6, y, QStringLiteral("Conselho:"), QStringLiteral("pat.C_PAT_CONS"), 60);
-        e.par(70, y, QStringLiteral("UF:"), QStringLiteral("pat.UF"), 20);
-    };
-    return r;
+        e.assinatura(std::max(y + 4, kAlturaLaudo - 5 * kLinha),
+                     {.rotuloLiberacao = QStringLiteral("Data da Liberação do Laudo:"),
+                      .rotuloResponsavel = QStringLiteral("Responsável pelo Resultado"),
+                      .espaco = 1,
+                      .larguraNome = w / 2 + 20});
+    });
 }
 
 print::PageModel TFrm_rpt_rel_laud_mam::gerar(TDm_ZENTRA& dm) { return gerar(dm, laudoMamografia::lerConsulta(dm)); }
 
 print::PageModel TFrm_rpt_rel_laud_mam::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos)
 {
-    const auto r = definicao(laudo::cabecalho(dm, QString()));
-    print::ListSource fonte(laudos);
-    return print::ReportEngine::run(*r, fonte);
+    return laudo::montar(*definicao(laudo::cabecalho(dm, QString())), laudos);
 }
 
 } // namespace zentra
