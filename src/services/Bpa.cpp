@@ -349,7 +349,7 @@ void conferir(const Laboratorio& lab, int primeiraFolha)
         if (!soDigitos(g.faixa.trimmed()))
             throw Recusa{QStringLiteral("Não é possível gerar o BPA: exames de %1 da UPS %2 têm a faixa etária (campo "
                                         "C_FXET) \"%3\", que não é um número.")
-                             .arg(QLatin1String(kTipos[g.tipo].descricao), rotuloUps(lab.ups), g.faixa)};
+                             .arg(QString::fromUtf8(kTipos[g.tipo].descricao), rotuloUps(lab.ups), g.faixa)};
     }
     for (int t = 0; t < 5; ++t) {
         if (!usado[t])
@@ -359,12 +359,12 @@ void conferir(const Laboratorio& lab, int primeiraFolha)
             throw Recusa{QStringLiteral("Não é possível gerar o BPA: o laboratório da UPS %1 não tem o código de atividade "
                                         "de %2 (CadLab, campo %3).\rPreencha o código no cadastro do prestador e gere o "
                                         "BPA novamente.")
-                             .arg(rotuloUps(lab.ups), QLatin1String(kTipos[t].descricao), QLatin1String(kTipos[t].atividade))};
+                             .arg(rotuloUps(lab.ups), QString::fromUtf8(kTipos[t].descricao), QLatin1String(kTipos[t].atividade))};
         if (!soDigitos(a))
             throw Recusa{QStringLiteral("Não é possível gerar o BPA: o código de atividade de %1 do laboratório da UPS %2 "
                                         "(CadLab, campo %3) não é um número: \"%4\".\rCorrija o código no cadastro do "
                                         "prestador e gere o BPA novamente.")
-                             .arg(QLatin1String(kTipos[t].descricao), rotuloUps(lab.ups), QLatin1String(kTipos[t].atividade),
+                             .arg(QString::fromUtf8(kTipos[t].descricao), rotuloUps(lab.ups), QLatin1String(kTipos[t].atividade),
                                   lab.atividade[t])};
     }
     const qint64 ultima = primeiraFolha + (qint64(lab.grupos.size()) - 1) / 20;

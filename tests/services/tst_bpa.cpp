@@ -512,7 +512,7 @@ void TstBpa::recusas_data()
     QTest::addColumn<QStringList>("trechos");
     QTest::addColumn<bool>("erro"); // Msg_Erro (a file), else Msg_Alerta
     QTest::newRow("laboratório fora do cadastro") << "semcadastro" << QStringList{"UPS 9999999", "C_US_UPS"} << false;
-    QTest::newRow("atividade vazia") << "atividadevazia" << QStringList{"UPS 2077485", "C_US_ATCHIS"} << false;
+    QTest::newRow("atividade vazia") << "atividadevazia" << QStringList{"UPS 2077485", "histopatológico do colo", "C_US_ATCHIS"} << false;
     QTest::newRow("atividade não numérica") << "atividadeletra" << QStringList{"UPS 2077485", "C_US_ATCCIT", "\"8A\""}
                                             << false;
     QTest::newRow("folha além de 999") << "folha" << QStringList{"UPS 2077485", "C_CFG_UFOLC", "1000"} << false;
