@@ -65,6 +65,22 @@ private slots:
     }
     void cleanup() { m_db.reset(); }
 
+    void arquivoNovoComPaginasGrandes()
+    {
+        // a new file takes 16 KB pages and gives back freed pages on packing;
+        // an existing file keeps what it was made with
+        QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA page_size")).toInt(), 16384);
+        QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA auto_vacuum")).toInt(), 2);
+        const QString antigo = m_dir.file(QStringLiteral("antigo.db"));
+        {
+            auto b = Database::open(antigo);
+            b->exec(QStringLiteral("PRAGMA page_size = 4096"));
+            b->exec(QStringLiteral("VACUUM"));
+            QCOMPARE(b->scalar(QStringLiteral("PRAGMA page_size")).toInt(), 4096);
+        }
+        QCOMPARE(Database::open(antigo)->scalar(QStringLiteral("PRAGMA page_size")).toInt(), 4096);
+    }
+
     void textoCortadoNaLargura_data()
     {
         QTest::addColumn<QString>("escrito");
