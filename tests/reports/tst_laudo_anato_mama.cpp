@@ -15,21 +15,11 @@ using print::Page;
 using print::PageItem;
 namespace L = laudoAnatoMama;
 
+using zentra::test::insere;
+
 namespace {
 
 const QString kUps = QStringLiteral("0012343");
-
-void insere(db::Database& b, const QString& tabela, const QVariantMap& campos)
-{
-    QStringList nomes, marcas;
-    db::Params p;
-    for (auto it = campos.begin(); it != campos.end(); ++it) {
-        nomes << it.key();
-        marcas << ":" + it.key();
-        p.append({":" + it.key(), it.value()});
-    }
-    b.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, nomes.join(','), marcas.join(',')), p);
-}
 
 QString texto(const Page& p, const QString& nome)
 {

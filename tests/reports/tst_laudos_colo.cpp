@@ -16,6 +16,8 @@ using namespace zentra;
 using print::Page;
 using print::PageItem;
 
+using zentra::test::insere;
+
 namespace {
 
 const QString kUps = QStringLiteral("0012343");
@@ -24,18 +26,6 @@ const QString kObservacao = QStringLiteral("AMOSTRA COM BOA REPRESENTAÇÃO DA Z
                                            "EM SEIS MESES CONFORME MANUA");
 
 // Inserts a row; values by field name.
-void insere(db::Database& b, const QString& tabela, const QVariantMap& campos)
-{
-    QStringList nomes, marcas;
-    db::Params p;
-    for (auto it = campos.begin(); it != campos.end(); ++it) {
-        nomes << it.key();
-        marcas << ":" + it.key();
-        p.append({":" + it.key(), it.value()});
-    }
-    b.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, nomes.join(','), marcas.join(',')), p);
-}
-
 QString texto(const Page& p, const QString& nome)
 {
     const PageItem* i = p.find(nome);

@@ -13,23 +13,13 @@
 
 using namespace zentra;
 
+using zentra::test::insere;
+
 namespace {
 
 const QString kUps = QStringLiteral("0012343");
 const QString kCic = QStringLiteral("52998224725");
 const QString kPatologia = QStringLiteral("select * from CadPat where C_PAT_CIC = :c");
-
-void insere(db::Database& b, const QString& tabela, const QVariantMap& campos)
-{
-    QStringList nomes, marcas;
-    db::Params p;
-    for (auto it = campos.begin(); it != campos.end(); ++it) {
-        nomes << it.key();
-        marcas << ":" + it.key();
-        p.append({":" + it.key(), it.value()});
-    }
-    b.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, nomes.join(','), marcas.join(',')), p);
-}
 
 } // namespace
 

@@ -1,5 +1,8 @@
 #pragma once
+#include "data/Database.h"
+
 #include <QString>
+#include <QVariantMap>
 #include <QTemporaryDir>
 
 class QWidget;
@@ -16,6 +19,9 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Inserts one row: field name to value (named parameters).
+void insere(db::Database& b, const QString& tabela, const QVariantMap& campos);
 
 // Another window takes the activation and gives it back to `janela`, as a
 // message box does; answers whether `janela` is active again.
