@@ -326,24 +326,9 @@ void TFrm_Citocolo::montaTela()
         ll->addWidget(Edt_liberacao);
         ll->addStretch();
         l->addLayout(ll);
-        Gbx_responsavel = new QGroupBox(QStringLiteral("Responsavel pelo Resultado"), this);
-        auto* lr = new QHBoxLayout(Gbx_responsavel);
-        DBLUC_patologista = new DBLookupCombo(this);
-        DBLUC_patologista->setObjectName(RegrasCitocolo::CtlPatologista);
-        DBLUC_patologista->setListSource(m_dm.Tbl_cadpat, QStringLiteral("C_PAT_CIC"),
-                                         QStringLiteral("C_PAT_CIC;C_PAT_NOME"));
-        DBLUC_patologista->setDataSource(cito, QStringLiteral("C_PAT_CIC"));
         // wide enough for the CPF and the start of the name it shows
-        DBLUC_patologista->setMinimumContentsLength(36);
+        Gbx_responsavel = montaResponsavel(QStringLiteral("Responsavel pelo Resultado"), RegrasCitocolo::CtlPatologista, 36, 0);
         DBLUC_patologista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        connect(DBLUC_patologista, &DBLookupCombo::keyChosen, this, &TFrm_Citocolo::mostraPatologista);
-        Lbl_nome_pat = new QLabel(this);
-        Lbl_nome_pat->setObjectName(QStringLiteral("Lbl_nome_pat"));
-        Lbl_cons_pat = new QLabel(this);
-        Lbl_cons_pat->setObjectName(QStringLiteral("Lbl_cons_pat"));
-        lr->addWidget(DBLUC_patologista);
-        lr->addWidget(Lbl_nome_pat, 1);
-        lr->addWidget(Lbl_cons_pat);
         l->addWidget(Gbx_responsavel);
         l->addStretch();
         Pgc_exame->addTab(p, QStringLiteral("Resultado - Cont."));

@@ -417,26 +417,9 @@ QWidget* TFrm_Citopatologico::montaDerrame()
     l->addLayout(ll);
 
     // Last of the page: Enter on leaving it goes back to the first page.
-    Gbx_responsavel = new QGroupBox(QStringLiteral("Médico responsável pelo resultado*"), this);
-    Gbx_responsavel->setObjectName(QStringLiteral("Gbx_responsavel"));
-    auto* lp = new QHBoxLayout(Gbx_responsavel);
-    DBLUC_patologista = new DBLookupCombo(this);
-    DBLUC_patologista->setObjectName(R::CtlPatologista);
-    DBLUC_patologista->setListSource(m_dm.Tbl_cadpat, QStringLiteral("C_PAT_CIC"),
-                                     QStringLiteral("C_PAT_CIC;C_PAT_NOME"));
-    DBLUC_patologista->setDataSource(m_dm.Tbl_cimvd, QStringLiteral("C_PAT_CIC"));
-    DBLUC_patologista->setMinimumContentsLength(30);
-    Lbl_nome_pat = new QLabel(this);
-    Lbl_nome_pat->setObjectName(QStringLiteral("Lbl_nome_pat"));
-    Lbl_cons_pat = new QLabel(this);
-    Lbl_cons_pat->setObjectName(QStringLiteral("Lbl_cons_pat"));
-    lp->addWidget(DBLUC_patologista, 2);
-    lp->addWidget(Lbl_nome_pat, 1);
-    lp->addWidget(Lbl_cons_pat);
+    Gbx_responsavel = montaResponsavel(QStringLiteral("Médico responsável pelo resultado*"), R::CtlPatologista, 30, 2);
     l->addWidget(Gbx_responsavel);
     l->addStretch();
-
-    connect(DBLUC_patologista, &DBLookupCombo::keyChosen, this, &TFrm_Citopatologico::mostraPatologista);
     return p;
 }
 

@@ -460,23 +460,8 @@ QWidget* TFrm_hiscolo::montaContinuacaoII()
     l->addLayout(ll);
 
     // Last of the page: Enter on leaving it goes back to the first page.
-    Gbx_responsavel = new QGroupBox(QStringLiteral("Responsavel pelo Resultado"), this);
-    Gbx_responsavel->setObjectName(QStringLiteral("Gbx_responsavel"));
-    auto* lp = new QHBoxLayout(Gbx_responsavel);
-    DBLUC_patologista = new DBLookupCombo(this);
-    DBLUC_patologista->setObjectName(R::CtlPatologista);
-    DBLUC_patologista->setListSource(m_dm.Tbl_cadpat, QStringLiteral("C_PAT_CIC"),
-                                     QStringLiteral("C_PAT_CIC;C_PAT_NOME"));
-    DBLUC_patologista->setDataSource(m_dm.TBL_histocolo, QStringLiteral("C_PAT_CIC"));
-    DBLUC_patologista->setMinimumContentsLength(40);
+    Gbx_responsavel = montaResponsavel(QStringLiteral("Responsavel pelo Resultado"), R::CtlPatologista, 40, 2);
     DBLUC_patologista->installEventFilter(this);
-    Lbl_nome_pat = new QLabel(this);
-    Lbl_nome_pat->setObjectName(QStringLiteral("Lbl_nome_pat"));
-    Lbl_cons_pat = new QLabel(this);
-    Lbl_cons_pat->setObjectName(QStringLiteral("Lbl_cons_pat"));
-    lp->addWidget(DBLUC_patologista, 2);
-    lp->addWidget(Lbl_nome_pat, 1);
-    lp->addWidget(Lbl_cons_pat);
     l->addWidget(Gbx_responsavel);
     l->addStretch();
 
@@ -485,7 +470,6 @@ QWidget* TFrm_hiscolo::montaContinuacaoII()
         aplicaMaterial();
     });
     // The arrow keys choose too, so the name follows the entry under the cursor.
-    connect(DBLUC_patologista, &DBLookupCombo::keyChosen, this, &TFrm_hiscolo::mostraPatologista);
     return p;
 }
 

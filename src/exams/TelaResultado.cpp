@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -130,6 +131,28 @@ void TelaResultadoComum::montaCabecalho()
     cab->addWidget(new QLabel(QStringLiteral("Nome da Paciente:"), this));
     cab->addWidget(Lbl_paciente, 2);
     static_cast<QVBoxLayout*>(layout())->addLayout(cab);
+}
+
+QGroupBox* TelaResultadoComum::montaResponsavel(const QString& titulo, const QString& nomeLista, int largura,
+                                                int estica)
+{
+    auto* g = new QGroupBox(titulo, this);
+    g->setObjectName(QStringLiteral("Gbx_responsavel"));
+    auto* l = new QHBoxLayout(g);
+    DBLUC_patologista = new DBLookupCombo(this);
+    DBLUC_patologista->setObjectName(nomeLista);
+    DBLUC_patologista->setListSource(m_dm.Tbl_cadpat, QStringLiteral("C_PAT_CIC"), QStringLiteral("C_PAT_CIC;C_PAT_NOME"));
+    DBLUC_patologista->setDataSource(m_tabela, QStringLiteral("C_PAT_CIC"));
+    DBLUC_patologista->setMinimumContentsLength(largura);
+    connect(DBLUC_patologista, &DBLookupCombo::keyChosen, this, [this] { mostraPatologista(); });
+    Lbl_nome_pat = new QLabel(this);
+    Lbl_nome_pat->setObjectName(QStringLiteral("Lbl_nome_pat"));
+    Lbl_cons_pat = new QLabel(this);
+    Lbl_cons_pat->setObjectName(QStringLiteral("Lbl_cons_pat"));
+    l->addWidget(DBLUC_patologista, estica);
+    l->addWidget(Lbl_nome_pat, 1);
+    l->addWidget(Lbl_cons_pat);
+    return g;
 }
 
 void TelaResultadoComum::mostraCabecalho()

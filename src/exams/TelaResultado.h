@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QAction;
+class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -104,6 +105,10 @@ protected:
     // laboratory and its patient.
     void montaCabecalho();
     void mostraCabecalho();
+    // The group of the doctor responsible: the list of professionals bound to
+    // the record's C_PAT_CIC (`largura` characters, stretch `estica` in its
+    // row), with the chosen one's name and council beside it.
+    QGroupBox* montaResponsavel(const QString& titulo, const QString& nomeLista, int largura, int estica);
     // A date box that is not bound to the record, from the record's field
     // (today when the field is empty).
     void mostraData(DBDateEdit* caixa, const QString& campo);
