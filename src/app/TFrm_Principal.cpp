@@ -417,27 +417,31 @@ void TFrm_Principal::Btn_OKClick()
     p.municipio = tipoEscolheMunicipio(p.tipo) ? m_municipio->currentData().toString() : QString();
     if (!validarConfiguracao(m_dm, p))
         return;
+    const EstadoInstalacao antes = m_dm.estado;
     if (p.tipo == QLatin1String("5")) {
         Msg_Informacao(QStringLiteral("Informe  os dados do Prestador de Monitoramento Externo."));
-        if (!abrirCadastroPrestador) {
-            Msg_Alerta(QStringLiteral("O cadastro de prestadores não está disponível nesta versão. Configure a instalação "
-                                      "com: zentra configurar --tipo 5 --uf UF --municipio IBGE --ups CÓDIGO"));
-            return;
-        }
-        abrirCadastroPrestador();
+        // the registry works under the installation being set up: its state's
+        // codes and municipalities, the activity of an external-monitoring home
+        m_dm.estado = estadoDoPedido(m_dm, p);
+        if (abrirCadastroPrestador)
+            abrirCadastroPrestador();
         db::Table* lab = m_dm.Tbl_cadlab;
         if (!lab->active())
             lab->open();
         if (lab->isEmpty()) {
+            m_dm.estado = antes;
             close(); // no provider registered at all: the program ends
             return;
         }
         p.upsME = lab->fieldByName(QStringLiteral("C_US_UPS")).asString();
     }
     try {
-        if (!configurarInstalacao(m_dm, p))
+        if (!configurarInstalacao(m_dm, p)) {
+            m_dm.estado = antes;
             return;
+        }
     } catch (const db::DbError& e) {
+        m_dm.estado = antes;
         Msg_Erro(e.message());
         return;
     }

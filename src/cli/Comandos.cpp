@@ -13,6 +13,7 @@
 #include "data/DataHome.h"
 #include "services/Bpa.h"
 #include "services/Configuracao.h"
+#include "registries/RegrasLaboratorio.h"
 #include "services/Inicio.h"
 
 #include <cstdio>
@@ -104,14 +105,46 @@ int cmdConfigurar(const Linha& l)
     p.uf = opcao(a, QStringLiteral("--uf"));
     p.municipio = opcao(a, QStringLiteral("--municipio"));
     p.upsME = opcao(a, QStringLiteral("--ups"));
+    // the monitoring provider to register (type "5"); without its details the
+    // provider given by --ups must already be registered
+    PrestadorMonitoramento pm;
+    pm.ups = p.upsME;
+    bool cadastra = false;
+    const QList<QPair<QString, QString*>> dados{{QStringLiteral("--nome"), &pm.nome},
+                                                {QStringLiteral("--cnpj"), &pm.cnpj},
+                                                {QStringLiteral("--sigla"), &pm.sigla},
+                                                {QStringLiteral("--destino"), &pm.destino},
+                                                {QStringLiteral("--tipo-prestador"), &pm.tipoPrestador},
+                                                {QStringLiteral("--tipo-destino"), &pm.tipoDestino},
+                                                {QStringLiteral("--atividade"), &pm.atividadeColo},
+                                                {QStringLiteral("--atividade-mama"), &pm.atividadeMama}};
+    for (const auto& [nome, campo] : dados) {
+        bool presente = false;
+        *campo = opcao(a, nome, &presente);
+        cadastra = cadastra || presente;
+    }
     if (!semSobras(l.comando, a))
         return 2;
+    if (cadastra && p.tipo != QLatin1String("5")) {
+        erro(QStringLiteral("Os dados do prestador (--nome, --cnpj, --sigla ...) só valem para o tipo 5."));
+        return 2;
+    }
     return comBase(l, [&](TDm_ZENTRA& dm) {
         if (dm.estado.Cfg_Inst != QLatin1String("0")) {
             erro(QStringLiteral("A instalação já está configurada."));
             return false;
         }
-        return configurarInstalacao(dm, p);
+        if (!cadastra)
+            return configurarInstalacao(dm, p);
+        // the provider and the configuration: both or neither
+        db::Database::Transaction tx(dm.DBS_Zentra());
+        if (!validarConfiguracao(dm, p) || !registrarPrestadorMonitoramento(dm, p, pm))
+            return false;
+        p.upsME = RegrasLaboratorio::normalizaUPS(pm.ups);
+        if (!configurarInstalacao(dm, p))
+            return false;
+        tx.commit();
+        return true;
     });
 }
 
@@ -272,6 +305,13 @@ QString textoAjuda()
         "                          --ups do prestador já cadastrado), 2 Coordenação\n"
         "                          Municipal, 3 Coordenação Regional, 4 Coordenação\n"
         "                          Estadual; UF e município pelos códigos do IBGE\n"
+        "             tipo 5, cadastrando o prestador de monitoramento externo:\n"
+        "                          --ups UPS --nome NOME --cnpj CNPJ --sigla SIGLA\n"
+        "                          --destino DESTINO_DO_BPA --tipo-prestador 1|2\n"
+        "                          (1 Público, 2 Privado) --tipo-destino M|E\n"
+        "                          (Município, Estado) --atividade 05|35|81\n"
+        "                          (e --atividade-mama 05|81 nos módulos 0 e 2);\n"
+        "                          o município do prestador é o da instalação\n"
         "  laudo --ups UPS --exame N --tipo T --pdf ARQUIVO\n"
         "                          grava em PDF o laudo de um exame liberado: tipo\n"
         "                          0 mamografia, 1 citopatológico e 2 histopatológico\n"

@@ -398,20 +398,10 @@ void TFrm_laboratorio::FormShow()
         posicionaNaPrimeiraLinha();
     Edt_UF_LAB->setText(m_dm.estado.Cfg_UF_Sigla);
 
-    db::Table* cfg = m_dm.TBL_CFGCAM;
-    m_inst.clear();
-    m_modulo.clear();
-    try {
-        if (!cfg->active())
-            cfg->open();
-        cfg->first();
-        if (!cfg->isEmpty()) {
-            m_inst = cfg->fieldByName(QStringLiteral("C_CFC_INST")).asString();
-            m_modulo = cfg->fieldByName(QStringLiteral("C_CFG_MODU")).asString();
-        }
-    } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
-    }
+    // the installation's type and module: the program-wide copy of the
+    // configuration record, already set while an installation is being set up
+    m_inst = m_dm.estado.Cfg_Inst;
+    m_modulo = m_dm.estado.Cfg_Modu;
     m_habilitadas = R::atividadesNaAbertura(m_inst, m_modulo);
     const bool soLab = R::soLaboratorio(m_inst, m_modulo);
     DBRGP_tipo->option(1)->setEnabled(!soLab);

@@ -2,6 +2,9 @@
 
 #include "common/Clock.h"
 #include "common/Notifier.h"
+#include "registries/RegrasLaboratorio.h"
+
+#include <QRegularExpression>
 
 namespace zentra {
 
@@ -14,8 +17,12 @@ struct Resolvido {
     QString ibge;
 };
 
-bool resolver(db::Database& b, const PedidoConfiguracao& p, Resolvido* r)
+bool resolver(db::Database& b, const PedidoConfiguracao& p, Resolvido* r, bool avisar = true)
 {
+    auto Msg_Alerta = [avisar](const QString& t) {
+        if (avisar)
+            zentra::Msg_Alerta(t);
+    };
     static const QStringList tipos{"1", "6", "5", "2", "3", "4"};
     if (!tipos.contains(p.tipo)) {
         Msg_Alerta(QStringLiteral("Escolha um Tipo de instalação !"));
@@ -52,6 +59,87 @@ bool validarConfiguracao(TDm_ZENTRA& dm, const PedidoConfiguracao& p)
 {
     Resolvido r;
     return resolver(dm.DBS_Zentra(), p, &r);
+}
+
+EstadoInstalacao estadoDoPedido(TDm_ZENTRA& dm, const PedidoConfiguracao& p)
+{
+    db::Database& b = dm.DBS_Zentra();
+    EstadoInstalacao e = dm.estado;
+    Resolvido r;
+    if (!resolver(b, p, &r, false))
+        return e;
+    e.Cfg_Inst = p.tipo;
+    e.Cfg_UF = p.uf;
+    e.Cfg_UF_Sigla = r.sigla;
+    e.Cfg_IBGE = r.ibge;
+    e.Cfg_Municipio =
+        b.scalar(QStringLiteral("SELECT C_NOME FROM Municip WHERE C_IBGE = :m"), {{QStringLiteral(":m"), r.ibge}}).toString();
+    e.Cfg_Modu = p.modulo;
+    return e;
+}
+
+bool registrarPrestadorMonitoramento(TDm_ZENTRA& dm, const PedidoConfiguracao& p, const PrestadorMonitoramento& d)
+{
+    using R = RegrasLaboratorio;
+    db::Database& b = dm.DBS_Zentra();
+    Resolvido r;
+    if (!resolver(b, p, &r))
+        return false;
+    const EstadoInstalacao e = estadoDoPedido(dm, p);
+    QString cnpj = d.cnpj;
+    cnpj.remove(QRegularExpression(QStringLiteral("[.\\-/ ]")));
+
+    R::Dados x;
+    x.ups = R::normalizaUPS(d.ups);
+    x.ufSigla = e.Cfg_UF_Sigla;
+    x.cnpj = cnpj;
+    x.nome = d.nome.toUpper();
+    x.sigla = d.sigla.toUpper();
+    x.municipio = e.Cfg_Municipio;
+    x.destino = d.destino.toUpper();
+    x.tipo = QStringLiteral("1"); // "Laboratório", the one kind the registry offers
+    x.tipoP = d.tipoPrestador;
+    x.orgDes = d.tipoDestino.toUpper();
+    x.atividades[R::AtCex] = d.atividadeColo;
+    x.atividades[R::AtMex] = d.atividadeMama;
+    x.habilitadas = R::atividadesNaAbertura(p.tipo, p.modulo);
+    if (const auto falha = R::verificaGravacao(x)) {
+        if (falha->caixa == Notifier::Kind::Erro)
+            Msg_Erro(falha->mensagem);
+        else
+            Msg_Alerta(falha->mensagem); // headless, a missing field is a refusal
+        return false;
+    }
+    if (R::upsExiste(b, x.ups)) {
+        Msg_Erro(R::mensagemUpsExiste(x.ups));
+        return false;
+    }
+    db::Table* lab = dm.Tbl_cadlab;
+    if (!lab->active())
+        lab->open();
+    lab->append();
+    auto set = [&](const char* campo, const QString& v) { lab->fieldByName(QLatin1String(campo)).setAsString(v); };
+    set("C_US_UPS", x.ups);
+    set("C_US_UF", e.Cfg_UF);
+    set("C_US_CGC", x.cnpj);
+    set("C_US_NOME", x.nome);
+    set("C_US_SIGLA", x.sigla);
+    set("C_IBGE", e.Cfg_IBGE);
+    set("C_US_TIPO", x.tipo);
+    set("C_US_TIPOP", x.tipoP);
+    set("C_US_ORGDES", x.orgDes);
+    set("C_US_DESTINO", x.destino);
+    if (x.habilitadas[R::AtCex])
+        set("C_US_ATCME", x.atividades[R::AtCex].trimmed());
+    if (x.habilitadas[R::AtMex])
+        set("C_US_ATMME", x.atividades[R::AtMex].trimmed());
+    try {
+        lab->post();
+    } catch (const db::DbError&) {
+        lab->cancel();
+        throw;
+    }
+    return true;
 }
 
 bool configurarInstalacao(TDm_ZENTRA& dm, const PedidoConfiguracao& p)

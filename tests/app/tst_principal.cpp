@@ -11,12 +11,16 @@
 #include "registries/TFrm_patologista.h"
 #include "common/Clock.h"
 #include "common/Notifier.h"
+#include "registries/RegrasLaboratorio.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBRadioGroup.h"
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -321,7 +325,11 @@ private slots:
         QCOMPARE(Tipo_Exame(), tipo);
     }
 
-    void monitoramentoExternoTomaOPrestadorCadastrado()
+    // The whole external-monitoring set-up from the panel: the registry opens
+    // under the installation being set up (its UF, the codes of its state, the
+    // one activity a cervical monitoring home uses), the provider typed there
+    // is stored and becomes C_CFG_UPSME.
+    void monitoramentoExternoCadastraOPrestadorNoCadastro()
     {
         TFrm_Principal w(*m_dm);
         w.show();
@@ -329,22 +337,51 @@ private slots:
         w.opcaoTipo("5")->click();
         w.listaEstado()->setCurrentIndex(w.listaEstado()->findData("35"));
         w.listaMunicipio()->setCurrentIndex(w.listaMunicipio()->findData("3550308"));
-        bool abriu = false;
+        QString uf, habilitadas;
+        QStringList avisosNoCadastro;
+        bool gravou = false;
         QTimer::singleShot(0, this, [&] {
             auto* lab = qobject_cast<TFrm_laboratorio*>(QApplication::activeModalWidget());
-            abriu = lab != nullptr;
-            m_dm->DBS_Zentra().exec("INSERT INTO CadLab (C_US_UPS, C_US_NOME) VALUES ('2077485', 'LAB DE MONITORAMENTO')");
-            m_dm->Tbl_cadlab->refresh();
-            if (lab)
-                lab->close();
+            if (!lab)
+                return;
+            const int antes = m_msgs.entries.size();
+            uf = lab->Edt_UF_LAB->text();
+            lab->novo();
+            for (auto* a : lab->atividades)
+                habilitadas += a->isEnabled() ? '1' : '0';
+            auto digita = [](QWidget* c, const QString& t) {
+                c->setFocus();
+                QTest::keyClicks(c, t);
+            };
+            digita(lab->DBEdt_codups, "12343"); // 0012343: right check digit in SP
+            digita(lab->DBEdt_CGC, "11222333000181");
+            digita(lab->DBEdt_nome, "monitora lab");
+            digita(lab->DBEdt_sigla, "MONI");
+            m_dm->Tbl_cadlab->fieldByName("C_IBGE").setAsString("3550308");
+            lab->DBRGP_tipo->option(0)->click(); // "Laboratório", the one kind offered
+            lab->DBRGp_tipolaboratorio->option(0)->click();
+            lab->DBRGP_Tipodest->option(1)->click();
+            digita(lab->DBEdt_destino, "secretaria estadual");
+            digita(lab->atividades[RegrasLaboratorio::AtCex]->lineEdit(), "81");
+            lab->salvar();
+            gravou = lab->modo() == TelaCadastro::Modo::Consulta;
+            avisosNoCadastro = m_msgs.textos().mid(antes);
+            lab->close();
         });
         w.botaoOK()->click();
-        QVERIFY(abriu);
+        QCOMPARE(uf, QString("SP"));
+        QCOMPARE(habilitadas, QString("0000001")); // only the cervical "Monitoramento Externo"
+        QCOMPARE(avisosNoCadastro.join(" / "), QString());
+        QVERIFY(gravou);
         QCOMPARE(m_msgs.textos(), QStringList{"Informe  os dados do Prestador de Monitoramento Externo."});
+        QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT C_US_UPS||C_US_UF||C_IBGE||C_US_ATCME FROM CadLab").toString(),
+                 QString("0012343" "35" "3550308" "81"));
         QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT C_CFC_INST||C_CFG_UPSME||C_CFG_UFOLC FROM CFGCAM").toString(),
-                 QString("52077485640"));
+                 QString("50012343640"));
         QVERIFY(!w.Pnl_Config()->isVisible());
+        QCOMPARE(w.painelStatus(1)->text(), QString("Localidade:  São Paulo - SP"));
         m_dm->DBS_Zentra().exec("DELETE FROM CadLab");
+        m_dm->Tbl_cadlab->refresh();
     }
 
     void monitoramentoSemPrestadorEncerra()

@@ -167,6 +167,67 @@ private slots:
         QCOMPARE(consultar(dir.path(), "SELECT C_CFC_INST FROM CFGCAM").toString(), tipo);
     }
 
+    // A new external-monitoring home set up headless: the monitoring provider is
+    // registered under the registry's checks, in the chosen state, and taken as
+    // C_CFG_UPSME; any refusal leaves neither the provider nor the configuration.
+    void configurarMonitoramentoCadastraOPrestador_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("mensagem");
+        const QStringList local{"--tipo", "5", "--uf", "35", "--municipio", "3550308"};
+        const QStringList resto{"--tipo-prestador", "1", "--tipo-destino", "E", "--destino", "secretaria estadual",
+                                "--atividade", "81"};
+        auto prestador = [&](const QString& ups, const QString& cnpj) {
+            return QStringList{"--ups", ups, "--nome", "monitora lab", "--cnpj", cnpj, "--sigla", "moni"};
+        };
+        QTest::newRow("cadastra e configura") << local + prestador("12343", "11.222.333/0001-81") + resto << 0 << "";
+        QTest::newRow("código de outro estado")
+            << QStringList{"--tipo", "5", "--uf", "33", "--municipio", "3304557"} + prestador("141", "11222333000181") + resto
+            << 1 << "Código UPS Inválido";
+        QTest::newRow("código de SP com o dígito alternativo")
+            << local + prestador("141", "11222333000181") + resto << 0 << "";
+        QTest::newRow("CNPJ inválido") << local + prestador("12343", "11222333000182") + resto << 1 << "CNPJ Inválido";
+        QTest::newRow("sem destino") << local + prestador("12343", "11222333000181") + resto.mid(0, 4) + resto.mid(6) << 1
+                                     << "Preenchimento do campo Destino de BPA é obrigatório!";
+        QTest::newRow("sem atividade") << local + prestador("12343", "11222333000181") + resto.mid(0, 6) << 1
+                                       << "Preenchimento do campo Atividade profissional é obrigatório!";
+        QTest::newRow("sigla com espaço") << local + QStringList{"--ups", "12343", "--nome", "x", "--cnpj", "11222333000181",
+                                                                 "--sigla", "M L"} + resto
+                                          << 1 << "O Campo Sigla não pode conter";
+        QTest::newRow("dados do prestador fora do tipo 5")
+            << QStringList{"--tipo", "1", "--uf", "35", "--municipio", "3550308", "--nome", "x"} << 2 << "só valem para o tipo 5";
+    }
+    void configurarMonitoramentoCadastraOPrestador()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, codigo);
+        QFETCH(QString, mensagem);
+        test::TempFolder dir;
+        QCOMPARE(rodar({"--home", dir.path(), "iniciar"}).codigo, 0);
+        const Saida s = rodar(QStringList{"--home", dir.path(), "configurar"} + args);
+        QCOMPARE(s.codigo, codigo);
+        if (codigo != 0) {
+            QVERIFY2(s.err.contains(mensagem), qPrintable(s.err));
+            QCOMPARE(consultar(dir.path(), "SELECT count(*) FROM CadLab").toInt(), 0);
+            QCOMPARE(consultar(dir.path(), "SELECT count(*) FROM CFGCAM").toInt(), 0);
+            return;
+        }
+        QCOMPARE(s.err, QString());
+        const QString ups = args[args.indexOf("--ups") + 1].rightJustified(7, '0');
+        QCOMPARE(consultar(dir.path(), "SELECT C_US_UPS||'|'||C_US_UF||'|'||C_US_CGC||'|'||C_US_NOME||'|'||C_US_SIGLA||'|'||"
+                                       "C_IBGE||'|'||C_US_TIPO||C_US_TIPOP||C_US_ORGDES||'|'||C_US_DESTINO||'|'||C_US_ATCME "
+                                       "FROM CadLab")
+                     .toString(),
+                 ups + "|35|11222333000181|MONITORA LAB|MONI|3550308|11E|SECRETARIA ESTADUAL|81");
+        QCOMPARE(consultar(dir.path(), "SELECT C_CFC_INST||C_CFG_UPSME||C_CFG_UFOLC FROM CFGCAM").toString(),
+                 "5" + ups + "640");
+        // a second set-up with the same provider is refused: already configured
+        const Saida de_novo = rodar(QStringList{"--home", dir.path(), "configurar"} + args);
+        QCOMPARE(de_novo.codigo, 1);
+        QCOMPARE(consultar(dir.path(), "SELECT count(*) FROM CadLab").toInt(), 1);
+    }
+
     void pastaOuArquivoImprestavelRecusadoSemGravar()
     {
         test::TempFolder dir;
