@@ -307,13 +307,19 @@ void TFrm_Principal::montarPainel()
     g->setColumnMinimumWidth(0, 24);
     lay->addWidget(grpTipo);
 
-    // the module exists on the panel but is never shown: the panel writes "1"
+    // the module: which screens, laudos and billing the installation offers
     auto* grpModulo = new QGroupBox(QStringLiteral("Módulo"), pnl);
     grpModulo->setObjectName(QStringLiteral("Rgp_Modulo"));
-    grpModulo->setVisible(false);
     auto* lm = new QHBoxLayout(grpModulo);
-    for (const char* m : {"Zentra", "Vorelan", "Tamirel"})
-        lm->addWidget(new QRadioButton(QString::fromLatin1(m), grpModulo));
+    const QList<QPair<QString, QString>> modulos{
+        {"0", QStringLiteral("Zentra")}, {"1", QStringLiteral("Vorelan")}, {"2", QStringLiteral("Tamirel")}};
+    for (const auto& [codigo, texto] : modulos) {
+        auto* r = new QRadioButton(texto, grpModulo);
+        r->setObjectName(QStringLiteral("Rdb_Modulo") + codigo);
+        lm->addWidget(r);
+        m_modulos.insert(codigo, r);
+    }
+    m_modulos.value(QStringLiteral("1"))->setChecked(true);
     lay->addWidget(grpModulo);
 
     auto* form = new QGridLayout;
@@ -359,6 +365,14 @@ void TFrm_Principal::montarPainel()
     connect(m_uf, &QComboBox::currentIndexChanged, this, [this] { estadoMudou(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] { close(); });
+}
+
+QString TFrm_Principal::moduloEscolhido() const
+{
+    for (auto it = m_modulos.constBegin(); it != m_modulos.constEnd(); ++it)
+        if (it.value()->isChecked())
+            return it.key();
+    return QStringLiteral("1");
 }
 
 QString TFrm_Principal::tipoEscolhido() const
@@ -413,6 +427,7 @@ void TFrm_Principal::Btn_OKClick()
 {
     PedidoConfiguracao p;
     p.tipo = tipoEscolhido();
+    p.modulo = moduloEscolhido();
     p.uf = m_uf->currentData().toString();
     p.municipio = tipoEscolheMunicipio(p.tipo) ? m_municipio->currentData().toString() : QString();
     if (!validarConfiguracao(m_dm, p))

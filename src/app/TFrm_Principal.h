@@ -52,6 +52,8 @@ public:
     QPushButton* botaoOK() const { return m_ok; }
     QPushButton* botaoCancelar() const { return m_cancelar; }
     QString tipoEscolhido() const;
+    QRadioButton* opcaoModulo(const QString& codigo) const { return m_modulos.value(codigo); }
+    QString moduloEscolhido() const;
 
     // What opens the provider registry during an external-monitoring set-up;
     // answers when it closes.
@@ -83,6 +85,7 @@ private:
     QWidget* m_pnlConfig = nullptr;
     QCheckBox* m_prestador = nullptr;
     QHash<QString, QRadioButton*> m_tipos;
+    QHash<QString, QRadioButton*> m_modulos;
     QComboBox* m_uf = nullptr;
     QComboBox* m_municipio = nullptr;
     QLabel* m_rotMunicipio = nullptr;

@@ -105,6 +105,10 @@ int cmdConfigurar(const Linha& l)
     p.uf = opcao(a, QStringLiteral("--uf"));
     p.municipio = opcao(a, QStringLiteral("--municipio"));
     p.upsME = opcao(a, QStringLiteral("--ups"));
+    bool comModulo = false;
+    const QString modulo = opcao(a, QStringLiteral("--modulo"), &comModulo);
+    if (comModulo)
+        p.modulo = modulo;
     // the monitoring provider to register (type "5"); without its details the
     // provider given by --ups must already be registered
     PrestadorMonitoramento pm;
@@ -125,6 +129,10 @@ int cmdConfigurar(const Linha& l)
     }
     if (!semSobras(l.comando, a))
         return 2;
+    if (!modulos().contains(p.modulo)) {
+        erro(QStringLiteral("Módulo inválido: %1 (0 Zentra, 1 Vorelan, 2 Tamirel).").arg(p.modulo));
+        return 2;
+    }
     if (cadastra && p.tipo != QLatin1String("5")) {
         erro(QStringLiteral("Os dados do prestador (--nome, --cnpj, --sigla ...) só valem para o tipo 5."));
         return 2;
@@ -299,8 +307,9 @@ QString textoAjuda()
         "Comandos:\n"
         "  iniciar                 cria a pasta de dados com todas as tabelas e os\n"
         "                          dados de referência (estados e municípios)\n"
-        "  configurar --tipo T --uf UF [--municipio IBGE] [--ups UPS]\n"
-        "                          configura a instalação: tipo 1 Principal,\n"
+        "  configurar --tipo T --uf UF [--municipio IBGE] [--modulo M] [--ups UPS]\n"
+        "                          configura a instalação: módulo 0 Zentra,\n"
+        "                          1 Vorelan (o padrão), 2 Tamirel; tipo 1 Principal,\n"
         "                          6 Máquina Auxiliar, 5 Monitoramento externo (com\n"
         "                          --ups do prestador já cadastrado), 2 Coordenação\n"
         "                          Municipal, 3 Coordenação Regional, 4 Coordenação\n"

@@ -8,6 +8,12 @@
 
 namespace zentra {
 
+const QStringList& modulos()
+{
+    static const QStringList m{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+    return m;
+}
+
 bool tipoEscolheMunicipio(const QString& tipo) { return tipo != QLatin1String("3") && tipo != QLatin1String("4"); }
 
 namespace {
@@ -26,6 +32,10 @@ bool resolver(db::Database& b, const PedidoConfiguracao& p, Resolvido* r, bool a
     static const QStringList tipos{"1", "6", "5", "2", "3", "4"};
     if (!tipos.contains(p.tipo)) {
         Msg_Alerta(QStringLiteral("Escolha um Tipo de instalação !"));
+        return false;
+    }
+    if (!modulos().contains(p.modulo)) {
+        Msg_Alerta(QStringLiteral("Escolha um Módulo !"));
         return false;
     }
     r->sigla = p.uf.isEmpty() ? QString()
@@ -173,7 +183,7 @@ bool configurarInstalacao(TDm_ZENTRA& dm, const PedidoConfiguracao& p)
         db::Database::Transaction tx(b);
         cfg->edit(); // editing the empty table creates its one record
         auto set = [&](const char* campo, const QVariant& v) { cfg->fieldByName(QLatin1String(campo)).setValue(v); };
-        set("C_CFG_MODU", QStringLiteral("1"));
+        set("C_CFG_MODU", p.modulo);
         set("C_CFC_INST", p.tipo);
         set("D_CFG_DTINST", Clock::today());
         set("C_CFG_UF", p.uf);
@@ -207,7 +217,7 @@ bool configurarInstalacao(TDm_ZENTRA& dm, const PedidoConfiguracao& p)
     e.Cfg_Comp = comp;
     e.Cfg_DtComp = QDate();
     e.Cfg_NumFat = e.Cfg_BPA = e.Cfg_Exp = QStringLiteral("0");
-    e.Cfg_Modu = QStringLiteral("1");
+    e.Cfg_Modu = p.modulo;
     return true;
 }
 

@@ -50,6 +50,9 @@ EstadoInstalacao estadoDoPedido(TDm_ZENTRA& dm, const PedidoConfiguracao& pedido
 bool registrarPrestadorMonitoramento(TDm_ZENTRA& dm, const PedidoConfiguracao& pedido,
                                      const PrestadorMonitoramento& prestador);
 
+// The module codes: "0" Zentra (both), "1" Vorelan (cervical), "2" Tamirel (breast).
+const QStringList& modulos();
+
 // Whether a type chooses a municipality (every type but the regional and state coordinations).
 bool tipoEscolheMunicipio(const QString& tipo);
 

@@ -201,6 +201,61 @@ private slots:
         QVERIFY(!w.item("Cadastro1")->isVisible());
     }
 
+    // The module chosen on the panel is stored, and the menu then offers that
+    // module's screens, laudos and billing: the breast ones for "0" and "2".
+    void moduloEscolhidoNoPainel_data()
+    {
+        QTest::addColumn<QString>("modulo");
+        QTest::addColumn<QStringList>("oferecidos");
+        QTest::addColumn<QStringList>("ocultos");
+        QTest::newRow("padrão Vorelan") << "" << QStringList{"Vorelan1", "Colodotero1"}
+                                        << QStringList{"Tamirel3", "Mama1", "Tamirel2"};
+        QTest::newRow("Zentra") << "0" << QStringList{"Tamirel3", "Mama1", "Tamirel2", "Vorelan1", "Colodotero1", "Mamografia1"}
+                                << QStringList{};
+        QTest::newRow("Tamirel") << "2" << QStringList{"Tamirel3", "Mama1", "Tamirel2", "Mamografia1"}
+                                 << QStringList{"Vorelan1", "Colodotero1", "Tamirel1"};
+    }
+    void moduloEscolhidoNoPainel()
+    {
+        QFETCH(QString, modulo);
+        QFETCH(QStringList, oferecidos);
+        QFETCH(QStringList, ocultos);
+        TFrm_Principal w(*m_dm);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.opcaoModulo("0")->isVisible());
+        QCOMPARE(w.opcaoModulo("0")->text(), QString("Zentra"));
+        QCOMPARE(w.opcaoModulo("1")->text(), QString("Vorelan"));
+        QCOMPARE(w.opcaoModulo("2")->text(), QString("Tamirel"));
+        QVERIFY(w.opcaoModulo("1")->isChecked());
+        if (!modulo.isEmpty())
+            w.opcaoModulo(modulo)->click();
+        w.opcaoPrestador()->click();
+        w.opcaoTipo("1")->click();
+        w.listaEstado()->setCurrentIndex(w.listaEstado()->findData("35"));
+        w.listaMunicipio()->setCurrentIndex(w.listaMunicipio()->findData("3550308"));
+        w.botaoOK()->click();
+        QCOMPARE(m_msgs.textos(), QStringList());
+        QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT C_CFG_MODU FROM CFGCAM").toString(), modulo.isEmpty() ? "1" : modulo);
+        QCOMPARE(m_dm->estado.Cfg_Modu, modulo.isEmpty() ? "1" : modulo);
+        for (const QString& i : oferecidos)
+            QVERIFY2(w.item(i)->isVisible(), qPrintable(i));
+        for (const QString& i : ocultos)
+            QVERIFY2(!w.item(i)->isVisible(), qPrintable(i));
+        // the breast requisition opens from the menu when the module offers it
+        if (oferecidos.contains("Mamografia1")) {
+            int aberto = -1;
+            QTimer::singleShot(0, this, [&] {
+                if (auto* r = qobject_cast<TFrm_Exm_requisicao*>(QApplication::activeModalWidget())) {
+                    aberto = r->tipoExame();
+                    r->close();
+                }
+            });
+            w.item("Mamografia1")->trigger();
+            QCOMPARE(aberto, 0);
+        }
+    }
+
     void regionalGuardaOMenorMunicipioDoEstado()
     {
         TFrm_Principal w(*m_dm);

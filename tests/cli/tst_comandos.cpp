@@ -228,6 +228,35 @@ private slots:
         QCOMPARE(consultar(dir.path(), "SELECT count(*) FROM CadLab").toInt(), 1);
     }
 
+    void configurarGuardaOModulo_data()
+    {
+        QTest::addColumn<QStringList>("modulo");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("sem --modulo fica o Vorelan") << QStringList{} << 0 << "1";
+        QTest::newRow("Zentra") << QStringList{"--modulo", "0"} << 0 << "0";
+        QTest::newRow("Tamirel") << QStringList{"--modulo", "2"} << 0 << "2";
+        QTest::newRow("módulo inexistente") << QStringList{"--modulo", "3"} << 2 << "";
+        QTest::newRow("--modulo sem valor") << QStringList{"--modulo"} << 2 << "";
+    }
+    void configurarGuardaOModulo()
+    {
+        QFETCH(QStringList, modulo);
+        QFETCH(int, codigo);
+        QFETCH(QString, gravado);
+        test::TempFolder dir;
+        QCOMPARE(rodar({"--home", dir.path(), "iniciar"}).codigo, 0);
+        const Saida s =
+            rodar(QStringList{"--home", dir.path(), "configurar", "--tipo", "1", "--uf", "35", "--municipio", "3550308"} + modulo);
+        QCOMPARE(s.codigo, codigo);
+        if (codigo != 0) {
+            QVERIFY2(s.err.contains("Módulo inválido"), qPrintable(s.err));
+            QCOMPARE(consultar(dir.path(), "SELECT count(*) FROM CFGCAM").toInt(), 0);
+            return;
+        }
+        QCOMPARE(consultar(dir.path(), "SELECT C_CFG_MODU FROM CFGCAM").toString(), gravado);
+    }
+
     void pastaOuArquivoImprestavelRecusadoSemGravar()
     {
         test::TempFolder dir;
