@@ -1,8 +1,11 @@
 #include "registries/RegrasLaboratorio.h"
 
 #include "common/Rotinas.h"
+#include "common/TextoArquivo.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
+
+#include <tuple>
 
 namespace zentra {
 
@@ -176,6 +179,23 @@ std::optional<RegrasLaboratorio::Falha> RegrasLaboratorio::verificaGravacao(cons
         if (d.habilitadas[a] && d.atividades[a].trimmed().isEmpty())
             return Falha{K::Informacao, obrigatorio(QStringLiteral("Atividade profissional")), Controle::Atividade,
                          a};
+
+    const std::initializer_list<std::tuple<const QString&, const char*, Controle>> textos{
+        {d.nome, "Nome", Controle::Nome},
+        {d.sigla, "Sigla", Controle::Sigla},
+        {d.razao, "Razão Social", Controle::Razao},
+        {d.endereco, "Endereço", Controle::Endereco},
+        {d.numero, "Número", Controle::Numero},
+        {d.complemento, "Complemento", Controle::Complemento},
+        {d.bairro, "Bairro", Controle::Bairro},
+        {d.telefone, "Telefone", Controle::Telefone},
+        {d.destino, "Destino de BPA", Controle::Destino},
+    };
+    for (const auto& [texto, campo, controle] : textos) {
+        const QString m = mensagemCaracteresNaoGravaveis(QString::fromUtf8(campo), texto);
+        if (!m.isEmpty())
+            return Falha{K::Alerta, m, controle};
+    }
     return std::nullopt;
 }
 

@@ -51,7 +51,10 @@ public:
     static QStringList camposEsvaziados(const QString& modulo, const QString& tipo);
 
     // The controls "Salvar" may send the focus to.
-    enum class Controle { Nenhum, UPS, CNPJ, Nome, Sigla, Municipio, Destino, Atividade };
+    enum class Controle {
+        Nenhum, UPS, CNPJ, Nome, Sigla, Municipio, Destino, Atividade,
+        Razao, Endereco, Numero, Complemento, Bairro, Telefone
+    };
 
     // What "Salvar" checks, as the screen shows it.
     struct Dados {
@@ -62,6 +65,13 @@ public:
         QString sigla;
         QString municipio; // text shown by the municipality list
         QString destino;
+        // the other typed texts, checked only for what the files can carry
+        QString razao;
+        QString endereco;
+        QString numero;
+        QString complemento;
+        QString bairro;
+        QString telefone;
         QString tipo;      // "0" when no choice
         QString tipoP;
         QString orgDes;
@@ -77,6 +87,8 @@ public:
     };
 
     // The first check that fails, in the order of "Salvar"; nothing when all pass.
+    // Last come the typed texts, in tab order: a character the fixed-width
+    // files cannot carry is refused with Msg_Alerta on that field.
     static std::optional<Falha> verificaGravacao(const Dados& d);
 
     // The Sigla rule: no "." and no blank.

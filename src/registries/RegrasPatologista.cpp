@@ -1,6 +1,7 @@
 #include "registries/RegrasPatologista.h"
 
 #include "common/Rotinas.h"
+#include "common/TextoArquivo.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
 
@@ -16,6 +17,11 @@ RegrasPatologista::Falha RegrasPatologista::verificaCampos(const Registro& r)
         return {Campo::Conselho, Notifier::Kind::Informacao, obrigatorio(QStringLiteral("Conselho"))};
     if (r.uf.trimmed().isEmpty())
         return {Campo::UF, Notifier::Kind::Informacao, obrigatorio(QStringLiteral("UF"))};
+    // texts that the fixed-width files could not carry
+    if (const QString m = mensagemCaracteresNaoGravaveis(QStringLiteral("Nome"), r.nome); !m.isEmpty())
+        return {Campo::Nome, Notifier::Kind::Alerta, m};
+    if (const QString m = mensagemCaracteresNaoGravaveis(QStringLiteral("Conselho"), r.conselho); !m.isEmpty())
+        return {Campo::Conselho, Notifier::Kind::Alerta, m};
     return {};
 }
 

@@ -35,7 +35,8 @@ public:
     };
 
     // The checks of the typed fields, in order: the CPF's check digits, then
-    // the required name, council number and state.
+    // the required name, council number and state, then the name and council
+    // number holding only characters the fixed-width files can carry.
     static Falha verificaCampos(const Registro& r);
     // Only for a new professional: its CPF must not be registered yet.
     // `existe` looks the CPF up.

@@ -1,6 +1,7 @@
 #include "registries/RegrasUnidSaude.h"
 
 #include "common/Rotinas.h"
+#include "common/TextoArquivo.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
 
@@ -20,6 +21,8 @@ RegrasUnidSaude::Falha RegrasUnidSaude::verificaCampos(const QString& codigo, co
     if (nome.trimmed().isEmpty())
         return {Campo::Nome, Notifier::Kind::Informacao,
                 QStringLiteral("Preenchimento do campo Nome é obrigatório!")};
+    if (const QString m = mensagemCaracteresNaoGravaveis(QStringLiteral("Nome"), nome); !m.isEmpty())
+        return {Campo::Nome, Notifier::Kind::Alerta, m};
     return {};
 }
 

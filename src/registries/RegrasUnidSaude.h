@@ -29,7 +29,8 @@ public:
     static QString normalizaCodigo(const QString& codigo);
 
     // The checks of the fields, in order: the code's check digit in the
-    // installation's state (abbreviation), then the required name. The code
+    // installation's state (abbreviation), then the required name, which must
+    // hold only characters the fixed-width files can carry. The code
     // is taken as normalizaCodigo() leaves it.
     static Falha verificaCampos(const QString& codigo, const QString& nome, const QString& ufSigla);
     // Only for a new unit: its code must not be registered yet.

@@ -643,6 +643,12 @@ bool TFrm_laboratorio::validar()
     d.sigla = DBEdt_sigla->text();
     d.municipio = DBLuc_codmunicipio->displayText();
     d.destino = DBEdt_destino->text();
+    d.razao = DBEdt_razao->text();
+    d.endereco = DBEdt_end->text();
+    d.numero = DBEdt_numero->text();
+    d.complemento = DBEdt_complemento->text();
+    d.bairro = DBEdt_bairro->text();
+    d.telefone = DBEdt_telefone->text();
     d.tipo = DBRGP_tipo->value();
     d.tipoP = DBRGp_tipolaboratorio->value();
     d.orgDes = DBRGP_Tipodest->value();
@@ -651,10 +657,7 @@ bool TFrm_laboratorio::validar()
     d.habilitadas = m_habilitadas;
 
     if (const auto falha = R::verificaGravacao(d)) {
-        if (falha->caixa == Notifier::Kind::Erro)
-            Msg_Erro(falha->mensagem);
-        else
-            Msg_Informacao(falha->mensagem);
+        notifier().mostrar(falha->caixa, falha->mensagem);
         QWidget* alvo = nullptr;
         switch (falha->foco) {
         case R::Controle::UPS: alvo = DBEdt_codups; break;
@@ -664,6 +667,12 @@ bool TFrm_laboratorio::validar()
         case R::Controle::Municipio: alvo = DBLuc_codmunicipio; break;
         case R::Controle::Destino: alvo = DBEdt_destino; break;
         case R::Controle::Atividade: alvo = atividades[falha->atividade]; break;
+        case R::Controle::Razao: alvo = DBEdt_razao; break;
+        case R::Controle::Endereco: alvo = DBEdt_end; break;
+        case R::Controle::Numero: alvo = DBEdt_numero; break;
+        case R::Controle::Complemento: alvo = DBEdt_complemento; break;
+        case R::Controle::Bairro: alvo = DBEdt_bairro; break;
+        case R::Controle::Telefone: alvo = DBEdt_telefone; break;
         case R::Controle::Nenhum: break;
         }
         if (alvo)

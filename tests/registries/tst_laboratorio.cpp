@@ -2,6 +2,7 @@
 // order, the duplicate code, the searches, deleting the last provider, the
 // activity fields by installation, and what the screen leaves on closing.
 #include "common/Notifier.h"
+#include "common/TextoArquivo.h"
 #include "registries/RegrasLaboratorio.h"
 #include "registries/TFrm_laboratorio.h"
 #include "services/Inicio.h"
@@ -62,6 +63,8 @@ private slots:
     void tipoDeServicoEsvaziaMamografia();
     void nomesDasAtividades();
     void siglaAoSair();
+    void caracteresQueOArquivoNaoLeva_data();
+    void caracteresQueOArquivoNaoLeva();
     void municipiosDoEstado();
     void fecharDescartaEFicaNoAnterior();
     void gravarFicaNoGravado();
@@ -294,6 +297,54 @@ void TstLaboratorio::gravacao()
     QCOMPARE(t->acao(TelaCadastro::Salvar)->isEnabled(), true);
     t->cancelar();
     QCOMPARE(m_dm->Tbl_cadlab->recordCount(), 1);
+}
+
+void TstLaboratorio::caracteresQueOArquivoNaoLeva_data()
+{
+    // every text typed on the screen, with the name the message gives it
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("nome") << "DBEdt_nome" << "Nome" << "€";
+    QTest::newRow("sigla") << "DBEdt_sigla" << "Sigla" << "Œ";
+    QTest::newRow("razão social") << "DBEdt_razao" << "Razão Social" << "lab “sul”";
+    QTest::newRow("endereço") << "DBEdt_end" << "Endereço" << "rua — 1";
+    QTest::newRow("número") << "DBEdt_numero" << "Número" << "№5";
+    QTest::newRow("complemento") << "DBEdt_complemento" << "Complemento" << "sala ½ ✓";
+    QTest::newRow("bairro") << "DBEdt_bairro" << "Bairro" << "São Łukasz";
+    QTest::newRow("telefone") << "DBEdt_telefone" << "Telefone" << "11☎5555";
+    QTest::newRow("destino do BPA") << "DBEdt_destino" << "Destino de BPA" << "sms…";
+}
+
+void TstLaboratorio::caracteresQueOArquivoNaoLeva()
+{
+    QFETCH(QString, controle);
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    auto t = abre();
+    QVERIFY(t);
+    t->novo();
+    preenche(*t, "19");
+    auto* edit = t->findChild<DBEdit*>(controle);
+    QVERIFY(edit);
+    edit->setFocus();
+    test::digita(edit, texto);
+    const QString digitado = edit->text();
+    t->DBEdt_codups->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(m_msgs.textos(), QStringList{mensagemCaracteresNaoGravaveis(campo, digitado)});
+    QVERIFY(m_msgs.textos().first().startsWith("O campo " + campo + " contém caracteres que não podem ser gravados: "));
+    QCOMPARE(m_msgs.entries[0].kind, Notifier::Kind::Alerta);
+    QCOMPARE(nomeDoFoco(), controle);
+    QCOMPARE(t->modo(), TelaCadastro::Modo::Inclusao);
+    QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT count(*) FROM CadLab").toInt(), 0);
+    // mended, it is saved
+    m_msgs.entries.clear();
+    edit->selectAll();
+    QTest::keyClicks(edit, "x");
+    QTest::keyClick(edit, Qt::Key_F5);
+    QCOMPARE(m_msgs.textos(), QStringList());
+    QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT count(*) FROM CadLab").toInt(), 1);
 }
 
 void TstLaboratorio::codigoDuplicado()

@@ -163,6 +163,18 @@ void TstPatologista::salvar_data()
                               << "Preenchimento do campo UF é obrigatório!" << "uf";
     QTest::newRow("cpf ja cadastrado") << "52998224725" << "ANA" << "CRM 9" << "RJ" << erro
                                        << "O CPF 529.982.247-25 já existe!" << "cpf";
+    // what the fixed-width files cannot carry is refused on its field
+    const int alerta = int(Notifier::Kind::Alerta);
+    QTest::newRow("nome com euro") << "39053344705" << "ana €" << "CRM 9" << "RJ" << alerta
+                                   << "O campo Nome contém caracteres que não podem ser gravados: \"€\".\r"
+                                      "Use apenas letras, números e sinais do português, numa só linha."
+                                   << "nome";
+    QTest::newRow("conselho com travessão") << "39053344705" << "ANA" << "CRM—9" << "RJ" << alerta
+                                            << "O campo Conselho contém caracteres que não podem ser gravados: \"—\".\r"
+                                               "Use apenas letras, números e sinais do português, numa só linha."
+                                            << "conselho";
+    QTest::newRow("acentos do português gravam") << "39053344705" << "joão ávila çã" << "CRM º9" << "RJ" << -1 << ""
+                                                 << "lista";
 }
 
 void TstPatologista::salvar()
@@ -181,8 +193,8 @@ void TstPatologista::salvar()
     QCOMPARE(t->barraStatus()->mode(), QStringLiteral("Modo de Inclusão"));
     QCOMPARE(QApplication::focusWidget(), t->DBEdt_cpf);
     QTest::keyClicks(t->DBEdt_cpf, cpf);
-    QTest::keyClicks(t->DBEdt_nome, nome);
-    QTest::keyClicks(t->DBEdt_conselho, conselho);
+    test::digita(t->DBEdt_nome, nome);
+    test::digita(t->DBEdt_conselho, conselho);
     if (!uf.isEmpty())
         seleciona(t->DBLUC_UF_pat, uf);
     t->Edt_pesq_Nome->setFocus(); // disabled while adding: the focus stays where it was

@@ -164,6 +164,11 @@ void TstUnidSaude::salvar_data()
     QTest::newRow("ja cadastrado digitado curto") << "RJ" << ups("000002").right(2) << "OUTRA" << erro
                                                   << "O Código UPS " + ups("000002") + " já existe!" << "codigo"
                                                   << ups("000002");
+    QTest::newRow("nome com caractere que o arquivo nao leva")
+        << "RJ" << completo << "posto “central”" << int(Notifier::Kind::Alerta)
+        << "O campo Nome contém caracteres que não podem ser gravados: \"“\", \"”\".\r"
+           "Use apenas letras, números e sinais do português, numa só linha."
+        << "nome" << completo;
 }
 
 void TstUnidSaude::salvar()
@@ -183,7 +188,7 @@ void TstUnidSaude::salvar()
     QCOMPARE(t->barraStatus()->mode(), QStringLiteral("Modo de Inclusão"));
     QCOMPARE(QApplication::focusWidget(), t->DBEdit1);
     QTest::keyClicks(t->DBEdit1, codigo);
-    QTest::keyClicks(t->DBEdit2, nome);
+    test::digita(t->DBEdit2, nome);
     QTest::keyClick(t->DBEdit2, Qt::Key_F5);
 
     QCOMPARE(t->DBEdit1->text(), codigoFinal);

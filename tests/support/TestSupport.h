@@ -23,6 +23,10 @@ private:
 // Inserts one row: field name to value (named parameters).
 void insere(db::Database& b, const QString& tabela, const QVariantMap& campos);
 
+// Types any text into `w`, accented and other non-ASCII letters included
+// (QTest::keyClicks takes ASCII only).
+void digita(QWidget* w, const QString& texto);
+
 // Another window takes the activation and gives it back to `janela`, as a
 // message box does; answers whether `janela` is active again.
 bool reativar(QWidget* janela);
