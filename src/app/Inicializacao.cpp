@@ -62,6 +62,14 @@ public:
 
 } // namespace
 
+void aplicarTituloEFormatos()
+{
+    // The name only: a display name would be appended by some platforms to
+    // every window title ("Erro — ZENTRA" for the box titled "Erro").
+    QApplication::setApplicationName(QStringLiteral("ZENTRA"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // dates dd/mm/yyyy
+}
+
 int executarJanela(const QString& homeArg)
 {
     GuiNotifier gui;
@@ -106,9 +114,7 @@ int executarJanela(const QString& homeArg)
     QApplication::processEvents();
 
     // 5. title and the date format of the whole program
-    QApplication::setApplicationName(QStringLiteral("ZENTRA"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ZENTRA"));
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // dates dd/mm/yyyy
+    aplicarTituloEFormatos();
 
     // 6. data module and main window
     QString erro;

@@ -7,4 +7,7 @@ namespace zentra::app {
 // module and main window; answers the exit code.
 int executarJanela(const QString& homeArg);
 
+// Step 5 of the start: the program's name and its date format "dd/mm/yyyy".
+void aplicarTituloEFormatos();
+
 } // namespace zentra::app

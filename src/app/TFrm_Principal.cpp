@@ -1,6 +1,7 @@
 #include "app/TFrm_Principal.h"
 
 #include "widgets/Ajuda.h"
+#include "widgets/ListaPortugues.h"
 #include "app/MenuPrincipal.h"
 #include "app/TFrm_sobre.h"
 #include "common/Clock.h"
@@ -324,12 +325,12 @@ void TFrm_Principal::montarPainel()
 
     auto* form = new QGridLayout;
     auto* rotUF = new QLabel(QStringLiteral("Unidade da Federação"), pnl);
-    m_uf = new QComboBox(pnl);
+    m_uf = new ListaPortugues(pnl);
     m_uf->setObjectName(QStringLiteral("DBLUC_UF"));
     m_uf->setMinimumWidth(260);
     rotUF->setBuddy(m_uf);
     m_rotMunicipio = new QLabel(QStringLiteral("Município IBGE"), pnl);
-    m_municipio = new QComboBox(pnl);
+    m_municipio = new ListaPortugues(pnl);
     m_municipio->setObjectName(QStringLiteral("DBLUC_Municipio"));
     m_municipio->setMinimumWidth(260);
     m_rotMunicipio->setBuddy(m_municipio);
@@ -349,11 +350,12 @@ void TFrm_Principal::montarPainel()
     botoes->addWidget(m_cancelar);
     lay->addLayout(botoes);
 
-    // the states by name
-    QSqlQuery q = m_dm.DBS_Zentra().select(QStringLiteral("SELECT C_CUF, C_UFDesc FROM Estado ORDER BY C_UFDesc"));
+    // the states by name, in Portuguese order
+    QList<QPair<QString, QString>> estados;
+    QSqlQuery q = m_dm.DBS_Zentra().select(QStringLiteral("SELECT C_CUF, C_UFDesc FROM Estado"));
     while (q.next())
-        m_uf->addItem(q.value(1).toString(), q.value(0).toString());
-    m_uf->setCurrentIndex(-1);
+        estados.append({q.value(1).toString(), q.value(0).toString()});
+    m_uf->setItens(estados);
 
     connect(m_prestador, &QCheckBox::toggled, this, [this](bool marcado) {
         for (const char* c : {"1", "6", "5"})
@@ -416,11 +418,12 @@ void TFrm_Principal::estadoMudou()
     if (cuf.isEmpty())
         return;
     m_dm.Filtra_Municipios(cuf);
-    QSqlQuery q = m_dm.DBS_Zentra().select(
-        QStringLiteral("SELECT C_IBGE, C_NOME FROM Municip WHERE C_CUF = :u ORDER BY C_NOME"), {{QStringLiteral(":u"), cuf}});
+    QList<QPair<QString, QString>> municipios;
+    QSqlQuery q = m_dm.DBS_Zentra().select(QStringLiteral("SELECT C_IBGE, C_NOME FROM Municip WHERE C_CUF = :u"),
+                                           {{QStringLiteral(":u"), cuf}});
     while (q.next())
-        m_municipio->addItem(q.value(1).toString(), q.value(0).toString());
-    m_municipio->setCurrentIndex(-1);
+        municipios.append({q.value(1).toString(), q.value(0).toString()});
+    m_municipio->setItens(municipios);
 }
 
 void TFrm_Principal::Btn_OKClick()

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/DataModule.h"
+#include "widgets/ListaPortugues.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -86,8 +87,8 @@ private:
     QCheckBox* m_prestador = nullptr;
     QHash<QString, QRadioButton*> m_tipos;
     QHash<QString, QRadioButton*> m_modulos;
-    QComboBox* m_uf = nullptr;
-    QComboBox* m_municipio = nullptr;
+    ListaPortugues* m_uf = nullptr;
+    ListaPortugues* m_municipio = nullptr;
     QLabel* m_rotMunicipio = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancelar = nullptr;

@@ -5,6 +5,9 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <numeric>
+
 namespace zentra {
 
 DBLookupCombo::DBLookupCombo(QWidget* parent)
@@ -27,6 +30,11 @@ void DBLookupCombo::setListSource(db::Dataset* source, const QString& keyField, 
     m_fonte = source;
     m_chave = keyField;
     m_campos = listFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (const auto* t = qobject_cast<const db::Table*>(source)) {
+        const QString tabela = t->def().name;
+        m_ordemPortugues = tabela.compare(QLatin1String("Municip"), Qt::CaseInsensitive) == 0
+            || tabela.compare(QLatin1String("Estado"), Qt::CaseInsensitive) == 0;
+    }
     if (m_fonte) {
         connect(m_fonte, &db::Dataset::recordChanged, this, &DBLookupCombo::aoMudarFonte);
         connect(m_fonte, &db::Dataset::stateChanged, this, &DBLookupCombo::aoMudarFonte);
@@ -36,6 +44,14 @@ void DBLookupCombo::setListSource(db::Dataset* source, const QString& keyField, 
         });
     }
     carregaLista();
+}
+
+void DBLookupCombo::setOrdemPortugues(bool on)
+{
+    if (m_ordemPortugues == on)
+        return;
+    m_ordemPortugues = on;
+    refreshList();
 }
 
 void DBLookupCombo::setDataSource(db::Dataset* dataset, const QString& field) { m_link->bind(dataset, field); }
@@ -131,6 +147,21 @@ void DBLookupCombo::carregaLista()
             } catch (const db::DbError&) {
                 // an unreadable source lists what was read
             }
+            if (m_ordemPortugues) {
+                QList<int> ordem(m_chaves.size());
+                std::iota(ordem.begin(), ordem.end(), 0);
+                std::stable_sort(ordem.begin(), ordem.end(),
+                                 [this](int a, int b) { return zentra::ordemPortugues(m_textos[a], m_textos[b]); });
+                QStringList chaves, textos, linhas;
+                for (int i : ordem) {
+                    chaves << m_chaves[i];
+                    textos << m_textos[i];
+                    linhas << itens[i];
+                }
+                m_chaves = chaves;
+                m_textos = textos;
+                itens = linhas;
+            }
             addItems(itens);
         }
     }
@@ -189,6 +220,18 @@ void DBLookupCombo::showPopup()
 void DBLookupCombo::keyPressEvent(QKeyEvent* event)
 {
     garanteLista();
+    if (m_ordemPortugues && !isEditable() && m_busca.ehDigitacao(event->text(), event->modifiers())) {
+        QStringList textos;
+        for (int i = 0; i < count(); ++i)
+            textos << itemText(i);
+        const int i = m_busca.procura(textos, event->text());
+        if (i >= 0 && i != currentIndex()) {
+            setCurrentIndex(i);
+            aoEscolher(i);
+        }
+        event->accept();
+        return;
+    }
     QComboBox::keyPressEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Dataset.h"
+#include "widgets/ListaPortugues.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -22,6 +23,9 @@ class InputBlocker;
 // (the data module's Filtra_Municipios, for one), and its records after an
 // edit is posted are all picked up. After anything else that changes the
 // source's rows (a range, writes through another object), call refreshList().
+//
+// In Portuguese order, typing letters finds the first entry whose text begins
+// with them, accents and case aside ("sao p" finds "São Paulo"), and chooses it.
 class DBLookupCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -37,6 +41,12 @@ public:
     QString dataField() const;
     FieldLink* link() const { return m_link; }
     bool isReadOnly() const;
+
+    // Entries in Portuguese order of their text (accents and case folded)
+    // rather than in the source's order. On by default for the lists of states
+    // and municipalities (a source over the tables Estado or Municip).
+    void setOrdemPortugues(bool on);
+    bool ordemPortugues() const { return m_ordemPortugues; }
 
     // Choosing an entry also moves the source's cursor to its record, so that
     // controls over the source show the chosen record.
@@ -88,6 +98,8 @@ private:
     bool m_fonteEditando = false;
     bool m_agendado = false;
     bool m_moveFonte = false;
+    bool m_ordemPortugues = false;
+    BuscaDigitada m_busca; // typing finds an entry, accents and case aside
 };
 
 } // namespace zentra

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace zentra {
@@ -38,6 +39,25 @@ void DBRadioGroup::mostrar()
 
 bool DBRadioGroup::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const int atual = indexOf(qobject_cast<QWidget*>(watched));
+        const int passo = k->key() == Qt::Key_Down || k->key() == Qt::Key_Right ? 1
+                          : k->key() == Qt::Key_Up || k->key() == Qt::Key_Left  ? -1
+                                                                                 : 0;
+        if (atual >= 0 && passo != 0 && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            // the arrows choose: the next option shown, in order, no wrapping
+            for (int i = atual + passo; i >= 0 && i < m_botoes.size(); i += passo) {
+                QRadioButton* b = m_botoes[i];
+                if (b->isVisibleTo(this) && b->isEnabled()) {
+                    b->setFocus(Qt::TabFocusReason);
+                    b->click();
+                    break;
+                }
+            }
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         if (!m_focoDentro) {
             m_focoDentro = true;

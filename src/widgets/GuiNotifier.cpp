@@ -39,7 +39,8 @@ QMessageBox* GuiNotifier::criarCaixa(Kind kind, const QString& texto, QWidget* p
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
         box->button(QMessageBox::No)->setText(QStringLiteral("Não"));
-        box->setDefaultButton(QMessageBox::Yes);
+        // Enter answers "Não": a question (a deletion above all) is confirmed on purpose
+        box->setDefaultButton(QMessageBox::No);
         box->setEscapeButton(QMessageBox::No);
     } else {
         box->setStandardButtons(QMessageBox::Ok);

@@ -9,10 +9,12 @@ namespace zentra {
 // Shows the system's messages as modal message boxes:
 //   Msg_Alerta      "Alerta"      warning icon      OK
 //   Msg_Erro        "Erro"        error icon        OK
-//   Msg_Pergunta    "Pergunta"    question icon     "Sim", "Não"
+//   Msg_Pergunta    "Pergunta"    question icon     "Sim", "Não" (the default)
 //   Msg_Informacao  "Informação"  information icon  OK
 //   Msg_Simples     the program's title, no icon    OK
 // A "\r" in a text is a line break. Texts are shown whole, however long.
+// The title is exactly the kind's: the program sets no application display
+// name, which some platforms would append to every window title.
 class GuiNotifier : public Notifier {
 public:
     void mostrar(Kind kind, const QString& texto) override;

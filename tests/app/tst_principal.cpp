@@ -2,6 +2,7 @@
 // installation type and module, the first-run panel, the status bar, the About
 // box and the help window.
 #include "widgets/Ajuda.h"
+#include "app/Inicializacao.h"
 #include "app/MenuPrincipal.h"
 #include "app/TFrm_Principal.h"
 #include "app/TFrm_sobre.h"
@@ -456,6 +457,39 @@ private slots:
         QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT count(*) FROM CFGCAM").toInt(), 0);
         m_dm->CloseTables();
         m_dm->Reconstroi_Indices();
+    }
+
+    // The index names every registry and links every page of the help.
+    void indiceLigaTodasAsPaginas()
+    {
+        Ajuda::abrirIndice(nullptr);
+        QVERIFY(Ajuda::janela());
+        const QString html = Ajuda::janela()->navegador()->toHtml();
+        QSet<QString> ligadas;
+        static const QRegularExpression href("href=\"([^\"#]+)");
+        for (auto it = href.globalMatch(html); it.hasNext();)
+            ligadas << it.next().captured(1);
+        QSet<QString> paginas;
+        for (const QString& p : QDir(":/ajuda").entryList({"*.html"}))
+            if (p != "indice.html")
+                paginas << p;
+        QVERIFY(paginas.contains("prestador.html"));
+        QVERIFY(paginas.contains("profissional.html"));
+        QVERIFY(paginas.contains("unidade.html"));
+        QCOMPARE(ligadas - QSet<QString>{"estilo.css"}, paginas);
+        Ajuda::janela()->close();
+    }
+
+    // The program sets its name but no display name, which some platforms
+    // append to every title ("Erro — ZENTRA"): a title is the box's own.
+    void tituloSemNomeDeExibicao()
+    {
+        aplicarTituloEFormatos();
+        QCOMPARE(QCoreApplication::applicationName(), QString("ZENTRA"));
+        // an unset display name follows the name
+        QCoreApplication::setApplicationName("OUTRO");
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QString("OUTRO"));
+        QCoreApplication::setApplicationName("ZENTRA");
     }
 
     void ajudaNoContextoConteudoEIndice()

@@ -55,7 +55,9 @@ void TstMensagens::caixas()
     QCOMPARE(textos, botoes);
     QCOMPARE(box->text(), QStringLiteral("Texto"));
     if (Notifier::Kind(tipo) == Notifier::Kind::Pergunta) {
-        QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::Yes);
+        // Enter answers "Não"
+        QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::No);
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Não"));
         QCOMPARE(box->buttonRole(box->button(QMessageBox::No)), QMessageBox::NoRole);
     }
 }

@@ -163,6 +163,7 @@ private slots:
     void limparPeloMenu();
     void enterComoTab_data();
     void enterComoTab();
+    void setasEscolhemNoGrupo();
     void obrigatorio_data();
     void obrigatorio();
     void gravacaoRecusadaContinuaEditando();
@@ -405,6 +406,8 @@ void TstTelaCadastro::enterComoTab_data()
     QTest::newRow("edit para edit") << true << "ups" << "nome";
     QTest::newRow("edit para edit seguinte") << true << "nome" << "sigla";
     QTest::newRow("lista para grupo de radio") << true << "municipio" << "tipo";
+    QTest::newRow("grupo de radio para o campo seguinte") << true << "tipo" << "obs";
+    QTest::newRow("grupo sem escolha para o campo seguinte") << true << "tipo0" << "obs";
     QTest::newRow("texto de varias linhas fica") << true << "obs" << "obs";
     QTest::newRow("pesquisa para a grade") << false << "pesquisa" << "lista";
     QTest::newRow("grade fica") << false << "lista" << "lista";
@@ -420,8 +423,10 @@ void TstTelaCadastro::enterComoTab()
     if (editando)
         t->novo();
     const QMap<QString, QWidget*> w{{"ups", t->ups},           {"nome", t->nome},         {"sigla", t->sigla},
-                                    {"municipio", t->municipio}, {"tipo", t->tipo->option(1)}, {"obs", t->obs},
+                                    {"municipio", t->municipio}, {"tipo", t->tipo->option(1)}, {"tipo0", t->tipo->option(0)}, {"obs", t->obs},
                                     {"pesquisa", t->pesquisa},  {"lista", t->lista}};
+    if (de == "tipo0")
+        t->tipo->clear();
     TelaCadastro::mostraControle(w[de]);
     QCOMPARE(QApplication::focusWidget(), w[de]);
     const int linhasAntes = t->obs->blockCount();
@@ -435,6 +440,31 @@ void TstTelaCadastro::enterComoTab()
     // entering the group, Foca_Radio took the focus to the option chosen by "Novo"
     if (de == "municipio")
         QCOMPARE(m_dm->Tbl_cadlab->fieldByName("C_US_TIPOP").asString(), tipoAntes);
+}
+
+// Inside a radio group the arrows choose, in the order of the options, and
+// stop at the ends; Enter then leaves for the next field.
+void TstTelaCadastro::setasEscolhemNoGrupo()
+{
+    auto t = abre(1);
+    QVERIFY(t);
+    t->novo();
+    t->tipo->clear();
+    TelaCadastro::mostraControle(t->tipo->option(0));
+    auto campo = [this] { return m_dm->Tbl_cadlab->fieldByName("C_US_TIPOP").asString(); };
+    QCOMPARE(campo(), QString("0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), t->tipo->option(1));
+    QCOMPARE(campo(), QString("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // the last option: it stays
+    QCOMPARE(QApplication::focusWidget(), t->tipo->option(1));
+    QCOMPARE(campo(), QString("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), t->tipo->option(0));
+    QCOMPARE(campo(), QString("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), t->obs);
+    QCOMPARE(campo(), QString("1"));
 }
 
 void TstTelaCadastro::obrigatorio_data()
