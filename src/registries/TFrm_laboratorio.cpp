@@ -355,7 +355,7 @@ void TFrm_laboratorio::montaTela()
     for (DBRadioGroup* grupo : {DBRGp_tipolaboratorio, DBRGP_Tipodest})
         connect(grupo, &DBRadioGroup::entered, grupo, [grupo](Qt::FocusReason motivo) { Foca_Radio(grupo, motivo); });
     for (QObject* o : {static_cast<QObject*>(DBEdt_codups), static_cast<QObject*>(DBEdt_sigla),
-                       static_cast<QObject*>(DBLuc_codmunicipio), static_cast<QObject*>(Edt_pesq_CGC),
+                       static_cast<QObject*>(Edt_pesq_CGC),
                        static_cast<QObject*>(Edt_pesq_nome)})
         o->installEventFilter(this);
 
@@ -397,6 +397,10 @@ void TFrm_laboratorio::FormShow()
     if (executaLista(R::sqlLista()))
         posicionaNaPrimeiraLinha();
     Edt_UF_LAB->setText(m_dm.estado.Cfg_UF_Sigla);
+    // a provider's municipality is one of the installation's state: the list
+    // offers those only, for as long as the screen is shown
+    m_dm.Filtra_Municipios(m_dm.estado.Cfg_UF);
+    m_filtrouMunicipios = true;
 
     // the installation's type and module: the program-wide copy of the
     // configuration record, already set while an installation is being set up
@@ -594,14 +598,6 @@ bool TFrm_laboratorio::eventFilter(QObject* watched, QEvent* event)
         if (m_dm.Tbl_cadlab->editing() && !R::siglaValida(DBEdt_sigla->text())) {
             Msg_Informacao(R::mensagemSigla());
             DBEdt_sigla->setFocus(Qt::OtherFocusReason);
-        }
-    } else if (watched == DBLuc_codmunicipio) {
-        if (tipo == QEvent::FocusIn) {
-            m_dm.Filtra_Municipios(m_dm.estado.Cfg_UF);
-            m_filtrouMunicipios = true;
-        } else {
-            m_dm.Tbl_municipio->setFiltered(false);
-            m_filtrouMunicipios = false;
         }
     } else if (watched == Edt_pesq_CGC && tipo == QEvent::FocusIn) {
         entraPesquisa(Edt_pesq_nome);

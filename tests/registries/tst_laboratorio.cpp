@@ -601,26 +601,35 @@ void TstLaboratorio::siglaAoSair()
     QCOMPARE(m_dm->Tbl_cadlab->fieldByName("C_US_SIGLA").asString(), QStringLiteral("LC"));
 }
 
+// The list offers the installation's state only, whether or not it has the
+// focus, in Portuguese order; "sao paulo" typed at a São Paulo installation
+// stores São Paulo (SP), never São Paulo de Olivença (AM).
 void TstLaboratorio::municipiosDoEstado()
 {
     auto t = abre();
     QVERIFY(t);
     t->novo();
-    t->DBLuc_codmunicipio->setFocus();
     const QStringList noEstado = t->DBLuc_codmunicipio->keys();
+    QCOMPARE(noEstado.size(), 645);
     QVERIFY(noEstado.contains(kSaoPaulo));
     QVERIFY(noEstado.contains(kCampinas));
     QVERIFY(!noEstado.contains(kRio));
     for (const QString& k : noEstado)
         QVERIFY2(k.startsWith("35"), qPrintable(k));
+    t->DBLuc_codmunicipio->setFocus();
+    QTest::keyClicks(t->DBLuc_codmunicipio, "sao paulo");
+    QCOMPARE(m_dm->Tbl_cadlab->fieldByName("C_IBGE").asString(), kSaoPaulo);
+    QCOMPARE(t->DBLuc_codmunicipio->displayText(), QStringLiteral("São Paulo"));
     // chosen from the list by the keyboard
     QTest::keyClick(t->DBLuc_codmunicipio, Qt::Key_Down);
     QCOMPARE(m_dm->Tbl_cadlab->fieldByName("C_IBGE").asString(), t->DBLuc_codmunicipio->keyValue());
     QVERIFY(t->DBLuc_codmunicipio->keyValue().startsWith("35"));
-    // leaving it removes the filter
+    // leaving it keeps the state's list; closing the screen lifts the filter
     t->DBEdt_cep->setFocus();
+    QVERIFY(!t->DBLuc_codmunicipio->keys().contains(kRio));
+    t->cancelar();
+    t->close();
     QVERIFY(!m_dm->Tbl_municipio->filtered());
-    QVERIFY(t->DBLuc_codmunicipio->keys().contains(kRio));
 }
 
 // ---------------------------------------------------------------- what the screen leaves
