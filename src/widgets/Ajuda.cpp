@@ -1,7 +1,10 @@
 #include "widgets/Ajuda.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHash>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -36,6 +39,71 @@ const QHash<int, QString>& contextos()
     }();
     return c;
 }
+// A window is blocked by a modal screen unless it belongs to that screen. So
+// that the help stays usable (and closable) while registries and other modal
+// screens come and go, the help window is handed to the modal screen in front
+// when one is shown, and back to the window under it when that screen hides.
+class DonoDaAjuda : public QObject {
+public:
+    using QObject::QObject;
+
+    // The window the help should belong to when `pai` asks for it.
+    static QWidget* donoPara(QWidget* pai)
+    {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
+        return pai ? pai->window() : nullptr;
+    }
+
+    // Hands the help window to `dono` (none: a window of its own).
+    static void entregar(QWidget* dono)
+    {
+        Ajuda* a = g_janela;
+        if (!a || dono == a || a->parentWidget() == dono || (dono && a->isAncestorOf(dono)))
+            return;
+        const QRect g = a->geometry();
+        const bool visivel = a->isVisible();
+        a->setParent(dono, a->windowFlags());
+        a->setGeometry(g);
+        if (visivel)
+            a->show();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!g_janela || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::Show && w->isWindow() && w->isModal() && w != g_janela) {
+            // the screen's window exists and is about to come up: the help
+            // becomes one of its windows, so that it is not blocked by it
+            entregar(w);
+        } else if (e->type() == QEvent::Hide && w == g_janela->parentWidget() && w->isModal()) {
+            // before the screen goes (and maybe is destroyed): back to the window under it
+            QWidget* abaixo = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (!abaixo && t != w && t != g_janela && t->isVisible() && qobject_cast<QMainWindow*>(t))
+                    abaixo = t;
+            if (abaixo)
+                entregar(abaixo);
+            else
+                g_janela->close();
+        }
+        return false;
+    }
+};
+
+void acompanharModais()
+{
+    static DonoDaAjuda* dono = [] {
+        auto* d = new DonoDaAjuda(qApp);
+        qApp->installEventFilter(d);
+        return d;
+    }();
+    Q_UNUSED(dono);
+}
+
 } // namespace
 
 Ajuda::Ajuda(QWidget* pai) : QDialog(pai)
@@ -72,8 +140,12 @@ QString Ajuda::paginaDoContexto(int contexto)
 void Ajuda::mostrar(QWidget* pai, const QString& pagina)
 {
     iniciarRecursosAjuda();
+    acompanharModais();
+    QWidget* dono = DonoDaAjuda::donoPara(pai);
     if (!g_janela)
-        g_janela = new Ajuda(pai);
+        g_janela = new Ajuda(dono);
+    else
+        DonoDaAjuda::entregar(dono);
     g_janela->setAttribute(Qt::WA_DeleteOnClose);
     g_janela->m_nav->setSource(QUrl(QStringLiteral("qrc:/ajuda/") + pagina));
     g_janela->show();

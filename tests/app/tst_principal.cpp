@@ -459,6 +459,57 @@ private slots:
         m_dm->Reconstroi_Indices();
     }
 
+    // Help opened on the main window stays usable, and closes, while a modal
+    // registry is open; F1 on the registry shows its page in the same window.
+    void ajudaUsavelComCadastroAberto()
+    {
+        configurarDireto(*m_dm, "1", "1");
+        TFrm_Principal w(*m_dm);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QPointer<Ajuda> ajuda = Ajuda::janela();
+        QVERIFY(ajuda);
+        QVERIFY(QTest::qWaitForWindowExposed(ajuda));
+        // a click as the window system gives it: a window blocked by a modal one never gets it
+        auto clica = [&](const QString& texto) {
+            for (auto* b : ajuda->findChildren<QPushButton*>())
+                if (b->text() == texto) {
+                    QTest::mouseClick(ajuda->windowHandle(), Qt::LeftButton, {}, b->mapTo(ajuda, b->rect().center()));
+                    return true;
+                }
+            return false;
+        };
+        QString classe, paginaNoCadastro, depoisDoIndice;
+        bool fechou = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            classe = modal->metaObject()->className();
+            if (ajuda && clica("Índice"))
+                depoisDoIndice = ajuda->paginaAtual();
+            QTest::keyClick(modal, Qt::Key_F1);
+            if (Ajuda::janela())
+                paginaNoCadastro = Ajuda::janela()->paginaAtual();
+            if (ajuda && clica("Fechar")) {
+                QCoreApplication::processEvents();
+                fechou = !ajuda || !ajuda->isVisible();
+            }
+            modal->close();
+        });
+        w.item("Laboratrio1")->trigger();
+        QCOMPARE(classe, QString("zentra::TFrm_laboratorio"));
+        QCOMPARE(depoisDoIndice, QString("indice.html"));
+        QCOMPARE(paginaNoCadastro, QString("prestador.html"));
+        QVERIFY(fechou);
+        // opened again from the main window once the registry is gone
+        QTest::keyClick(&w, Qt::Key_F1);
+        QVERIFY(Ajuda::janela());
+        QCOMPARE(Ajuda::janela()->paginaAtual(), QString("principal.html"));
+        Ajuda::janela()->close();
+    }
+
     // The index names every registry and links every page of the help.
     void indiceLigaTodasAsPaginas()
     {
