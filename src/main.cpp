@@ -5,8 +5,28 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
+
+namespace {
+
+// Standard error carries the system's own messages only: the toolkit's notices
+// (runtime folder, display, fonts, plugins, logging categories) are dropped. A
+// fatal one is still printed, since the program ends on it.
+void soMensagensFatais(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+{
+    if (tipo != QtFatalMsg)
+        return;
+    std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // ZENTRA_AVISOS_QT keeps the toolkit's notices, to look into a problem of the platform
+    if (qEnvironmentVariableIsEmpty("ZENTRA_AVISOS_QT"))
+        qInstallMessageHandler(soMensagensFatais);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
