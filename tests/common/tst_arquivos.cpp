@@ -1,11 +1,11 @@
 #include "common/Arquivos.h"
 #include "common/Notifier.h"
 #include "support/TestSupport.h"
+#include "support/Sistema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace zentra;
@@ -25,24 +25,8 @@ QStringList conteudo(const QString& pasta)
     return QDir(pasta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QString programa(const QString& nome)
-{
-    QString p = QStandardPaths::findExecutable(nome);
-    if (p.isEmpty())
-        p = QStandardPaths::findExecutable(nome, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    return p;
-}
-
 // A 1.44 MB FAT diskette image, with the label given (none when empty).
-bool criaDisquete(const QString& imagem, const QString& rotulo)
-{
-    QStringList args{QStringLiteral("-C"), imagem, QStringLiteral("1440")};
-    if (!rotulo.isEmpty())
-        args << QStringLiteral("-n") << rotulo;
-    QProcess p;
-    p.start(programa(QStringLiteral("mkfs.fat")), args);
-    return p.waitForFinished() && p.exitCode() == 0;
-}
+bool criaDisquete(const QString& imagem, const QString& rotulo) { return test::criarImagemFat(imagem, rotulo); }
 
 // Points drive A at `dispositivo` for the lifetime of the object.
 class DriveA {
@@ -90,7 +74,7 @@ private:
 
 void TstArquivos::exigeMtools()
 {
-    if (programa(QStringLiteral("mkfs.fat")).isEmpty() || programa(QStringLiteral("minfo")).isEmpty())
+    if (test::programaDoSistema(QStringLiteral("mkfs.fat")).isEmpty() || test::programaDoSistema(QStringLiteral("minfo")).isEmpty())
         QSKIP("mkfs.fat ou mtools ausentes");
 }
 

@@ -4,6 +4,7 @@
 #include "BaseBpa.h"
 #include "common/Clock.h"
 #include "services/Bpa.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -76,12 +77,7 @@ public:
     }
 };
 
-bool criarDisquete(const QString& imagem)
-{
-    QProcess p;
-    p.start("mkfs.fat", {"-C", imagem, "1440"});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+bool criarDisquete(const QString& imagem) { return criarImagemFat(imagem); }
 
 // A file read back from the diskette image.
 QByteArray doDisquete(const QString& imagem, const QString& nome)

@@ -3,6 +3,7 @@
 // which must leave the whole run marked or nothing.
 #include "BaseBpa.h"
 #include "services/Bpa.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -153,7 +154,7 @@ private slots:
         }
         const QString imagem = dir.file("a.img");
         if (disquete)
-            QCOMPARE(QProcess::execute("mkfs.fat", {"-C", imagem, "1440"}), 0);
+            QVERIFY(criarImagemFat(imagem));
 
         const Saida s = rodar(QStringList{"--home", dir.path(), "bpa"} + args, disquete ? imagem : QString());
         QCOMPARE(s.out, out);
