@@ -2,15 +2,16 @@
 
 #include "common/Arquivos.h"
 #include "common/Clock.h"
+#include "common/GravacaoArquivo.h"
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
+#include "common/TextoArquivo.h"
 #include "data/Database.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <stdexcept>
@@ -44,19 +45,31 @@ qint64 comoNumero(const QString& texto)
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-void gravarLatin1(const QStringList& linhas, const QString& caminho)
+QByteArray latin1ComCrLf(const QStringList& linhas)
 {
     QByteArray bytes;
     for (const QString& l : linhas) {
         bytes += l.toLatin1();
         bytes += "\r\n";
     }
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho), f.errorString())
-                .toStdString());
+    return bytes;
 }
+
+void gravar(const QString& caminho, const QByteArray& bytes)
+{
+    QString erro;
+    if (!gravarArquivo(caminho, bytes, &erro))
+        throw std::runtime_error(erro.toStdString());
+}
+
+// The laboratory's text fields as the header and the remittance report carry
+// them: one line of Latin-1, cut to the field's width (padded where the
+// field is), so that no stored value can shift or break a line.
+QString campoNome(const CabecalhoBpa& c) { return textoParaCampoFixo(c.nome, 30).leftJustified(30); }
+QString campoSigla(const CabecalhoBpa& c) { return textoParaCampoFixo(c.sigla, 6).leftJustified(6); }
+QString campoCgc(const CabecalhoBpa& c) { return textoParaCampoFixo(c.cgc, 14); }
+QString campoDestino(const CabecalhoBpa& c) { return textoParaCampoFixo(c.destino, 40).leftJustified(40); }
+QString campoOrgdes(const CabecalhoBpa& c) { return textoParaCampoFixo(c.orgdes, 1); }
 
 } // namespace
 
@@ -97,17 +110,28 @@ QString nomeRelatorioRemessa(const QString& sigla, const QString& competencia, i
     return QStringLiteral("RE") + sigla + QLatin1Char('.') + competencia.mid(4, 2) + QString::number(numero);
 }
 
-void Grava_Arquivo_BPA(const CabecalhoBpa& cabecalho, const QStringList& linhas, const QString& caminho)
+QByteArray conteudoArquivoBpa(const CabecalhoBpa& cabecalho, const QStringList& linhas)
 {
     QStringList todas;
     todas.reserve(linhas.size() + 1);
     todas << cabecalho.texto();
     todas << linhas;
-    gravarLatin1(todas, caminho);
+    return latin1ComCrLf(todas);
+}
+
+void Grava_Arquivo_BPA(const CabecalhoBpa& cabecalho, const QStringList& linhas, const QString& caminho)
+{
+    gravar(caminho, conteudoArquivoBpa(cabecalho, linhas));
 }
 
 void Grava_Relatorio_Remessa(const CabecalhoBpa& c, const QString& nomeArquivo, const QString& caminho,
                              const std::array<qint64, 5>& totais, const QString& cfcInst, const QString& modulo)
+{
+    gravar(caminho, conteudoRelatorioRemessa(c, nomeArquivo, totais, cfcInst, modulo));
+}
+
+QByteArray conteudoRelatorioRemessa(const CabecalhoBpa& c, const QString& nomeArquivo,
+                                    const std::array<qint64, 5>& totais, const QString& cfcInst, const QString& modulo)
 {
     auto total = [&](TipoBpa t) { return QString::number(totais[size_t(t)]); };
     const QString registros = campoNumero(c.registros, 6);
@@ -143,7 +167,7 @@ void Grava_Relatorio_Remessa(const CabecalhoBpa& c, const QString& nomeArquivo, 
     }
     l << QString() << QString() << QString()
       << QStringLiteral("(ENCAMINHAR ESTE RELATÓRIO JUNTAMENTE COM O DISQUETE DE BPA(s) GERADO.)");
-    gravarLatin1(l, caminho);
+    return latin1ComCrLf(l);
 }
 
 QString pastaBpa(const DataHome& home)
@@ -660,7 +684,8 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         // a file that cannot be written (or the work table failing): nothing is marked
         n.status(QString());
         const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        Msg_Erro(dbe ? dbe->message() : QString::fromStdString(e.what()));
+        Msg_Erro((dbe ? dbe->message() : QString::fromStdString(e.what()))
+                 + QStringLiteral("\rNenhum exame foi marcado e nenhum arquivo de BPA foi gravado."));
         return r;
     }
 

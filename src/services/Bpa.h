@@ -1,6 +1,7 @@
 #pragma once
 #include "data/DataModule.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -57,10 +58,16 @@ QString Grava_Linha_BPA(const QString& ups, const QString& mesAno, int folha, in
 QString nomeArquivoBpa(const QString& sigla, const QString& competencia, int numero);
 QString nomeRelatorioRemessa(const QString& sigla, const QString& competencia, int numero);
 
-// Writers: one byte per character, CR LF line ends, an existing file replaced.
-// Throw std::runtime_error naming the file when it cannot be written.
-void Grava_Arquivo_BPA(const CabecalhoBpa& cabecalho, const QStringList& linhas, const QString& caminho);
+// The files' bytes: one byte per character, CR LF line ends.
+QByteArray conteudoArquivoBpa(const CabecalhoBpa& cabecalho, const QStringList& linhas);
 // totais in TipoBpa order; cfcInst and modulo from CFGCAM (C_CFC_INST, C_CFG_MODU).
+QByteArray conteudoRelatorioRemessa(const CabecalhoBpa& cabecalho, const QString& nomeArquivo,
+                                    const std::array<qint64, 5>& totais, const QString& cfcInst, const QString& modulo);
+
+// Writers of those bytes: the file is replaced whole or not at all (an
+// earlier file of the name stays as it was). Throw std::runtime_error with
+// the user's message, naming the file, when it cannot be written.
+void Grava_Arquivo_BPA(const CabecalhoBpa& cabecalho, const QStringList& linhas, const QString& caminho);
 void Grava_Relatorio_Remessa(const CabecalhoBpa& cabecalho, const QString& nomeArquivo, const QString& caminho,
                              const std::array<qint64, 5>& totais, const QString& cfcInst, const QString& modulo);
 

@@ -4,6 +4,7 @@
 #include "print/PagePainter.h"
 #include "print/ReportEngine.h"
 #include "print/ReportOutput.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -131,10 +132,45 @@ private slots:
         QString erro;
         const QString semPasta = m_dir.file(QStringLiteral("nao-existe/relatorio.pdf"));
         QVERIFY(!writePdf(m, semPasta, &erro));
-        QCOMPARE(erro, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(semPasta));
+        QCOMPARE(erro, QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não existe.").arg(semPasta));
         QVERIFY(!writePdf(PageModel(), m_dir.file(QStringLiteral("vazio.pdf")), &erro));
         QCOMPARE(erro, QStringLiteral("Não existe nenhuma página para gravar."));
         QVERIFY(!QFile::exists(m_dir.file(QStringLiteral("vazio.pdf"))));
+    }
+
+    // A full disk: the PDF output says so, naming the file, and the PDF of the
+    // same name that was there stays as it was.
+    void discoCheioMantemOPdfAnterior()
+    {
+        test::DiscoPequeno disco(m_dir.file(QStringLiteral("disco")), 64);
+        if (!disco.montado())
+            QSKIP(qPrintable(disco.motivo()));
+        Report r;
+        defineNames(r);
+        ListSource poucos(names(2));
+        const QString file = disco.pasta() + QStringLiteral("/Relação.pdf");
+        QString erro;
+        QVERIFY2(writePdf(ReportEngine::run(r, poucos), file, &erro), qPrintable(erro));
+        const QByteArray antes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(antes.startsWith("%PDF"));
+        QVERIFY(disco.encher());
+
+        RecordingNotifier avisos;
+        NotifierScope escopoAvisos(&avisos);
+        PdfReportOutput saida(file);
+        ReportOutputScope escopo(&saida);
+        ListSource muitos(names(300));
+        presentReport(ReportEngine::run(r, muitos));
+        QCOMPARE(saida.written(), QStringList());
+        QCOMPARE(avisos.textos().size(), 1);
+        QVERIFY2(avisos.textos().first().startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: disco cheio.").arg(file)),
+                 qPrintable(avisos.textos().first()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
     }
 
     void saidaEmPdfNaPasta()

@@ -2,6 +2,7 @@
 // control values, the header and detail layouts, the writers.
 #include "BaseBpa.h"
 #include "services/Bpa.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -164,6 +165,48 @@ private slots:
         } catch (const std::runtime_error& e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(arq), e.what());
         }
+    }
+
+    // On a full disk both writers fail naming the file, and the file of the
+    // same name from an earlier run stays byte for byte.
+    void discoCheioMantemOAnterior_data()
+    {
+        QTest::addColumn<bool>("relatorio");
+        QTest::newRow("arquivo BPA") << false;
+        QTest::newRow("relatório de remessa") << true;
+    }
+    void discoCheioMantemOAnterior()
+    {
+        QFETCH(bool, relatorio);
+        test::TempFolder dir;
+        test::DiscoPequeno disco(dir.file("BPA"), 64);
+        if (!disco.montado())
+            QSKIP(qPrintable(disco.motivo()));
+        const QString arq = disco.pasta() + (relatorio ? "/RELABX.071" : "/PALABX.071");
+        const QByteArray antigo = "*S053200107000002000001" + QByteArray(2000, 'x') + "\r\n";
+        {
+            QFile f(arq);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antigo);
+        }
+        QVERIFY(disco.encher());
+        QStringList linhas;
+        for (int i = 0; i < 200; ++i)
+            linhas << "2077485200107601011201101081000061000001NSR ";
+        try {
+            if (relatorio)
+                Grava_Relatorio_Remessa(cabecalho(), "PALABX.071", arq, {1, 2, 3, 4, 5}, "1", "0");
+            else
+                Grava_Arquivo_BPA(cabecalho(), linhas, arq);
+            QFAIL("gravou num disco cheio");
+        } catch (const std::runtime_error& e) {
+            const QString msg = QString::fromUtf8(e.what());
+            QVERIFY2(msg.startsWith("Não foi possível gravar o arquivo " + arq + ": disco cheio."), e.what());
+            QVERIFY2(msg.contains("Libere espaço no disco"), e.what());
+        }
+        QCOMPARE(test::conteudo(arq), antigo);
+        QCOMPARE(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({QFileInfo(arq).fileName(), "enchimento"}));
     }
 
     // The totals block by installation type and module; the rest of the

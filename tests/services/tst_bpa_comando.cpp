@@ -170,6 +170,46 @@ private slots:
         }
     }
 
+    // The BPA folder on a full disk: the run names the file and the full disk,
+    // marks nothing, and the file of the same name from an earlier run stays
+    // byte for byte.
+    void discoCheio()
+    {
+        TempFolder dir;
+        {
+            auto dm = baseBpa(dir.path(), "200203");
+            db::Database& b = dm->DBS_Zentra();
+            laboratorio(b, "2077485", "LAB", "LABX", "11222333000181", "SMS", "M", kAtividades);
+            for (int i = 1; i <= 12; ++i)
+                zentra::test::exame(b, "3", "2077485", QString::number(i), QDate(2002, 3, i), QString::number(60 + i), "0");
+        }
+        DiscoPequeno disco(dir.file("BPA"), 64);
+        if (!disco.montado())
+            QSKIP(qPrintable(disco.motivo()));
+        const QString arquivo = disco.pasta() + "/PALABX.031";
+        const QByteArray antigo = "*S1230020300000200000111116LAB" + QByteArray(300, ' ') + "\r\n";
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antigo);
+        }
+        QVERIFY(disco.encher());
+
+        const Saida s = rodar({"--home", dir.path(), "bpa", "--atual"});
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.out, QString());
+        QCOMPARE(s.err, "Erro: Não foi possível gravar o arquivo " + arquivo
+                            + ": disco cheio.\nO arquivo anterior de mesmo nome foi mantido como estava.\n"
+                              "Libere espaço no disco e tente novamente.\n"
+                              "Nenhum exame foi marcado e nenhum arquivo de BPA foi gravado.\n");
+        QCOMPARE(conteudo(arquivo), antigo);
+        QCOMPARE(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({"PALABX.031", "enchimento"}));
+        const Marcas m = marcas(dir.path());
+        QCOMPARE(m.exames, qint64(0));
+        QCOMPARE(m.configuracao.section('|', 0, 3), "200203|0|0|0");
+    }
+
     // The program is killed with SIGKILL at several moments of a run whose
     // marking takes a while; each time the database holds either the whole
     // run or nothing of it, and a new run then completes.
