@@ -76,8 +76,8 @@ QString campoOrgdes(const CabecalhoBpa& c) { return textoParaCampoFixo(c.orgdes,
 QString CabecalhoBpa::texto() const
 {
     return QStringLiteral("*S") + controleA + competencia + campoNumero(registros, 6)
-        + Formata_Zeros(folhas, 6).left(7) + controleB + nome.leftJustified(30, QLatin1Char(' '), true)
-        + sigla.leftJustified(6) + cgc + destino.leftJustified(40) + orgdes;
+        + Formata_Zeros(folhas, 6).left(7) + controleB + campoNome(*this) + campoSigla(*this) + campoCgc(*this)
+        + campoDestino(*this) + campoOrgdes(*this);
 }
 
 void ControleBpa::acrescentar(qint64 procedimento, qint64 quantidade)
@@ -138,19 +138,19 @@ QByteArray conteudoRelatorioRemessa(const CabecalhoBpa& c, const QString& nomeAr
     QStringList l;
     l << QStringLiteral("0601 - RELATÓRIO DE CONTROLE DE REMESSA") << QString()
       << QStringLiteral("ORGÃO RESPONSÁVEL PELA INFORMAÇÃO") << QString()
-      << QStringLiteral("NOME    : ") + c.nome.leftJustified(30, QLatin1Char(' '), true) << QString()
-      << QStringLiteral("SIGLA   : ") + c.sigla.leftJustified(6) << QString()
-      << QStringLiteral("CGC/CPF : ") + c.cgc << QString()
+      << QStringLiteral("NOME    : ") + campoNome(c) << QString()
+      << QStringLiteral("SIGLA   : ") + campoSigla(c) << QString()
+      << QStringLiteral("CGC/CPF : ") + campoCgc(c) << QString()
       << QStringLiteral("Carimbo  e") << QStringLiteral("Assinatura :____________________________________")
       << QString() << QString() << QString()
       << QStringLiteral("SECRETARIA DE SAÚDE DESTINO DOS B.P.A.(s)") << QString()
-      << QStringLiteral("NOME    : ") + c.destino.leftJustified(40) << QString()
-      << QStringLiteral("ORGÃO (M)UNICIPAL OU (E)STADUAL : ") + c.orgdes << QString()
+      << QStringLiteral("NOME    : ") + campoDestino(c) << QString()
+      << QStringLiteral("ORGÃO (M)UNICIPAL OU (E)STADUAL : ") + campoOrgdes(c) << QString()
       << QStringLiteral("Setor de                                          Carimbo  e")
       << QStringLiteral("Recebimento :_____________  Data : __/__/____  Assinatura : ______________")
       << QString() << QString() << QString()
       << QStringLiteral("ARQUIVO DE BPA(S) GERADO") << QString()
-      << QStringLiteral("NOME                : ") + nomeArquivo << QString()
+      << QStringLiteral("NOME                : ") + textoParaCampoFixo(nomeArquivo) << QString()
       << QStringLiteral("REGISTROS GRAVADOS  : ") + registros << QString()
       << QStringLiteral("BPA(S)              : ") + QString::number(c.registros - 1) << QString()
       << QStringLiteral("CAMPO DE CONTROLE   : ") + c.controleB << QString();

@@ -131,6 +131,51 @@ private slots:
         QCOMPARE(c.texto(), esperado.chopped(1));
     }
 
+    // Stored values longer than their fields, with line breaks and characters
+    // outside Latin-1: every line keeps its width, the file has exactly the
+    // lines its header counts, and the report keeps its line count.
+    void camposLongosOuQuebrados()
+    {
+        test::TempFolder dir;
+        CabecalhoBpa c = cabecalho();
+        c.nome = QString("LABORATÓRIO DE CITOPATOLOGIA\nCLÍNICA São Lucas \u0150 e Anexos").leftJustified(60, 'X');
+        QCOMPARE(c.nome.size(), 60);
+        c.sigla = "LAB\r\nXYZ";
+        c.cgc = "11.222.333/0001-81";
+        c.destino = "SECRETARIA MUNICIPAL DE SAÚDE\r\nDE SÃO PAULO - COORDENAÇÃO \u20ac";
+        c.orgdes = "ME";
+        QStringList linhas;
+        for (int i = 1; i <= 84; ++i)
+            linhas << Grava_Linha_BPA("2077485", "200107", 601 + (i - 1) / 20, (i - 1) % 20 + 1, "12011010", "81",
+                                      QString::number(60 + i % 12), i);
+        c.registros = linhas.size() + 1;
+        const QString arq = dir.file("PALABX.071");
+        Grava_Arquivo_BPA(c, linhas, arq);
+        const QByteArray bytes = test::conteudo(arq);
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count('\r'), c.registros);
+        QCOMPARE(bytes.count('\n'), c.registros);
+        const QList<QByteArray> lidas = bytes.chopped(2).split('\n');
+        QCOMPARE(lidas.size(), c.registros);
+        QCOMPARE(lidas[0].size(), 118 + 1); // with its CR
+        QCOMPARE(lidas[0].mid(27, 30), QByteArray("LABORAT\xd3RIO DE CITOPATOLOGIA C"));
+        QCOMPARE(lidas[0].mid(57, 6), QByteArray("LAB  X"));
+        QCOMPARE(lidas[0].right(2), QByteArray("M\r"));
+        for (int i = 1; i < lidas.size(); ++i)
+            QCOMPARE(lidas[i].size(), i + 1 < lidas.size() ? 44 + 1 : 44);
+
+        c.nome = QString("LAB \u0150").leftJustified(30, 'Y');
+        QCOMPARE(c.texto().mid(27, 30), "LAB ?" + QString(25, 'Y'));
+
+        const QString rel = dir.file("RELABX.071");
+        Grava_Relatorio_Remessa(c, "PALABX.071", rel, {1, 2, 3, 4, 5}, "1", "0");
+        const QStringList r = QString::fromLatin1(test::conteudo(rel)).split("\r\n");
+        QCOMPARE(r.size(), 36 + 5 + 5);
+        QCOMPARE(r[6], "SIGLA   : LAB  X");
+        QCOMPARE(r[17], QString::fromUtf8("NOME    : SECRETARIA MUNICIPAL DE SAÚDE  DE SÃO PA"));
+        QCOMPARE(r[19], QString::fromUtf8("ORGÃO (M)UNICIPAL OU (E)STADUAL : M"));
+    }
+
     void nomesDosArquivos()
     {
         QCOMPARE(nomeArquivoBpa("LABX", "200107", 1), "PALABX.071");
