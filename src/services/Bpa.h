@@ -79,7 +79,7 @@ struct ResultadoBpa {
         Gerado      // the BPA was closed: exams marked, CFGCAM and HISTFAT written
     };
     Estado estado = Estado::Recusado;
-    QStringList arquivos; // BPA files written (full paths), in order
+    QStringList arquivos; // BPA files written (full paths), in order; only a run that closed has any
     QStringList relatorios; // remittance control reports written (full paths)
 };
 
@@ -88,8 +88,11 @@ struct ResultadoBpa {
 // flags, then Gera_BPA. disqueteA: the chosen destination is drive A.
 ResultadoBpa Valida_Geracao_BPA(TDm_ZENTRA& dm, bool nova, bool disqueteA);
 
-// Asks, and on "yes" advances the competence in CFGCAM; answers whether it did.
-bool Abre_Nova_Competencia(TDm_ZENTRA& dm);
+// Asks whether to open a new competence; on "yes" answers the competence
+// that follows the current one (empty otherwise). Nothing is written here: the
+// run writes the advance in the transaction that closes its first BPA, so a
+// run that does not close leaves the competence as it was.
+QString Abre_Nova_Competencia(TDm_ZENTRA& dm);
 
 // The billing run over the chosen modules' tables.
 ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA);
