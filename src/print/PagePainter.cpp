@@ -41,7 +41,7 @@ void PagePainter::paint(QPainter& painter, const Page& page, double k)
             if (it.lines.isEmpty())
                 break;
             if (!fontSet || !(current == it.font)) {
-                painter.setFont(it.font);
+                painter.setFont(fonteDeRelatorio(it.font));
                 current = it.font;
                 fontSet = true;
             }

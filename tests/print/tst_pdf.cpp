@@ -79,6 +79,40 @@ private slots:
             QVERIFY2(texto.contains(s), qPrintable(s + QStringLiteral(" não está em: ") + texto.left(300)));
     }
 
+    // Letters that a font would join ("fi", "fl", "ff") come out of the PDF
+    // as the plain letters, so the text can be searched and copied.
+    void textoSemLigaduras_data()
+    {
+        QTest::addColumn<bool>("negrito");
+        QTest::newRow("normal") << false;
+        QTest::newRow("negrito") << true;
+    }
+    void textoSemLigaduras()
+    {
+        QFETCH(bool, negrito);
+        const QStringList palavras{QStringLiteral("Mamografia"), QStringLiteral("fibroadenoma"),
+                                   QStringLiteral("Insuficiente"), QStringLiteral("fluxo"), QStringLiteral("afluente"),
+                                   QStringLiteral("efflúvio"), QStringLiteral("classificação")};
+        Report r;
+        r.detail().height = 80;
+        double y = 0;
+        for (const QString& p : palavras) {
+            Element& e = r.detail().addText(QRectF(10, y, 120, 8), QStringLiteral("Laudo de ") + p + QStringLiteral(" final"));
+            if (negrito)
+                e.bold();
+            y += 10;
+        }
+        const QString file = m_dir.file(QStringLiteral("ligaduras.pdf"));
+        QString erro;
+        QVERIFY2(writePdf(ReportEngine::run(r), file, &erro), qPrintable(erro));
+        const QString texto = runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        for (const QString& p : palavras)
+            QVERIFY2(texto.contains(QStringLiteral("Laudo de ") + p + QStringLiteral(" final")),
+                     qPrintable(p + QStringLiteral(" não está em: ") + texto));
+        static const QRegularExpression ligadura(QStringLiteral("[\\x{FB00}-\\x{FB06}]"));
+        QVERIFY2(!texto.contains(ligadura), qPrintable(texto));
+    }
+
     void tamanhoDaPagina_data()
     {
         QTest::addColumn<int>("papel");
