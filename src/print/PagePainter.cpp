@@ -1,5 +1,9 @@
 #include "print/PagePainter.h"
 
+#include "common/GravacaoArquivo.h"
+#include "print/TextMeasure.h"
+
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -37,7 +41,7 @@ void PagePainter::paint(QPainter& painter, const Page& page, double k)
             if (it.lines.isEmpty())
                 break;
             if (!fontSet || !(current == it.font)) {
-                painter.setFont(it.font);
+                painter.setFont(fonteDeRelatorio(it.font));
                 current = it.font;
                 fontSet = true;
             }
@@ -96,23 +100,32 @@ bool writePdf(const PageModel& model, const QString& fileName, QString* error)
     if (model.pages.isEmpty())
         return fail(QStringLiteral("Não existe nenhuma página para gravar."));
 
-    QPdfWriter writer(fileName);
-    writer.setCreator(QStringLiteral("Zentra"));
-    writer.setTitle(model.title);
-    writer.setResolution(1200);
-    writer.setPageLayout(model.setup.pageLayout());
+    // The PDF is made in memory and written in one go: the file on the disk
+    // is either the whole new PDF or the one that was there before.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Zentra"));
+        writer.setTitle(model.title);
+        writer.setResolution(1200);
+        writer.setPageLayout(model.setup.pageLayout());
 
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return fail(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
-    const double k = writer.resolution() / 25.4;
-    for (int i = 0; i < model.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        PagePainter::paint(painter, model.pages[i], k);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return fail(QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(fileName));
+        const double k = writer.resolution() / 25.4;
+        for (int i = 0; i < model.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            PagePainter::paint(painter, model.pages[i], k);
+        }
+        if (!painter.end())
+            return fail(QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(fileName));
     }
-    if (!painter.end())
-        return fail(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
+    QString erro;
+    if (!gravarArquivo(fileName, buffer.data(), &erro))
+        return fail(erro);
     return true;
 }
 

@@ -225,7 +225,7 @@ QFont ReportRun::fontOf(const TextStyle& s)
     auto it = m_fonts.constFind(key);
     if (it != m_fonts.constEnd())
         return *it;
-    QFont f = m_report.font;
+    QFont f = fonteDeRelatorio(m_report.font);
     // Unhinted glyphs: text widths scale with the resolution, so the screen
     // shows the lines as laid out for the PDF.
     f.setHintingPreference(QFont::PreferNoHinting);

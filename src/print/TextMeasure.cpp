@@ -11,6 +11,13 @@ constexpr int ReferenceDpi = 1200; // the resolution of the PDF output
 constexpr double Epsilon = 0.01;   // mm
 } // namespace
 
+QFont fonteDeRelatorio(QFont font)
+{
+    // Latin text needs no shaping; without it no ligature is formed.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_RGB32)
 {
     const int dpm = qRound(ReferenceDpi / 0.0254);
@@ -19,8 +26,9 @@ TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_RGB32)
     m_mmPerPx = 25.4 / m_device.logicalDpiY();
 }
 
-TextMeasure::Metrics& TextMeasure::metrics(const QFont& font)
+TextMeasure::Metrics& TextMeasure::metrics(const QFont& fonteDada)
 {
+    const QFont font = fonteDeRelatorio(fonteDada);
     auto it = m_cache.constFind(font);
     if (it != m_cache.constEnd())
         return **it;
@@ -49,7 +57,7 @@ void TextMeasure::wrapParagraph(const QFont& font, const QString& par, double wi
         out.append({par, {}, w});
         return;
     }
-    QTextLayout tl(par, font, &m_device);
+    QTextLayout tl(par, fonteDeRelatorio(font), &m_device);
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     tl.setTextOption(opt);

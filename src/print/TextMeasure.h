@@ -8,6 +8,12 @@
 
 namespace zentra::print {
 
+// The font as every report uses it, for measuring and for painting: letters
+// are set one glyph each, never joined into ligatures ("fi" as one glyph
+// would come out of a PDF as the single character U+FB01, and searching or
+// copying "Mamografia" would fail).
+QFont fonteDeRelatorio(QFont font);
+
 // Measures and breaks texts at a fixed reference resolution, so a page is laid
 // out the same whatever it is painted on later.
 class TextMeasure {

@@ -2,15 +2,16 @@
 
 #include "common/Arquivos.h"
 #include "common/Clock.h"
+#include "common/GravacaoArquivo.h"
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
+#include "common/TextoArquivo.h"
 #include "data/Database.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <stdexcept>
@@ -44,27 +45,39 @@ qint64 comoNumero(const QString& texto)
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-void gravarLatin1(const QStringList& linhas, const QString& caminho)
+QByteArray latin1ComCrLf(const QStringList& linhas)
 {
     QByteArray bytes;
     for (const QString& l : linhas) {
         bytes += l.toLatin1();
         bytes += "\r\n";
     }
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho), f.errorString())
-                .toStdString());
+    return bytes;
 }
+
+void gravar(const QString& caminho, const QByteArray& bytes)
+{
+    QString erro;
+    if (!gravarArquivo(caminho, bytes, &erro))
+        throw std::runtime_error(erro.toStdString());
+}
+
+// The laboratory's text fields as the header and the remittance report carry
+// them: one line of Latin-1, cut to the field's width (padded where the
+// field is), so that no stored value can shift or break a line.
+QString campoNome(const CabecalhoBpa& c) { return textoParaCampoFixo(c.nome, 30).leftJustified(30); }
+QString campoSigla(const CabecalhoBpa& c) { return textoParaCampoFixo(c.sigla, 6).leftJustified(6); }
+QString campoCgc(const CabecalhoBpa& c) { return textoParaCampoFixo(c.cgc, 14); }
+QString campoDestino(const CabecalhoBpa& c) { return textoParaCampoFixo(c.destino, 40).leftJustified(40); }
+QString campoOrgdes(const CabecalhoBpa& c) { return textoParaCampoFixo(c.orgdes, 1); }
 
 } // namespace
 
 QString CabecalhoBpa::texto() const
 {
     return QStringLiteral("*S") + controleA + competencia + campoNumero(registros, 6)
-        + Formata_Zeros(folhas, 6).left(7) + controleB + nome.leftJustified(30, QLatin1Char(' '), true)
-        + sigla.leftJustified(6) + cgc + destino.leftJustified(40) + orgdes;
+        + Formata_Zeros(folhas, 6).left(7) + controleB + campoNome(*this) + campoSigla(*this) + campoCgc(*this)
+        + campoDestino(*this) + campoOrgdes(*this);
 }
 
 void ControleBpa::acrescentar(qint64 procedimento, qint64 quantidade)
@@ -97,36 +110,47 @@ QString nomeRelatorioRemessa(const QString& sigla, const QString& competencia, i
     return QStringLiteral("RE") + sigla + QLatin1Char('.') + competencia.mid(4, 2) + QString::number(numero);
 }
 
-void Grava_Arquivo_BPA(const CabecalhoBpa& cabecalho, const QStringList& linhas, const QString& caminho)
+QByteArray conteudoArquivoBpa(const CabecalhoBpa& cabecalho, const QStringList& linhas)
 {
     QStringList todas;
     todas.reserve(linhas.size() + 1);
     todas << cabecalho.texto();
     todas << linhas;
-    gravarLatin1(todas, caminho);
+    return latin1ComCrLf(todas);
+}
+
+void Grava_Arquivo_BPA(const CabecalhoBpa& cabecalho, const QStringList& linhas, const QString& caminho)
+{
+    gravar(caminho, conteudoArquivoBpa(cabecalho, linhas));
 }
 
 void Grava_Relatorio_Remessa(const CabecalhoBpa& c, const QString& nomeArquivo, const QString& caminho,
                              const std::array<qint64, 5>& totais, const QString& cfcInst, const QString& modulo)
+{
+    gravar(caminho, conteudoRelatorioRemessa(c, nomeArquivo, totais, cfcInst, modulo));
+}
+
+QByteArray conteudoRelatorioRemessa(const CabecalhoBpa& c, const QString& nomeArquivo,
+                                    const std::array<qint64, 5>& totais, const QString& cfcInst, const QString& modulo)
 {
     auto total = [&](TipoBpa t) { return QString::number(totais[size_t(t)]); };
     const QString registros = campoNumero(c.registros, 6);
     QStringList l;
     l << QStringLiteral("0601 - RELATÓRIO DE CONTROLE DE REMESSA") << QString()
       << QStringLiteral("ORGÃO RESPONSÁVEL PELA INFORMAÇÃO") << QString()
-      << QStringLiteral("NOME    : ") + c.nome.leftJustified(30, QLatin1Char(' '), true) << QString()
-      << QStringLiteral("SIGLA   : ") + c.sigla.leftJustified(6) << QString()
-      << QStringLiteral("CGC/CPF : ") + c.cgc << QString()
+      << QStringLiteral("NOME    : ") + campoNome(c) << QString()
+      << QStringLiteral("SIGLA   : ") + campoSigla(c) << QString()
+      << QStringLiteral("CGC/CPF : ") + campoCgc(c) << QString()
       << QStringLiteral("Carimbo  e") << QStringLiteral("Assinatura :____________________________________")
       << QString() << QString() << QString()
       << QStringLiteral("SECRETARIA DE SAÚDE DESTINO DOS B.P.A.(s)") << QString()
-      << QStringLiteral("NOME    : ") + c.destino.leftJustified(40) << QString()
-      << QStringLiteral("ORGÃO (M)UNICIPAL OU (E)STADUAL : ") + c.orgdes << QString()
+      << QStringLiteral("NOME    : ") + campoDestino(c) << QString()
+      << QStringLiteral("ORGÃO (M)UNICIPAL OU (E)STADUAL : ") + campoOrgdes(c) << QString()
       << QStringLiteral("Setor de                                          Carimbo  e")
       << QStringLiteral("Recebimento :_____________  Data : __/__/____  Assinatura : ______________")
       << QString() << QString() << QString()
       << QStringLiteral("ARQUIVO DE BPA(S) GERADO") << QString()
-      << QStringLiteral("NOME                : ") + nomeArquivo << QString()
+      << QStringLiteral("NOME                : ") + textoParaCampoFixo(nomeArquivo) << QString()
       << QStringLiteral("REGISTROS GRAVADOS  : ") + registros << QString()
       << QStringLiteral("BPA(S)              : ") + QString::number(c.registros - 1) << QString()
       << QStringLiteral("CAMPO DE CONTROLE   : ") + c.controleB << QString();
@@ -143,7 +167,7 @@ void Grava_Relatorio_Remessa(const CabecalhoBpa& c, const QString& nomeArquivo, 
     }
     l << QString() << QString() << QString()
       << QStringLiteral("(ENCAMINHAR ESTE RELATÓRIO JUNTAMENTE COM O DISQUETE DE BPA(s) GERADO.)");
-    gravarLatin1(l, caminho);
+    return latin1ComCrLf(l);
 }
 
 QString pastaBpa(const DataHome& home)
@@ -432,37 +456,69 @@ private:
 
 } // namespace
 
-bool Abre_Nova_Competencia(TDm_ZENTRA& dm)
+namespace {
+
+// The run; with novaCompetencia, the first BPA of that competence, opened in
+// the same transaction.
+ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const QString& novaCompetencia);
+
+// The files of a run are written under temporary names marked with the run's
+// competence and BPA number, and named after its commit.
+QString marcaDaExecucao(const QString& comp, int numero) { return QStringLiteral("bpa%1n%2").arg(comp).arg(numero); }
+
+// The temporary files a killed run left in the BPA folder: those of a run that
+// committed (its history row is there: it was ended between the commit and
+// the renames) take their names now; those of a run that did not are removed.
+void concluirArquivosPendentes(TDm_ZENTRA& dm)
 {
     db::Database& b = dm.DBS_Zentra();
+    removerTemporariosAbandonados(
+        QFileInfo(dm.home().pasta(QStringLiteral("BPA"))).absoluteFilePath(), [&b](const QString& marca, const QString&) {
+            static const QRegularExpression re(QStringLiteral("^bpa(\\d{6})n(\\d)$"));
+            const QRegularExpressionMatch m = re.match(marca);
+            if (!m.hasMatch())
+                return DestinoDoAbandonado::Remover;
+            try {
+                const bool feita = b.scalar(QStringLiteral("SELECT count(*) FROM HISTFAT WHERE C_CFG_COMP = :c AND "
+                                                           "C_CFG_NUMFAT = :n"),
+                                            {{QStringLiteral(":c"), m.captured(1)}, {QStringLiteral(":n"), m.captured(2)}})
+                                       .toLongLong()
+                    > 0;
+                return feita ? DestinoDoAbandonado::Instalar : DestinoDoAbandonado::Remover;
+            } catch (const db::DbError&) {
+                return DestinoDoAbandonado::Manter; // the next run decides
+            }
+        });
+}
+
+} // namespace
+
+QString Abre_Nova_Competencia(TDm_ZENTRA& dm)
+{
     if (!notifier().perguntar(QStringLiteral("Se for gerada Nova Competência, não mais será possível faturar exames da "
                                              "competência anterior.\rDeseja prosseguir?")))
-        return false;
+        return {};
     Config c;
-    if (!lerConfigDaExecucao(b, &c))
-        return false;
+    if (!lerConfigDaExecucao(dm.DBS_Zentra(), &c))
+        return {};
     int ano = c.comp.left(4).toInt();
     int mes = c.comp.mid(4, 2).toInt() + 1;
     if (mes == 13) {
         mes = 1;
         ++ano;
     }
-    const QString nova = QString::number(ano) + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
-    db::Database::Transaction tx(b);
-    b.exec(QStringLiteral("UPDATE CFGCAM SET C_CFG_COMP = :c, D_CFG_DTCOMP = NULL, C_CFG_UFOLM = '600', "
-                          "C_CFG_UFOLC = '600', C_CFG_NUMFAT = '0', C_CFG_BPA = '0', C_CFG_EXP = '0'"),
-           {{QStringLiteral(":c"), nova}});
-    tx.commit();
-    return true;
+    return QString::number(ano) + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
 }
 
 ResultadoBpa Valida_Geracao_BPA(TDm_ZENTRA& dm, bool nova, bool disqueteA)
 {
     ResultadoBpa r;
     db::Database& b = dm.DBS_Zentra();
+    concluirArquivosPendentes(dm);
     Config c;
     if (!lerConfigDaExecucao(b, &c))
         return r;
+    QString novaCompetencia;
     if (!nova) {
         if (c.exp == QLatin1String("1")) {
             Msg_Simples(QStringLiteral("Não é possível gerar BPA para esta competência, \rpois já foi feita exportação dos dados."));
@@ -482,14 +538,15 @@ ResultadoBpa Valida_Geracao_BPA(TDm_ZENTRA& dm, bool nova, bool disqueteA)
             Msg_Simples(QStringLiteral("Não é possível gerar nova competência, \rpois não foi feita exportação."));
             return r;
         }
-        if (!Abre_Nova_Competencia(dm)) {
+        novaCompetencia = Abre_Nova_Competencia(dm);
+        if (novaCompetencia.isEmpty()) {
             r.estado = ResultadoBpa::Estado::NaoGerado;
             return r;
         }
     }
     const bool colo = c.modu != QLatin1String("2");
     const bool mama = c.modu != QLatin1String("1");
-    r = Gera_BPA(dm, colo, mama, disqueteA);
+    r = gerar(dm, colo, mama, disqueteA, novaCompetencia);
     // Mostra_Competencia: the program-wide copies of the configuration record
     dm.lerConfiguracao();
     if (dm.TBL_CFGCAM && dm.TBL_CFGCAM->active() && dm.TBL_CFGCAM->state() == db::Dataset::State::Browse)
@@ -499,12 +556,28 @@ ResultadoBpa Valida_Geracao_BPA(TDm_ZENTRA& dm, bool nova, bool disqueteA)
 
 ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
 {
+    return gerar(dm, colo, mama, disqueteA, QString());
+}
+
+namespace {
+
+ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const QString& novaCompetencia)
+{
     ResultadoBpa r;
     db::Database& b = dm.DBS_Zentra();
     Notifier& n = notifier();
     Config c;
     if (!lerConfigDaExecucao(b, &c))
         return r;
+    // A new competence is opened by this run, in the transaction of its
+    // marking: the run works on the competence as it will be, and if it does
+    // not close, the competence stays as it was.
+    const Config anterior = c;
+    if (!novaCompetencia.isEmpty()) {
+        c.comp = novaCompetencia;
+        c.numfat = c.bpa = c.exp = QStringLiteral("0");
+        c.ufolc = QStringLiteral("600");
+    }
     const int numfat = int(comoNumero(c.numfat));
     const bool primeiro = numfat < 1;
     const int numeroBpa = numfat + 1;
@@ -602,9 +675,21 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         return r;
     }
 
-    // One BPA file and one remittance report per laboratory.
+    // One BPA file and one remittance report per laboratory, written whole
+    // under temporary names; they get their names only once the run has
+    // committed, so no file of a run that billed nothing can be taken for a
+    // BPA. What a killed run left behind goes first.
     n.status(QStringLiteral("Aguarde. Gerando BPA..."));
     int maiorFolha = 0;
+    std::vector<GravacaoAtomica> arquivos; // BPA file and report of each laboratory, in order
+    const QString marca = marcaDaExecucao(c.comp, numeroBpa);
+    auto escrever = [&arquivos, &marca](const QString& caminho, const QByteArray& bytes) {
+        arquivos.emplace_back(caminho, marca);
+        GravacaoAtomica& g = arquivos.back();
+        if (!(g.abrir() && g.escrever(bytes) && g.concluir()))
+            throw std::runtime_error(g.erro().toStdString());
+    };
+    concluirArquivosPendentes(dm);
     try {
         const QString pasta = labs.empty() ? QString() : pastaBpa(dm.home());
         for (const Laboratorio& lab : labs) {
@@ -651,16 +736,15 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
             QSqlQuery l = b.select(QStringLiteral("SELECT Linha FROM temp.AUXTBPA ORDER BY rowid"));
             while (l.next())
                 linhas << l.value(0).toString();
-            Grava_Arquivo_BPA(cab, linhas, arquivo);
-            r.arquivos << arquivo;
-            Grava_Relatorio_Remessa(cab, nomeArquivo, relatorio, totais, c.inst, c.modu);
-            r.relatorios << relatorio;
+            escrever(arquivo, conteudoArquivoBpa(cab, linhas));
+            escrever(relatorio, conteudoRelatorioRemessa(cab, nomeArquivo, totais, c.inst, c.modu));
         }
     } catch (const std::runtime_error& e) {
         // a file that cannot be written (or the work table failing): nothing is marked
         n.status(QString());
         const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        Msg_Erro(dbe ? dbe->message() : QString::fromStdString(e.what()));
+        Msg_Erro((dbe ? dbe->message() : QString::fromStdString(e.what()))
+                 + QStringLiteral("\rNenhum exame foi marcado e nenhum arquivo de BPA foi gravado."));
         return r;
     }
 
@@ -676,8 +760,9 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
                 return r;
             }
         }
-        for (const QString& arquivo : std::as_const(r.arquivos)) {
-            const QString nome = QFileInfo(arquivo).fileName();
+        for (size_t i = 0; i < arquivos.size(); i += 2) {
+            const QString arquivo = arquivos[i].caminhoTemporario();
+            const QString nome = QFileInfo(arquivos[i].caminho()).fileName();
             n.status(QStringLiteral("Copiando o arquivo %1...").arg(nome));
             QString erro;
             if (!runMtools(QStringLiteral("mcopy"), {QStringLiteral("-o"), arquivo, QStringLiteral("::") + nome}, nullptr,
@@ -698,8 +783,13 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
     try {
         db::Database::Transaction tx(b);
         Config agora;
-        if (!lerConfig(b, &agora) || agora.comp != c.comp || agora.numfat != c.numfat)
+        if (!lerConfig(b, &agora) || agora.comp != anterior.comp || agora.numfat != anterior.numfat
+            || agora.bpa != anterior.bpa || agora.exp != anterior.exp)
             throw Mudou{};
+        if (!novaCompetencia.isEmpty())
+            b.exec(QStringLiteral("UPDATE CFGCAM SET C_CFG_COMP = :c, D_CFG_DTCOMP = NULL, C_CFG_UFOLM = '600', "
+                                  "C_CFG_UFOLC = '600', C_CFG_NUMFAT = '0', C_CFG_BPA = '0', C_CFG_EXP = '0'"),
+                   {{QStringLiteral(":c"), novaCompetencia}});
         bool primeiroColo = true, primeiroMama = true;
         for (int t : tipos) {
             const TipoExame& tp = kTipos[t];
@@ -786,11 +876,28 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         return r;
     }
 
-    // Done; the work tables go with the end of the run.
+    // The run is closed: its files take their names.
+    QStringList naoInstalados;
+    for (size_t i = 0; i < arquivos.size(); ++i) {
+        GravacaoAtomica& g = arquivos[i];
+        if (g.instalar()) {
+            (i % 2 == 0 ? r.arquivos : r.relatorios) << g.caminho();
+        } else {
+            naoInstalados << g.erro()
+                    + QStringLiteral("\rO conteúdo está no arquivo %1; copie-o com o nome %2.")
+                          .arg(QDir::toNativeSeparators(g.caminhoTemporario()), QFileInfo(g.caminho()).fileName());
+            g.manter();
+        }
+    }
     n.status(QString());
     r.estado = ResultadoBpa::Estado::Gerado;
+    if (!naoInstalados.isEmpty())
+        Msg_Erro(QStringLiteral("O BPA foi gerado e os exames foram marcados, mas:\r") + naoInstalados.join(QLatin1Char('\r')));
+    // Done; the work tables go with the end of the run.
     Msg_Simples(QStringLiteral("BPA gerado."));
     return r;
 }
+
+} // namespace
 
 } // namespace zentra

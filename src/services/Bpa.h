@@ -1,6 +1,7 @@
 #pragma once
 #include "data/DataModule.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -57,10 +58,16 @@ QString Grava_Linha_BPA(const QString& ups, const QString& mesAno, int folha, in
 QString nomeArquivoBpa(const QString& sigla, const QString& competencia, int numero);
 QString nomeRelatorioRemessa(const QString& sigla, const QString& competencia, int numero);
 
-// Writers: one byte per character, CR LF line ends, an existing file replaced.
-// Throw std::runtime_error naming the file when it cannot be written.
-void Grava_Arquivo_BPA(const CabecalhoBpa& cabecalho, const QStringList& linhas, const QString& caminho);
+// The files' bytes: one byte per character, CR LF line ends.
+QByteArray conteudoArquivoBpa(const CabecalhoBpa& cabecalho, const QStringList& linhas);
 // totais in TipoBpa order; cfcInst and modulo from CFGCAM (C_CFC_INST, C_CFG_MODU).
+QByteArray conteudoRelatorioRemessa(const CabecalhoBpa& cabecalho, const QString& nomeArquivo,
+                                    const std::array<qint64, 5>& totais, const QString& cfcInst, const QString& modulo);
+
+// Writers of those bytes: the file is replaced whole or not at all (an
+// earlier file of the name stays as it was). Throw std::runtime_error with
+// the user's message, naming the file, when it cannot be written.
+void Grava_Arquivo_BPA(const CabecalhoBpa& cabecalho, const QStringList& linhas, const QString& caminho);
 void Grava_Relatorio_Remessa(const CabecalhoBpa& cabecalho, const QString& nomeArquivo, const QString& caminho,
                              const std::array<qint64, 5>& totais, const QString& cfcInst, const QString& modulo);
 
@@ -72,7 +79,7 @@ struct ResultadoBpa {
         Gerado      // the BPA was closed: exams marked, CFGCAM and HISTFAT written
     };
     Estado estado = Estado::Recusado;
-    QStringList arquivos; // BPA files written (full paths), in order
+    QStringList arquivos; // BPA files written (full paths), in order; only a run that closed has any
     QStringList relatorios; // remittance control reports written (full paths)
 };
 
@@ -81,8 +88,11 @@ struct ResultadoBpa {
 // flags, then Gera_BPA. disqueteA: the chosen destination is drive A.
 ResultadoBpa Valida_Geracao_BPA(TDm_ZENTRA& dm, bool nova, bool disqueteA);
 
-// Asks, and on "yes" advances the competence in CFGCAM; answers whether it did.
-bool Abre_Nova_Competencia(TDm_ZENTRA& dm);
+// Asks whether to open a new competence; on "yes" answers the competence
+// that follows the current one (empty otherwise). Nothing is written here: the
+// run writes the advance in the transaction that closes its first BPA, so a
+// run that does not close leaves the competence as it was.
+QString Abre_Nova_Competencia(TDm_ZENTRA& dm);
 
 // The billing run over the chosen modules' tables.
 ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA);

@@ -1,12 +1,14 @@
 #include "common/Arquivos.h"
+#include "common/GravacaoArquivo.h"
 #include "common/Notifier.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
+#include <memory>
 
 using namespace zentra;
 using zentra::test::TempFolder;
@@ -25,24 +27,8 @@ QStringList conteudo(const QString& pasta)
     return QDir(pasta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QString programa(const QString& nome)
-{
-    QString p = QStandardPaths::findExecutable(nome);
-    if (p.isEmpty())
-        p = QStandardPaths::findExecutable(nome, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    return p;
-}
-
 // A 1.44 MB FAT diskette image, with the label given (none when empty).
-bool criaDisquete(const QString& imagem, const QString& rotulo)
-{
-    QStringList args{QStringLiteral("-C"), imagem, QStringLiteral("1440")};
-    if (!rotulo.isEmpty())
-        args << QStringLiteral("-n") << rotulo;
-    QProcess p;
-    p.start(programa(QStringLiteral("mkfs.fat")), args);
-    return p.waitForFinished() && p.exitCode() == 0;
-}
+bool criaDisquete(const QString& imagem, const QString& rotulo) { return test::criarImagemFat(imagem, rotulo); }
 
 // Points drive A at `dispositivo` for the lifetime of the object.
 class DriveA {
@@ -84,13 +70,18 @@ private slots:
     void rotuloDiscoIlegivel();
     void mtoolsCopiaParaDriveA();
 
+    void gravacaoSubstituiInteiro();
+    void gravacaoQueFalhaMantemOAnterior_data();
+    void gravacaoQueFalhaMantemOAnterior();
+    void temporariosAbandonados();
+
 private:
     void exigeMtools();
 };
 
 void TstArquivos::exigeMtools()
 {
-    if (programa(QStringLiteral("mkfs.fat")).isEmpty() || programa(QStringLiteral("minfo")).isEmpty())
+    if (test::programaDoSistema(QStringLiteral("mkfs.fat")).isEmpty() || test::programaDoSistema(QStringLiteral("minfo")).isEmpty())
         QSKIP("mkfs.fat ou mtools ausentes");
 }
 
@@ -270,6 +261,111 @@ void TstArquivos::mtoolsCopiaParaDriveA()
 
     QVERIFY(!runMtools("mcopy", {"::NAOHA.ARJ", pasta.file("nada.txt")}));
     QVERIFY(!runMtools("programa-que-nao-existe", {"::"}));
+}
+
+// A file written again is replaced whole, keeps its permissions, and no
+// temporary file is left beside it.
+void TstArquivos::gravacaoSubstituiInteiro()
+{
+    TempFolder pasta;
+    const QString arq = pasta.file("RELABX.031");
+    criaArquivo(arq, QByteArray(9000, 'v'));
+    QVERIFY(QFile::setPermissions(arq, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QString erro;
+    QVERIFY2(gravarArquivo(arq, "novo\r\n", &erro), qPrintable(erro));
+    QFile f(arq);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("novo\r\n"));
+    QCOMPARE(f.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(conteudo(pasta.path()), QStringList{"RELABX.031"});
+}
+
+// A disk that fills up in the middle of a write: the call fails with a
+// message naming the file and saying why, the earlier file is kept byte for
+// byte, a new name is not created, and nothing temporary is left. "disco cheio"
+// is a real full filesystem (a small tmpfs, mounted only as root); "limite de
+// tamanho" makes the same failure without privilege (RLIMIT_FSIZE).
+void TstArquivos::gravacaoQueFalhaMantemOAnterior_data()
+{
+    QTest::addColumn<bool>("tmpfs");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("disco cheio") << true << "disco cheio.\rO arquivo anterior de mesmo nome foi mantido como estava."
+                                            "\rLibere espaço no disco e tente novamente.";
+    QTest::newRow("limite de tamanho") << false << "o arquivo passa do tamanho que o disco permite.";
+}
+
+void TstArquivos::gravacaoQueFalhaMantemOAnterior()
+{
+    QFETCH(bool, tmpfs);
+    QFETCH(QString, motivo);
+    TempFolder base;
+    std::unique_ptr<test::DiscoPequeno> disco;
+    QString pasta = base.path();
+    if (tmpfs) {
+        disco = std::make_unique<test::DiscoPequeno>(base.file("disco"), 64);
+        if (!disco->montado())
+            QSKIP(qPrintable(disco->motivo()));
+        pasta = disco->pasta();
+    }
+    QByteArray antigo;
+    for (int i = 0; i < 3000; ++i)
+        antigo += char('A' + i % 26);
+    const QString arq = pasta + "/PALABX.031";
+    criaArquivo(arq, antigo);
+    const QString novo = pasta + "/RELABX.031";
+    QString erroAntigo, erroNovo;
+    bool gravouAntigo = true, gravouNovo = true;
+    if (tmpfs) {
+        QVERIFY(disco->encher());
+        gravouAntigo = gravarArquivo(arq, QByteArray(20000, 'n'), &erroAntigo);
+        gravouNovo = gravarArquivo(novo, "x", &erroNovo);
+    } else {
+        test::LimiteDeTamanho limite(8192);
+        QVERIFY(limite.ok());
+        gravouAntigo = gravarArquivo(arq, QByteArray(20000, 'n'), &erroAntigo);
+        gravouNovo = gravarArquivo(novo, QByteArray(20000, 'n'), &erroNovo);
+    }
+    QVERIFY(!gravouAntigo);
+    QVERIFY(!gravouNovo);
+    QVERIFY2(erroAntigo.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(arq)), qPrintable(erroAntigo));
+    QVERIFY2(erroAntigo.contains(motivo), qPrintable(erroAntigo));
+    QVERIFY2(erroNovo.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(novo)), qPrintable(erroNovo));
+    QVERIFY2(!erroNovo.contains("anterior"), qPrintable(erroNovo));
+    QFile f(arq);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), antigo);
+    QStringList esperado{"PALABX.031"};
+    if (tmpfs)
+        esperado.append("enchimento");
+    QCOMPARE(conteudo(pasta), esperado);
+}
+
+// A temporary file that no writer holds any more (its program was killed) is
+// removed; one still being written, and every other file, stay. A write given
+// up leaves nothing.
+void TstArquivos::temporariosAbandonados()
+{
+    TempFolder pasta;
+    criaArquivo(pasta.file(".zentra-tmp-Ab12cD-PALABX.031"), "metade");
+    criaArquivo(pasta.file("PALABX.031"));
+    criaArquivo(pasta.file(".oculto"));
+    GravacaoAtomica emCurso(pasta.file("RELABX.031"));
+    QVERIFY(emCurso.abrir());
+    QVERIFY(emCurso.escrever("relatório"));
+    QVERIFY(emCurso.concluir());
+    QVERIFY(ehTemporarioDeGravacao(QFileInfo(emCurso.caminhoTemporario()).fileName()));
+    {
+        GravacaoAtomica desistida(pasta.file("PAXYZ.031"));
+        QVERIFY(desistida.abrir());
+        QVERIFY(desistida.escrever("x"));
+    }
+
+    QCOMPARE(removerTemporariosAbandonados(pasta.path()), 1);
+    QCOMPARE(conteudo(pasta.path()),
+             QStringList({".oculto", QFileInfo(emCurso.caminhoTemporario()).fileName(), "PALABX.031"}));
+    QVERIFY(emCurso.instalar());
+    QCOMPARE(conteudo(pasta.path()), QStringList({".oculto", "PALABX.031", "RELABX.031"}));
 }
 
 QTEST_GUILESS_MAIN(TstArquivos)

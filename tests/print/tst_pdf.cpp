@@ -4,6 +4,7 @@
 #include "print/PagePainter.h"
 #include "print/ReportEngine.h"
 #include "print/ReportOutput.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -78,6 +79,40 @@ private slots:
             QVERIFY2(texto.contains(s), qPrintable(s + QStringLiteral(" não está em: ") + texto.left(300)));
     }
 
+    // Letters that a font would join ("fi", "fl", "ff") come out of the PDF
+    // as the plain letters, so the text can be searched and copied.
+    void textoSemLigaduras_data()
+    {
+        QTest::addColumn<bool>("negrito");
+        QTest::newRow("normal") << false;
+        QTest::newRow("negrito") << true;
+    }
+    void textoSemLigaduras()
+    {
+        QFETCH(bool, negrito);
+        const QStringList palavras{QStringLiteral("Mamografia"), QStringLiteral("fibroadenoma"),
+                                   QStringLiteral("Insuficiente"), QStringLiteral("fluxo"), QStringLiteral("afluente"),
+                                   QStringLiteral("efflúvio"), QStringLiteral("classificação")};
+        Report r;
+        r.detail().height = 80;
+        double y = 0;
+        for (const QString& p : palavras) {
+            Element& e = r.detail().addText(QRectF(10, y, 120, 8), QStringLiteral("Laudo de ") + p + QStringLiteral(" final"));
+            if (negrito)
+                e.bold();
+            y += 10;
+        }
+        const QString file = m_dir.file(QStringLiteral("ligaduras.pdf"));
+        QString erro;
+        QVERIFY2(writePdf(ReportEngine::run(r), file, &erro), qPrintable(erro));
+        const QString texto = runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        for (const QString& p : palavras)
+            QVERIFY2(texto.contains(QStringLiteral("Laudo de ") + p + QStringLiteral(" final")),
+                     qPrintable(p + QStringLiteral(" não está em: ") + texto));
+        static const QRegularExpression ligadura(QStringLiteral("[\\x{FB00}-\\x{FB06}]"));
+        QVERIFY2(!texto.contains(ligadura), qPrintable(texto));
+    }
+
     void tamanhoDaPagina_data()
     {
         QTest::addColumn<int>("papel");
@@ -131,10 +166,45 @@ private slots:
         QString erro;
         const QString semPasta = m_dir.file(QStringLiteral("nao-existe/relatorio.pdf"));
         QVERIFY(!writePdf(m, semPasta, &erro));
-        QCOMPARE(erro, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(semPasta));
+        QCOMPARE(erro, QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não existe.").arg(semPasta));
         QVERIFY(!writePdf(PageModel(), m_dir.file(QStringLiteral("vazio.pdf")), &erro));
         QCOMPARE(erro, QStringLiteral("Não existe nenhuma página para gravar."));
         QVERIFY(!QFile::exists(m_dir.file(QStringLiteral("vazio.pdf"))));
+    }
+
+    // A full disk: the PDF output says so, naming the file, and the PDF of the
+    // same name that was there stays as it was.
+    void discoCheioMantemOPdfAnterior()
+    {
+        test::DiscoPequeno disco(m_dir.file(QStringLiteral("disco")), 64);
+        if (!disco.montado())
+            QSKIP(qPrintable(disco.motivo()));
+        Report r;
+        defineNames(r);
+        ListSource poucos(names(2));
+        const QString file = disco.pasta() + QStringLiteral("/Relação.pdf");
+        QString erro;
+        QVERIFY2(writePdf(ReportEngine::run(r, poucos), file, &erro), qPrintable(erro));
+        const QByteArray antes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(antes.startsWith("%PDF"));
+        QVERIFY(disco.encher());
+
+        RecordingNotifier avisos;
+        NotifierScope escopoAvisos(&avisos);
+        PdfReportOutput saida(file);
+        ReportOutputScope escopo(&saida);
+        ListSource muitos(names(300));
+        presentReport(ReportEngine::run(r, muitos));
+        QCOMPARE(saida.written(), QStringList());
+        QCOMPARE(avisos.textos().size(), 1);
+        QVERIFY2(avisos.textos().first().startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: disco cheio.").arg(file)),
+                 qPrintable(avisos.textos().first()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
     }
 
     void saidaEmPdfNaPasta()

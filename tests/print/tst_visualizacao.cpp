@@ -116,7 +116,7 @@ private slots:
 
         const QString ruim = m_dir.file(QStringLiteral("sem/pasta.pdf"));
         QVERIFY(!p.savePdfTo(ruim));
-        QCOMPARE(avisos.textos(), QStringList{QStringLiteral("Não foi possível gravar o arquivo %1.").arg(ruim)});
+        QCOMPARE(avisos.textos(), QStringList{QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não existe.").arg(ruim)});
     }
 
     void imprimirIntervalo()

@@ -4,6 +4,7 @@
 #include "BaseBpa.h"
 #include "common/Clock.h"
 #include "services/Bpa.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -63,7 +64,11 @@ qint64 marcados(db::Database& b)
     return n + b.scalar("SELECT count(*) FROM CadPac WHERE C_ID_COMP IS NOT NULL").toLongLong();
 }
 
-QStringList arquivosBpa(const QString& home) { return QDir(home + "/BPA").entryList(QDir::Files, QDir::Name); }
+// Every file of the BPA folder, hidden ones (temporary files) included.
+QStringList arquivosBpa(const QString& home)
+{
+    return QDir(home + "/BPA").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
 // Answers each question with a step of its own.
 class Respondedor : public RecordingNotifier {
@@ -76,12 +81,7 @@ public:
     }
 };
 
-bool criarDisquete(const QString& imagem)
-{
-    QProcess p;
-    p.start("mkfs.fat", {"-C", imagem, "1440"});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+bool criarDisquete(const QString& imagem) { return criarImagemFat(imagem); }
 
 // A file read back from the diskette image.
 QByteArray doDisquete(const QString& imagem, const QString& nome)
@@ -126,6 +126,7 @@ private slots:
     void disquete();
     void recusas_data();
     void recusas();
+    void arquivosDeExecucaoInterrompida();
 };
 
 // Two laboratories of a cervical installation: LABX with 23 groups and XYZ
@@ -405,10 +406,14 @@ void TstBpa::regrasDaCompetencia_data()
     QTest::newRow("nova depois de setembro") << true << "200109|1|1|1|650" << QDate(2001, 10, 1) << QList<bool>{true}
                                              << QStringList{novaPergunta, "BPA gerado."} << E::Gerado
                                              << "200110|1|1|0|601|601|" + kHojeIso << "200110|1|601|601" + h + "1";
-    // the exam of the old competence is not billed by the new one
-    QTest::newRow("nova aberta, BPA vazio recusado") << true << "200203|1|1|1|650" << marco << QList<bool>{true, false}
+    // the exam of the old competence is not billed by the new one; the new
+    // competence is opened only together with its first BPA
+    QTest::newRow("nova aceita, BPA vazio recusado") << true << "200203|1|1|1|650" << marco << QList<bool>{true, false}
                                                      << QStringList{novaPergunta, vazio, "BPA não foi gerado."}
-                                                     << E::NaoGerado << "200204|0|0|0|600|600|" << "";
+                                                     << E::NaoGerado << "200203|1|1|1|650|650|" << "";
+    QTest::newRow("nova aceita, BPA vazio aceito") << true << "200203|1|1|1|650" << QDate() << QList<bool>{true, true}
+                                                   << QStringList{novaPergunta, vazio, "BPA gerado."} << E::Gerado
+                                                   << "200204|1|1|0|0|0|" + kHojeIso << "200204|1|0|0" + h + "0";
 }
 
 void TstBpa::regrasDaCompetencia()
@@ -488,16 +493,18 @@ void TstBpa::disquete()
     qunsetenv("ZENTRA_DRIVE_A");
     QCOMPARE(textos(msgs), mensagens);
     QCOMPARE(r.estado, estado);
-    // the files stay in the BPA folder whatever became of the run
-    QCOMPARE(arquivosBpa(dir.path()), QStringList({"PALABX.031", "RELABX.031"}));
+    // the files get their names only when the run closed; nothing else is left
+    const bool gerado = estado == ResultadoBpa::Estado::Gerado;
+    QCOMPARE(arquivosBpa(dir.path()), gerado ? QStringList({"PALABX.031", "RELABX.031"}) : QStringList());
     if (caso == "desistiu") {
         QVERIFY(msgs.beeps > 0);
     } else {
         QCOMPARE(nomesNoDisquete(imagem), QStringList{"PALABX.031"});
-        QCOMPARE(doDisquete(imagem, "PALABX.031"), conteudo(dir.path() + "/BPA/PALABX.031"));
+        QVERIFY(doDisquete(imagem, "PALABX.031").startsWith("*S"));
+        if (gerado)
+            QCOMPARE(doDisquete(imagem, "PALABX.031"), conteudo(dir.path() + "/BPA/PALABX.031"));
         QVERIFY(msgs.statuses.contains("Arquivo PALABX.031copiado."));
     }
-    const bool gerado = estado == ResultadoBpa::Estado::Gerado;
     QCOMPARE(marcados(b), gerado ? 4 : 0);
     QCOMPARE(configuracao(b), gerado ? "200203|1|1|0|601|601|" + kHojeIso : QString("200203|0|0|0|600|600|"));
     QCOMPARE(b.scalar("SELECT count(*) FROM HISTFAT").toInt(), gerado ? 1 : 0);
@@ -563,6 +570,36 @@ void TstBpa::recusas()
     QCOMPARE(marcados(b), 0);
     QCOMPARE(configuracao(b), antes);
     QCOMPARE(b.scalar("SELECT count(*) FROM HISTFAT").toInt(), 0);
+}
+
+// Temporary files that a killed run left in the BPA folder: those of a run
+// whose history row is there (it committed, and was ended before its files
+// were named) take their names at the next request; those of a run that did
+// not commit go. A file of another kind that nobody holds goes too.
+void TstBpa::arquivosDeExecucaoInterrompida()
+{
+    TempFolder dir;
+    auto dm = baseBpa(dir.path(), "200203", "1", "1", "1", "1");
+    db::Database& b = dm->DBS_Zentra();
+    b.exec("INSERT INTO HISTFAT (C_CFG_COMP, C_CFG_NUMFAT) VALUES ('200203', '1')");
+    const QString pasta = dir.file("BPA");
+    QVERIFY(QDir().mkpath(pasta));
+    const QMap<QString, QByteArray> deixados{{".zentra-tmp-a1B2c3-bpa200203n1~PALABX.031", "*S faturado\r\n"},
+                                             {".zentra-tmp-d4E5f6-bpa200203n1~RELABX.031", "relatorio\r\n"},
+                                             {".zentra-tmp-g7H8i9-bpa200203n2~PALABX.032", "*S nao faturado\r\n"},
+                                             {".zentra-tmp-j0K1l2-RELATORIO.PDF", "%PDF"}};
+    for (auto it = deixados.begin(); it != deixados.end(); ++it) {
+        QFile f(pasta + "/" + it.key());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(it.value());
+    }
+
+    RecordingNotifier msgs;
+    NotifierScope escopo(&msgs);
+    QCOMPARE(Valida_Geracao_BPA(*dm, false, false).estado, ResultadoBpa::Estado::Recusado);
+    QCOMPARE(arquivosBpa(dir.path()), QStringList({"PALABX.031", "RELABX.031"}));
+    QCOMPARE(conteudo(pasta + "/PALABX.031"), QByteArray("*S faturado\r\n"));
+    QCOMPARE(conteudo(pasta + "/RELABX.031"), QByteArray("relatorio\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TstBpa)

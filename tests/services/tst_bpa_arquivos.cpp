@@ -2,6 +2,7 @@
 // control values, the header and detail layouts, the writers.
 #include "BaseBpa.h"
 #include "services/Bpa.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -130,6 +131,51 @@ private slots:
         QCOMPARE(c.texto(), esperado.chopped(1));
     }
 
+    // Stored values longer than their fields, with line breaks and characters
+    // outside Latin-1: every line keeps its width, the file has exactly the
+    // lines its header counts, and the report keeps its line count.
+    void camposLongosOuQuebrados()
+    {
+        test::TempFolder dir;
+        CabecalhoBpa c = cabecalho();
+        c.nome = QString("LABORATÓRIO DE CITOPATOLOGIA\nCLÍNICA São Lucas \u0150 e Anexos").leftJustified(60, 'X');
+        QCOMPARE(c.nome.size(), 60);
+        c.sigla = "LAB\r\nXYZ";
+        c.cgc = "11.222.333/0001-81";
+        c.destino = "SECRETARIA MUNICIPAL DE SAÚDE\r\nDE SÃO PAULO - COORDENAÇÃO \u20ac";
+        c.orgdes = "ME";
+        QStringList linhas;
+        for (int i = 1; i <= 84; ++i)
+            linhas << Grava_Linha_BPA("2077485", "200107", 601 + (i - 1) / 20, (i - 1) % 20 + 1, "12011010", "81",
+                                      QString::number(60 + i % 12), i);
+        c.registros = linhas.size() + 1;
+        const QString arq = dir.file("PALABX.071");
+        Grava_Arquivo_BPA(c, linhas, arq);
+        const QByteArray bytes = test::conteudo(arq);
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count('\r'), c.registros);
+        QCOMPARE(bytes.count('\n'), c.registros);
+        const QList<QByteArray> lidas = bytes.chopped(2).split('\n');
+        QCOMPARE(lidas.size(), c.registros);
+        QCOMPARE(lidas[0].size(), 118 + 1); // with its CR
+        QCOMPARE(lidas[0].mid(27, 30), QByteArray("LABORAT\xd3RIO DE CITOPATOLOGIA C"));
+        QCOMPARE(lidas[0].mid(57, 6), QByteArray("LAB  X"));
+        QCOMPARE(lidas[0].right(2), QByteArray("M\r"));
+        for (int i = 1; i < lidas.size(); ++i)
+            QCOMPARE(lidas[i].size(), i + 1 < lidas.size() ? 44 + 1 : 44);
+
+        c.nome = QString("LAB \u0150").leftJustified(30, 'Y');
+        QCOMPARE(c.texto().mid(27, 30), "LAB ?" + QString(25, 'Y'));
+
+        const QString rel = dir.file("RELABX.071");
+        Grava_Relatorio_Remessa(c, "PALABX.071", rel, {1, 2, 3, 4, 5}, "1", "0");
+        const QStringList r = QString::fromLatin1(test::conteudo(rel)).split("\r\n");
+        QCOMPARE(r.size(), 36 + 5 + 5);
+        QCOMPARE(r[6], "SIGLA   : LAB  X");
+        QCOMPARE(r[17], QString::fromUtf8("NOME    : SECRETARIA MUNICIPAL DE SAÚDE  DE SÃO PA"));
+        QCOMPARE(r[19], QString::fromUtf8("ORGÃO (M)UNICIPAL OU (E)STADUAL : M"));
+    }
+
     void nomesDosArquivos()
     {
         QCOMPARE(nomeArquivoBpa("LABX", "200107", 1), "PALABX.071");
@@ -164,6 +210,48 @@ private slots:
         } catch (const std::runtime_error& e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(arq), e.what());
         }
+    }
+
+    // On a full disk both writers fail naming the file, and the file of the
+    // same name from an earlier run stays byte for byte.
+    void discoCheioMantemOAnterior_data()
+    {
+        QTest::addColumn<bool>("relatorio");
+        QTest::newRow("arquivo BPA") << false;
+        QTest::newRow("relatório de remessa") << true;
+    }
+    void discoCheioMantemOAnterior()
+    {
+        QFETCH(bool, relatorio);
+        test::TempFolder dir;
+        test::DiscoPequeno disco(dir.file("BPA"), 64);
+        if (!disco.montado())
+            QSKIP(qPrintable(disco.motivo()));
+        const QString arq = disco.pasta() + (relatorio ? "/RELABX.071" : "/PALABX.071");
+        const QByteArray antigo = "*S053200107000002000001" + QByteArray(2000, 'x') + "\r\n";
+        {
+            QFile f(arq);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antigo);
+        }
+        QVERIFY(disco.encher());
+        QStringList linhas;
+        for (int i = 0; i < 200; ++i)
+            linhas << "2077485200107601011201101081000061000001NSR ";
+        try {
+            if (relatorio)
+                Grava_Relatorio_Remessa(cabecalho(), "PALABX.071", arq, {1, 2, 3, 4, 5}, "1", "0");
+            else
+                Grava_Arquivo_BPA(cabecalho(), linhas, arq);
+            QFAIL("gravou num disco cheio");
+        } catch (const std::runtime_error& e) {
+            const QString msg = QString::fromUtf8(e.what());
+            QVERIFY2(msg.startsWith("Não foi possível gravar o arquivo " + arq + ": disco cheio."), e.what());
+            QVERIFY2(msg.contains("Libere espaço no disco"), e.what());
+        }
+        QCOMPARE(test::conteudo(arq), antigo);
+        QCOMPARE(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({QFileInfo(arq).fileName(), "enchimento"}));
     }
 
     // The totals block by installation type and module; the rest of the

@@ -3,6 +3,7 @@
 // which must leave the whole run marked or nothing.
 #include "BaseBpa.h"
 #include "services/Bpa.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -153,7 +154,7 @@ private slots:
         }
         const QString imagem = dir.file("a.img");
         if (disquete)
-            QCOMPARE(QProcess::execute("mkfs.fat", {"-C", imagem, "1440"}), 0);
+            QVERIFY(criarImagemFat(imagem));
 
         const Saida s = rodar(QStringList{"--home", dir.path(), "bpa"} + args, disquete ? imagem : QString());
         QCOMPARE(s.out, out);
@@ -169,17 +170,69 @@ private slots:
         }
     }
 
+    // The BPA folder on a full disk: the run names the file and the full disk,
+    // marks nothing, and the file of the same name from an earlier run stays
+    // byte for byte.
+    void discoCheio()
+    {
+        TempFolder dir;
+        {
+            auto dm = baseBpa(dir.path(), "200203");
+            db::Database& b = dm->DBS_Zentra();
+            laboratorio(b, "2077485", "LAB", "LABX", "11222333000181", "SMS", "M", kAtividades);
+            for (int i = 1; i <= 12; ++i)
+                zentra::test::exame(b, "3", "2077485", QString::number(i), QDate(2002, 3, i), QString::number(60 + i), "0");
+        }
+        DiscoPequeno disco(dir.file("BPA"), 64);
+        if (!disco.montado())
+            QSKIP(qPrintable(disco.motivo()));
+        const QString arquivo = disco.pasta() + "/PALABX.031";
+        const QByteArray antigo = "*S1230020300000200000111116LAB" + QByteArray(300, ' ') + "\r\n";
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antigo);
+        }
+        QVERIFY(disco.encher());
+
+        const Saida s = rodar({"--home", dir.path(), "bpa", "--atual"});
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.out, QString());
+        QCOMPARE(s.err, "Erro: Não foi possível gravar o arquivo " + arquivo
+                            + ": disco cheio.\nO arquivo anterior de mesmo nome foi mantido como estava.\n"
+                              "Libere espaço no disco e tente novamente.\n"
+                              "Nenhum exame foi marcado e nenhum arquivo de BPA foi gravado.\n");
+        QCOMPARE(conteudo(arquivo), antigo);
+        QCOMPARE(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({"PALABX.031", "enchimento"}));
+        const Marcas m = marcas(dir.path());
+        QCOMPARE(m.exames, qint64(0));
+        QCOMPARE(m.configuracao.section('|', 0, 3), "200203|0|0|0");
+    }
+
     // The program is killed with SIGKILL at several moments of a run whose
     // marking takes a while; each time the database holds either the whole
-    // run or nothing of it, and a new run then completes.
+    // run or nothing of it, the BPA folder holds the run's files only when the
+    // run is there (a temporary file never has a BPA's name), and a new run
+    // then completes. "nova": the run that opens competence 200204, which is
+    // opened together with its BPA or not at all.
+    void interrompido_data()
+    {
+        QTest::addColumn<bool>("nova");
+        QTest::newRow("competência atual") << false;
+        QTest::newRow("nova competência") << true;
+    }
     void interrompido()
     {
+        QFETCH(bool, nova);
         TempFolder dir;
         const QString modelo = dir.file("modelo");
         const qint64 exames = 300000;
+        const QStringList comando{"bpa", nova ? "--nova" : "--atual", "--sim"};
         QString antes;
         {
-            auto dm = baseBpa(modelo, "200203");
+            // for 200204: March's exams in the second window, February's in the third
+            auto dm = nova ? baseBpa(modelo, "200203", "1", "1", "1", "1") : baseBpa(modelo, "200203");
             db::Database& b = dm->DBS_Zentra();
             for (int l = 0; l < 10; ++l)
                 laboratorio(b, QStringLiteral("20774%1").arg(l, 2, 10, QLatin1Char('0')), "LAB", QStringLiteral("LAB%1").arg(l),
@@ -190,17 +243,29 @@ private slots:
                    "SELECT '20774' || printf('%02d', i % 10), printf('%014d', i), '3', "
                    "CASE WHEN i % 4 = 0 THEN date('2002-02-01', '+' || (i % 28) || ' days') "
                    "ELSE date('2002-03-01', '+' || (i % 31) || ' days') END, "
-                   "61 + i % 12, CASE WHEN i % 4 = 0 THEN '2' ELSE '0' END, '0', "
+                   "61 + i % 12, CASE WHEN i % 4 = 0 THEN :fev ELSE :mar END, '0', "
                    "'AMOSTRA COM ARTEFATOS DE DESSECAMENTO E HEMACIAS EM GRANDE QUANTIDADE ' || i FROM n",
-                   {{":n", exames}});
+                   {{":n", exames}, {":fev", nova ? "3" : "2"}, {":mar", nova ? "2" : "0"}});
             b.exec("INSERT INTO CadPac (C_UPS, C_EXAME, C_TIPO, C_ID_NOME, C_ID_NOMEMAE, C_ID_TAG) "
                    "SELECT C_UPS, C_EXAME, C_TIPO, 'MARIA APARECIDA DOS SANTOS ' || rowid, 'JOSEFA DOS SANTOS', '0' "
                    "FROM Citcolo");
             tx.commit();
             antes = configuracao(b);
         }
-        const QString completo = "200203|1|1|0|";
+        const QString completo = nova ? "200204|1|1|0|" : "200203|1|1|0|";
+        const QString sufixo = nova ? ".041" : ".031";
+        QStringList arquivos; // the run's files, as named after its commit
+        for (int l = 0; l < 10; ++l)
+            arquivos << QStringLiteral("PALAB%1").arg(l) + sufixo << QStringLiteral("RELAB%1").arg(l) + sufixo;
+        arquivos.sort();
         const QStringList indices = marcas(modelo).indices;
+        // the files with a BPA's name, and the temporary ones, in the BPA folder
+        auto nomeados = [](const QString& home) {
+            return QDir(home + "/BPA").entryList(QDir::Files, QDir::Name);
+        };
+        auto temporarios = [](const QString& home) {
+            return QDir(home + "/BPA").entryList({".*"}, QDir::Files | QDir::Hidden, QDir::Name);
+        };
         auto conferir = [&](const QString& home, const QString& quando) -> bool {
             const Marcas m = marcas(home);
             if (m.indices != indices)
@@ -212,7 +277,14 @@ private slots:
             if (!tudo && !nada)
                 qWarning("%s: %lld exames, %lld requisições, %lld históricos, %s", qPrintable(quando), m.exames,
                          m.requisicoes, m.historico, qPrintable(m.configuracao));
-            return tudo || nada;
+            // a run that did not commit leaves no file under a BPA's name; one
+            // that did has all of them, or (killed right after its commit)
+            // leaves them to be named by the next request
+            const QStringList n = nomeados(home);
+            const bool arquivosCertos = nada ? n.isEmpty() : (n == arquivos || n.size() + temporarios(home).size() >= 20);
+            if (!arquivosCertos)
+                qWarning("%s: arquivos %s", qPrintable(quando), qPrintable(n.join(" ")));
+            return (tudo || nada) && arquivosCertos;
         };
 
         // a whole run first: how long it lasts, and when its marking begins
@@ -222,7 +294,7 @@ private slots:
         QProcess p;
         QElapsedTimer t;
         t.start();
-        p.start(qEnvironmentVariable("ZENTRA_BIN"), {"--home", inteiro, "bpa", "--atual", "--sim"});
+        p.start(qEnvironmentVariable("ZENTRA_BIN"), QStringList{"--home", inteiro} + comando);
         qint64 inicioMarcacao = -1;
         while (!p.waitForFinished(1)) {
             if (inicioMarcacao < 0 && QFileInfo(inteiro + diario).size() > 0)
@@ -233,6 +305,8 @@ private slots:
         QVERIFY2(inicioMarcacao >= 0, "a marcação não deixou diário");
         QVERIFY(conferir(inteiro, "execução inteira"));
         QCOMPARE(marcas(inteiro).exames, exames);
+        QCOMPARE(nomeados(inteiro), arquivos);
+        QCOMPARE(temporarios(inteiro), QStringList());
 
         // kills: before the marking, as soon as it has written a good part of
         // its journal, and spread over the rest of the run
@@ -249,7 +323,7 @@ private slots:
             QVERIFY(copiarPasta(modelo, home));
             QProcess k;
             t.restart();
-            k.start(qEnvironmentVariable("ZENTRA_BIN"), {"--home", home, "bpa", "--atual", "--sim"});
+            k.start(qEnvironmentVariable("ZENTRA_BIN"), QStringList{"--home", home} + comando);
             QVERIFY(k.waitForStarted());
             bool diarioQuente = false;
             for (;;) {
@@ -275,14 +349,18 @@ private slots:
         // at least one kill fell inside the marking and was undone whole
         QVERIFY(desfeitas >= 1);
 
-        // after a killed run the next one bills everything
+        // after a killed run the next one bills everything, and what the killed
+        // run left in the BPA folder is gone
         const QString depois = dir.file("morto diário com 1 MB");
-        const Saida s = rodar({"--home", depois, "bpa", "--atual", "--sim"});
+        const Saida s = rodar(QStringList{"--home", depois} + comando);
         QCOMPARE(s.codigo, 0);
         const Marcas m = marcas(depois);
         QCOMPARE(m.exames, exames);
         QCOMPARE(m.requisicoes, exames);
         QCOMPARE(m.historico, qint64(1));
+        QVERIFY(m.configuracao.startsWith(completo));
+        QCOMPARE(nomeados(depois), arquivos);
+        QCOMPARE(temporarios(depois), QStringList());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "services/Configuracao.h"
 #include "services/BaseBpa.h"
 #include "services/Inicio.h"
+#include "support/Sistema.h"
 #include "support/TestSupport.h"
 #include "transfer/TFrm_Export.h"
 #include "transfer/TextWindow.h"
@@ -54,10 +55,7 @@ public:
 // A 1.44 MB diskette image; `deixarLivre` bytes free when given.
 bool criarDisquete(const QString& imagem, qint64 deixarLivre = -1)
 {
-    QFile::remove(imagem);
-    QProcess mkfs;
-    mkfs.start("mkfs.fat", {"-C", imagem, "1440"});
-    if (!mkfs.waitForFinished() || mkfs.exitCode() != 0)
+    if (!test::criarImagemFat(imagem))
         return false;
     if (deixarLivre < 0)
         return true;

@@ -354,6 +354,19 @@ void ReportPreview::print()
         return;
     if (printer.printRange() == QPrinter::CurrentPage)
         printer.setFromTo(m_page + 1, m_page + 1);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // "print to file" is written like every other file: whole or not at all
+        PageModel parte = m_model;
+        if (printer.fromPage() > 0) {
+            const int from = std::max(1, printer.fromPage());
+            const int to = std::min(m_model.pageCount(), printer.toPage() > 0 ? printer.toPage() : m_model.pageCount());
+            parte.pages = m_model.pages.mid(from - 1, std::max(0, to - from + 1));
+        }
+        QString error;
+        if (!writePdf(parte, printer.outputFileName(), &error))
+            Msg_Erro(error);
+        return;
+    }
     if (!printPages(m_model, printer))
         Msg_Erro(QStringLiteral("Não foi possível imprimir o relatório."));
 }
