@@ -423,6 +423,11 @@ bool TFrm_Exm_requisicao::posicionaPorChave(const QString& ups, const QString& e
     const QVariantList valores{ups, exame, R::tipo(m_tipo).cTipo};
     const bool a = m_dm.Tbl_cadpac->locate(kChave, valores);
     const bool b = m_tabela->locate(kChave, valores);
+    // The provider's name and code shown beside the exam, and the result
+    // screen's header, are those of the exam's own provider.
+    db::Table* lab = m_dm.Tbl_cadlab;
+    if (lab->active() && !lab->editing())
+        lab->locate({QStringLiteral("C_US_UPS")}, {ups});
     return a && b;
 }
 

@@ -756,15 +756,12 @@ void TFrm_anatomopatologia::aposAtivar(bool) { mostraFamilia(); }
 // the release and doctor page stays enabled in both states
 bool TFrm_anatomopatologia::paginaSempreAtiva(int pagina) const { return pagina == R::PagContII; }
 
-bool TFrm_anatomopatologia::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc,
-                                         const QString& exame)
+bool TFrm_anatomopatologia::preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave)
 {
-    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
+    return m_regras.preparaLaudo(editando, liberacao, chave);
 }
 
 print::PageModel TFrm_anatomopatologia::laudo() { return TFrm_rpt_rel_laud_anat::gerar(m_dm); }
-
-QString TFrm_anatomopatologia::consultaPesquisa() const { return QStringLiteral("Qry_pesq_req_Ana"); }
 
 void TFrm_anatomopatologia::abrirAjuda() { Ajuda::abrirContexto(this, kContextoAjuda); }
 

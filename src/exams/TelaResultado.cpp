@@ -157,13 +157,25 @@ QGroupBox* TelaResultadoComum::montaResponsavel(const QString& titulo, const QSt
 
 void TelaResultadoComum::mostraCabecalho()
 {
-    Lbl_exame->setText(m_tabela->fieldByName(QStringLiteral("C_EXAME")).asString());
-    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
-                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
-                                 : QString());
-    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
-                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
-                              : QString());
+    const liberacaoExame::ChaveExame chave = liberacaoExame::chaveDe(*m_tabela);
+    QString laboratorio, paciente;
+    try {
+        db::Database& base = m_dm.DBS_Zentra();
+        laboratorio = base.scalar(QStringLiteral("SELECT C_US_NOME FROM CadLab WHERE C_US_UPS = :u"),
+                                  {{QStringLiteral(":u"), chave.ups}})
+                          .toString();
+        paciente = base.scalar(QStringLiteral("SELECT C_ID_NOME FROM CadPac WHERE C_UPS = :u AND C_EXAME = :e "
+                                              "AND C_TIPO = :t"),
+                               {{QStringLiteral(":u"), chave.ups},
+                                {QStringLiteral(":e"), chave.exame},
+                                {QStringLiteral(":t"), chave.tipo}})
+                       .toString();
+    } catch (const db::DbError& e) {
+        Msg_Erro(e.message());
+    }
+    Lbl_exame->setText(chave.exame);
+    Lbl_laboratorio->setText(laboratorio);
+    Lbl_paciente->setText(paciente);
 }
 
 void TelaResultadoComum::mostraData(DBDateEdit* caixa, const QString& campo)
@@ -310,15 +322,9 @@ void TelaResultadoComum::SBTN_sairClick() { accept(); }
 
 void TelaResultadoComum::ImprimirLaudoClick()
 {
-    QString cgc;
-    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
-        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
-    // the exam number comes from the requisition search row
-    QString exame = m_tabela->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (db::Query* q = m_dm.consulta(consultaPesquisa());
-        q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
-        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (!preparaLaudo(m_tabela->editing(), Edt_liberacao->text(), cgc, exame))
+    // the exam on the screen, by its full key: the same number may belong to
+    // another laboratory or another exam type
+    if (!preparaLaudo(m_tabela->editing(), Edt_liberacao->text(), liberacaoExame::chaveDe(*m_tabela)))
         return;
     try {
         print::presentReport(laudo());

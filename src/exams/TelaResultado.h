@@ -1,4 +1,5 @@
 #pragma once
+#include "exams/LiberacaoExame.h"
 #include "print/PageModel.h"
 
 #include <QDate>
@@ -102,7 +103,8 @@ protected:
     // The row "Nº Exame:", "Laboratório:", "Nome da Paciente:" added to the
     // window's layout (at the top of the cervical screens, above the buttons
     // of the breast ones), and its labels filled from the exam, its
-    // laboratory and its patient.
+    // laboratory and its patient, each read by the exam's own key (never
+    // from wherever the laboratory table happens to stand).
     void montaCabecalho();
     void mostraCabecalho();
     // The group of the doctor responsible: the list of professionals bound to
@@ -143,11 +145,10 @@ protected:
     virtual void aposAtivar(bool reinicia) {}
     // "Limpar" on an option of a group.
     virtual void limparOpcao(QRadioButton* botao);
-    // Laudo: the checks, then the report of Qry_laudo.
-    virtual bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame) = 0;
+    // Laudo: the checks, then the report of Qry_laudo, for the exam on the
+    // screen found by its full key.
+    virtual bool preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave) = 0;
     virtual print::PageModel laudo() = 0;
-    // The requisition search whose row gives the exam number of the laudo.
-    virtual QString consultaPesquisa() const = 0;
     virtual void abrirAjuda() = 0;
     // Enter (tab false) or Tab/Enter leaving a control (tab true) that turns
     // the page or moves on its own; answers whether it did.

@@ -775,8 +775,8 @@ void TstMamografia::laudo_data()
     const QString lib = "D_LIBERA=14/06/2024;D_MAM_EXAME=05/06/2024";
     QTest::newRow("em edicao") << lib << true << kUps << "Salve o exame antes de imprimir o laudo";
     QTest::newRow("sem liberacao") << "" << false << kUps << "Data de liberação não está preenchida.";
-    QTest::newRow("laboratorio de outro cnpj")
-        << lib << false << "7654321" << "Não existe nenhum Registro para imprimir.";
+    // wherever the provider table stands, the laudo is the exam's own
+    QTest::newRow("tabela de laboratorios em outro") << lib << false << "7654321" << "";
     QTest::newRow("liberado") << lib << false << kUps << "";
 }
 
