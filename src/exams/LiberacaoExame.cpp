@@ -99,21 +99,17 @@ ChaveExame chaveDe(db::Dataset& registro)
             registro.fieldByName(QStringLiteral("C_TIPO")).asString()};
 }
 
-bool preparaLaudo(TDm_ZENTRA& dm, const QString& tabela, bool editando, const QString& liberacao,
-                  const ChaveExame& chave, const QString& semRegistro)
+bool preparaLaudo(TDm_ZENTRA& dm, const QString& tabela, bool editando, const ChaveExame& chave,
+                  const QString& semRegistro)
 {
     if (editando) {
         Msg_Informacao(QStringLiteral("Salve o exame antes de imprimir o laudo"));
         return false;
     }
-    if (!data(liberacao).isValid()) {
-        Msg_Informacao(QStringLiteral("Data de liberação não está preenchida."));
-        return false;
-    }
     db::Query& q = *dm.Qry_laudo;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("Select a.C_UPS,a.C_EXAME,a.C_TIPO from %1 a"
+    q.setSql(QStringLiteral("Select a.C_UPS,a.C_EXAME,a.C_TIPO,a.D_LIBERA from %1 a"
                             " where a.C_UPS=:ups and a.C_EXAME=:exa and a.C_TIPO=:tipo")
                  .arg(tabela));
     q.setParam(QStringLiteral("ups"), chave.ups);
@@ -122,6 +118,13 @@ bool preparaLaudo(TDm_ZENTRA& dm, const QString& tabela, bool editando, const QS
     q.open();
     if (q.isEmpty()) {
         Msg_Informacao(semRegistro);
+        return false;
+    }
+    // the release as stored decides, as for the headless laudo
+    const QString liberacao = q.fieldByName(QStringLiteral("D_LIBERA")).asString().trimmed();
+    if (!QDate::fromString(liberacao.left(10), Qt::ISODate).isValid()) {
+        q.close();
+        Msg_Informacao(QStringLiteral("Data de liberação não está preenchida."));
         return false;
     }
     return true;

@@ -64,12 +64,13 @@ struct ChaveExame {
 ChaveExame chaveDe(db::Dataset& registro);
 
 // "Imprimir Laudo" of a result screen: "Salve o exame antes de imprimir o
-// laudo" while editing; "Data de liberação não está preenchida." without a
-// complete release date; else Qry_laudo is loaded with the exam of `tabela`
-// (its SQL name) by its full key, and `semRegistro` shown when nothing is
-// found. Answers true when Qry_laudo holds the exam.
-bool preparaLaudo(TDm_ZENTRA& dm, const QString& tabela, bool editando, const QString& liberacao,
-                  const ChaveExame& chave, const QString& semRegistro);
+// laudo" while editing; else Qry_laudo is loaded with the exam of `tabela`
+// (its SQL name) by its full key, `semRegistro` shown when it is not there
+// and "Data de liberação não está preenchida." when its stored release date
+// is empty: a date typed in the release box and not saved does not count.
+// Answers true when Qry_laudo holds the exam.
+bool preparaLaudo(TDm_ZENTRA& dm, const QString& tabela, bool editando, const ChaveExame& chave,
+                  const QString& semRegistro);
 
 } // namespace liberacaoExame
 } // namespace zentra

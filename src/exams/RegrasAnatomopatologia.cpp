@@ -301,9 +301,9 @@ RegrasAnatomopatologia::Resultado RegrasAnatomopatologia::salvar(const Entrada& 
     return r;
 }
 
-bool RegrasAnatomopatologia::preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave)
+bool RegrasAnatomopatologia::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("ANMVD"), editando, liberacao, chave,
+    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("ANMVD"), editando, chave,
                                         QStringLiteral("Não existe nenhum registro para imprimir."));
 }
 

@@ -119,8 +119,9 @@ public:
     static void aplicarChave(db::Dataset& anm, const char* campo, bool nao);
 
     // "Imprimir Laudo": its checks, then Qry_laudo reloaded with the exam of
-    // that key. Answers true when the query holds a row.
-    bool preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave);
+    // that key (liberacaoExame::preparaLaudo). Answers true when the query
+    // holds the exam.
+    bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave);
 
 private:
     Resultado falha(Resultado r, Notifier::Kind caixa, const QString& texto, int pagina, const QString& foco);

@@ -333,9 +333,9 @@ void RegrasCitocolo::gravar(const Entrada& e, const QDate& liberacao)
     });
 }
 
-bool RegrasCitocolo::preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave)
+bool RegrasCitocolo::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("Citcolo"), editando, liberacao, chave,
+    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("Citcolo"), editando, chave,
                                         QStringLiteral("Não existe nenhum registro para imprimir."));
 }
 

@@ -321,9 +321,9 @@ void RegrasCitopatologico::gravar() { liberacaoExame::gravarComRequisicao(m_dm, 
 
 // ---------------------------------------------------------------- laudo
 
-bool RegrasCitopatologico::preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave)
+bool RegrasCitopatologico::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("CIMVD"), editando, liberacao, chave,
+    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("CIMVD"), editando, chave,
                                         QStringLiteral("Não existe nenhum registro para imprimir."));
 }
 

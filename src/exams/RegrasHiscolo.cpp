@@ -214,9 +214,9 @@ RegrasHiscolo::Resultado RegrasHiscolo::salvar(const Entrada& e)
     return r;
 }
 
-bool RegrasHiscolo::preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave)
+bool RegrasHiscolo::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("Hiscolo"), editando, liberacao, chave,
+    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("Hiscolo"), editando, chave,
                                         QStringLiteral("Não existe nenhum registro para imprimir."));
 }
 

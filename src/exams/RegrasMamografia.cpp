@@ -255,9 +255,9 @@ RegrasMamografia::Resultado RegrasMamografia::salvar(const Entrada& e)
     return r;
 }
 
-bool RegrasMamografia::preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave)
+bool RegrasMamografia::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("MAMVD"), editando, liberacao, chave,
+    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("MAMVD"), editando, chave,
                                         QStringLiteral("Não existe nenhum Registro para imprimir."));
 }
 

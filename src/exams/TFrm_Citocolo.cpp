@@ -590,9 +590,9 @@ void TFrm_Citocolo::aposAlterar() { mostraColeta(); }
 
 void TFrm_Citocolo::aposAtivar(bool) { aplicaAdequacao(); }
 
-bool TFrm_Citocolo::preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave)
+bool TFrm_Citocolo::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return m_regras.preparaLaudo(editando, liberacao, chave);
+    return m_regras.preparaLaudo(editando, chave);
 }
 
 print::PageModel TFrm_Citocolo::laudo() { return TFrm_rpt_rel_Laudo_cito_vorel::gerar(m_dm); }

@@ -91,7 +91,7 @@ protected:
     void aposAlterar() override;
     void aposAtivar(bool reinicia) override;
     bool bloqueado() const override { return m_bloqueado; }
-    bool preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave) override;
+    bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave) override;
     print::PageModel laudo() override;
     void abrirAjuda() override;
     // Enter on leaving certain controls turns the page; answers whether it did.

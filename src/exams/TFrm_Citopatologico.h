@@ -88,7 +88,7 @@ protected:
     void aposAlterar() override;
     void aposAtivar(bool reinicia) override;
     void limparOpcao(QRadioButton* botao) override;
-    bool preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave) override;
+    bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave) override;
     print::PageModel laudo() override;
     void abrirAjuda() override;
     // Enter on leaving certain controls turns the page; answers whether it did.

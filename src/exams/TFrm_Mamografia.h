@@ -123,7 +123,7 @@ protected:
     void aposAlterar() override;
     bool paginaSempreAtiva(int pagina) const override;
     void limparOpcao(QRadioButton* botao) override;
-    bool preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave) override;
+    bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave) override;
     print::PageModel laudo() override;
     void abrirAjuda() override;
     // Enter on leaving certain controls turns the page; answers whether it did.

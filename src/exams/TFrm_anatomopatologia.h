@@ -115,7 +115,7 @@ protected:
     void aposAtivar(bool reinicia) override;
     bool paginaSempreAtiva(int pagina) const override;
     void limparOpcao(QRadioButton* botao) override;
-    bool preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave) override;
+    bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave) override;
     print::PageModel laudo() override;
     void abrirAjuda() override;
     bool teclaEnter(QWidget* atual) override;

@@ -644,9 +644,9 @@ void TFrm_hiscolo::aposAlterar()
     mostraDataExame();
 }
 
-bool TFrm_hiscolo::preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave)
+bool TFrm_hiscolo::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return m_regras.preparaLaudo(editando, liberacao, chave);
+    return m_regras.preparaLaudo(editando, chave);
 }
 
 print::PageModel TFrm_hiscolo::laudo() { return TFrm_rpt_rel_laud_anat_vorel::gerar(m_dm); }

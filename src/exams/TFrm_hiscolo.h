@@ -94,7 +94,7 @@ protected:
     void reexibir() override;
     void aposAlterar() override;
     void limparOpcao(QRadioButton* botao) override;
-    bool preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave) override;
+    bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave) override;
     print::PageModel laudo() override;
     void abrirAjuda() override;
     // Enter on leaving certain controls turns the page; answers whether it did.

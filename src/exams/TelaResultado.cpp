@@ -49,7 +49,7 @@ int TelaResultadoComum::mostrarExame()
 
 // ---------------------------------------------------------------- building
 
-void TelaResultadoComum::montaComandos(const QString& botaoExame, const QString& legendaNovo)
+void TelaResultadoComum::montaComandos(const QString& botaoExame, const QString& legendaNovo, bool botaoLaudo)
 {
     auto* raiz = static_cast<QVBoxLayout*>(layout());
     auto* barra = new QHBoxLayout;
@@ -69,6 +69,10 @@ void TelaResultadoComum::montaComandos(const QString& botaoExame, const QString&
     if (!botaoExame.isEmpty()) {
         SBTN_Exame = botao(botaoExame, QStringLiteral("Exame"));
         SBTN_Exame->setEnabled(false);
+    }
+    if (botaoLaudo) {
+        SBTN_imprimir = botao(QStringLiteral("SBTN_imprimir"), QStringLiteral("Imprimir Laudo"));
+        connect(SBTN_imprimir, &QPushButton::clicked, this, &TelaResultadoComum::ImprimirLaudoClick);
     }
     SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
     SBTN_Novo->setEnabled(false);
@@ -324,7 +328,8 @@ void TelaResultadoComum::ImprimirLaudoClick()
 {
     // the exam on the screen, by its full key: the same number may belong to
     // another laboratory or another exam type
-    if (!preparaLaudo(m_tabela->editing(), Edt_liberacao->text(), liberacaoExame::chaveDe(*m_tabela)))
+    // the stored release decides: a date typed in the box and not saved does not count
+    if (!preparaLaudo(m_tabela->editing(), liberacaoExame::chaveDe(*m_tabela)))
         return;
     try {
         print::presentReport(laudo());

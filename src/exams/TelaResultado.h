@@ -72,6 +72,7 @@ public:
     QPushButton* SBTN_confirmar = nullptr;
     QPushButton* SBTN_cancelar = nullptr;
     QPushButton* SBTN_Exame = nullptr; // never offered; not on every screen
+    QPushButton* SBTN_imprimir = nullptr; // "Imprimir Laudo" (F8); the breast screens only
     QPushButton* SBTN_sair = nullptr;
     QMenu* Pop_menu = nullptr;
     QAction* Act_limpar = nullptr;
@@ -98,8 +99,9 @@ protected:
 
     // The button bar, the status line and the pop-up menu, below the pages.
     // `botaoExame`: objectName of the disabled "Exame" button, none when empty;
-    // `legendaNovo`: caption of the pop-up's F2 item.
-    void montaComandos(const QString& botaoExame, const QString& legendaNovo);
+    // `legendaNovo`: caption of the pop-up's F2 item; `botaoLaudo`: the bar
+    // also holds "Imprimir Laudo", beside the pop-up's F8 item.
+    void montaComandos(const QString& botaoExame, const QString& legendaNovo, bool botaoLaudo = false);
     // The row "Nº Exame:", "Laboratório:", "Nome da Paciente:" added to the
     // window's layout (at the top of the cervical screens, above the buttons
     // of the breast ones), and its labels filled from the exam, its
@@ -147,7 +149,7 @@ protected:
     virtual void limparOpcao(QRadioButton* botao);
     // Laudo: the checks, then the report of Qry_laudo, for the exam on the
     // screen found by its full key.
-    virtual bool preparaLaudo(bool editando, const QString& liberacao, const liberacaoExame::ChaveExame& chave) = 0;
+    virtual bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave) = 0;
     virtual print::PageModel laudo() = 0;
     virtual void abrirAjuda() = 0;
     // Enter (tab false) or Tab/Enter leaving a control (tab true) that turns

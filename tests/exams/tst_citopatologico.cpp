@@ -667,7 +667,7 @@ void TstCitopatologico::falhaNaGravacaoNadaFica()
 void TstCitopatologico::consultaDoLaudo_data()
 {
     QTest::addColumn<bool>("editando");
-    QTest::addColumn<QString>("liberacao");
+    QTest::addColumn<QString>("liberacao"); // stored D_LIBERA
     QTest::addColumn<QString>("ups");
     QTest::addColumn<QString>("exame");
     QTest::addColumn<QString>("tipo");
@@ -676,7 +676,7 @@ void TstCitopatologico::consultaDoLaudo_data()
     const QString nada = "Não existe nenhum registro para imprimir.";
     QTest::newRow("em edicao") << true << "14/06/2024" << kUps << kExame << "1"
                                << "Salve o exame antes de imprimir o laudo";
-    QTest::newRow("sem liberacao") << false << "  /  /    " << kUps << kExame << "1"
+    QTest::newRow("sem liberacao") << false << "" << kUps << kExame << "1"
                                    << "Data de liberação não está preenchida.";
     // the same number at another laboratory, or of another exam type, is another exam
     QTest::newRow("outro laboratorio") << false << "14/06/2024" << "7654321" << kExame << "1" << nada;
@@ -695,8 +695,10 @@ void TstCitopatologico::consultaDoLaudo()
     QFETCH(QString, mensagem);
 
     this->exame("");
+    if (!liberacao.isEmpty())
+        m_dm->Tbl_cimvd->fieldByName("D_LIBERA").setAsDate(QDate::fromString(liberacao, "dd/MM/yyyy"));
     m_dm->Tbl_cimvd->post();
-    const bool ok = R(*m_dm).preparaLaudo(editando, liberacao, {ups, exame, tipo});
+    const bool ok = R(*m_dm).preparaLaudo(editando, {ups, exame, tipo});
     QCOMPARE(ok, mensagem.isEmpty());
     QCOMPARE(m_msgs.textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     if (ok) {

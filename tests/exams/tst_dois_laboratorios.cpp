@@ -228,6 +228,7 @@ void TstDoisLaboratorios::telaELaudoDoExameEscolhido()
 
     QString cabecalhoLab, cabecalhoPaciente;
     QStringList mensagens;
+    bool temBotao = false;
     print::RecordingReportOutput previa;
     print::ReportOutputScope saida(&previa);
     QTimer::singleShot(0, this, [&] {
@@ -238,7 +239,12 @@ void TstDoisLaboratorios::telaELaudoDoExameEscolhido()
         cabecalhoPaciente = t->Lbl_paciente->text();
         QTest::keyClick(t, Qt::Key_Escape); // leaves the edit: the stored exam
         m_msgs.entries.clear();
-        QTest::keyClick(t, Qt::Key_F8);
+        // the breast screens have the button "Imprimir Laudo" beside F8
+        temBotao = t->SBTN_imprimir;
+        if (temBotao && !alterado)
+            t->SBTN_imprimir->click();
+        else
+            QTest::keyClick(t, Qt::Key_F8);
         mensagens = m_msgs.textos();
         QTest::keyClick(t, Qt::Key_F7);
         if (t->isVisible())
@@ -247,6 +253,7 @@ void TstDoisLaboratorios::telaELaudoDoExameEscolhido()
     requisicao.Act_exame->trigger();
     requisicao.close();
 
+    QCOMPARE(temBotao, tipoExame <= 2);
     QCOMPARE(cabecalhoLab, lab.nome);
     QCOMPARE(cabecalhoPaciente, mulher);
     QCOMPARE(mensagens, QStringList());
