@@ -611,6 +611,11 @@ R::Tela TFrm_Exm_requisicao::leTela() const
     t.uf = DBLUC_UF->keyValue();
     t.municipio = DBLUC_municipio->keyValue();
     t.dtNasc = Edt_dtnasc->text();
+    t.apelido = DBEdt_apelido->storedText();
+    t.complemento = DBEdt_complemento->storedText();
+    t.bairro = DBEdt_bairro->storedText();
+    t.telefone = DBEdt_telefone->storedText();
+    t.referencia = DBEdt_referencia->storedText();
     return t;
 }
 
@@ -632,6 +637,12 @@ QWidget* TFrm_Exm_requisicao::controleDe(R::Campo campo) const
     case R::Campo::UF: return DBLUC_UF;
     case R::Campo::Municipio: return DBLUC_municipio;
     case R::Campo::DtNasc: return Edt_dtnasc;
+    case R::Campo::Prontuario: return Edt_protuario;
+    case R::Campo::Apelido: return DBEdt_apelido;
+    case R::Campo::Complemento: return DBEdt_complemento;
+    case R::Campo::Bairro: return DBEdt_bairro;
+    case R::Campo::Telefone: return DBEdt_telefone;
+    case R::Campo::Referencia: return DBEdt_referencia;
     default: return nullptr; // the unit's name is display only
     }
 }
