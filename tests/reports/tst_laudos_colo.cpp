@@ -120,8 +120,8 @@ private slots:
         QCOMPARE(texto(p, "titulo"), QString("Laudo do Exame Citopatológico do Colo do Útero"));
         QCOMPARE(texto(p, "uf"), QString("UF: SC"));
         QCOMPARE(texto(p, "pat.C_PAT_NOME"), QString("JOSÉ ARAÚJO"));
-        // the patient's and the laboratory's municipality, spelt alike
-        QCOMPARE(p.findText(QStringLiteral("Município:")).size(), 2);
+        // the unit's, the patient's and the laboratory's municipality, spelt alike
+        QCOMPARE(p.findText(QStringLiteral("Município:")).size(), 3);
         QVERIFY(p.findText(QStringLiteral("Munícipio:")).isEmpty());
         QCOMPARE(p.findText(QStringLiteral("Responsável pelo resultado :")).size(), 1);
         // in print order, down the page
@@ -187,7 +187,7 @@ private slots:
         // the doctor's heading has no blank before its colon here
         QCOMPARE(p.findText(QStringLiteral("Responsável pelo resultado:")).size(), 1);
         QVERIFY(p.findText(QStringLiteral("Responsável pelo resultado :")).isEmpty());
-        QCOMPARE(p.findText(QStringLiteral("Município:")).size(), 2);
+        QCOMPARE(p.findText(QStringLiteral("Município:")).size(), 3);
         QCOMPARE(sobreposicoes(p).join(" | "), QString());
     }
 
