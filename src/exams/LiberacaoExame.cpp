@@ -121,8 +121,7 @@ bool preparaLaudo(TDm_ZENTRA& dm, const QString& tabela, bool editando, const Ch
         return false;
     }
     // the release as stored decides, as for the headless laudo
-    const QString liberacao = q.fieldByName(QStringLiteral("D_LIBERA")).asString().trimmed();
-    if (!QDate::fromString(liberacao.left(10), Qt::ISODate).isValid()) {
+    if (!q.fieldByName(QStringLiteral("D_LIBERA")).asDate().isValid()) {
         q.close();
         Msg_Informacao(QStringLiteral("Data de liberação não está preenchida."));
         return false;

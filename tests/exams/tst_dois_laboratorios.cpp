@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -78,8 +79,8 @@ Tipo tipo(int t)
                 "Carcinoma ductal infiltrante"};
     case 3:
         return {"Citcolo",
-                {{"C_RES_ADEQ", "320"}, {"C_RES_NORM", "3"}},
-                {{"C_RES_ADEQ", "320"}, {"C_ESC_ESCA", "3"}},
+                {{"C_RES_ADEQ", "320"}, {"C_RES_NORM", "3"}, {"C_ESC_HPV", "0"}, {"C_ESC_ESCA", "0"}, {"C_GLA_GLAN", "0"}},
+                {{"C_RES_ADEQ", "320"}, {"C_RES_NORM", "0"}, {"C_ESC_HPV", "0"}, {"C_ESC_ESCA", "3"}, {"C_GLA_GLAN", "0"}},
                 "Dentro  dos  limites  da  normalidade",
                 "NIC II (Displasia moderada)"};
     default:
@@ -233,7 +234,7 @@ void TstDoisLaboratorios::telaELaudoDoExameEscolhido()
     print::ReportOutputScope saida(&previa);
     QTimer::singleShot(0, this, [&] {
         auto* t = qobject_cast<TelaResultadoComum*>(QApplication::activeModalWidget());
-        if (!t)
+        if (!t || !QTest::qWaitForWindowActive(t))
             return;
         cabecalhoLab = t->Lbl_laboratorio->text();
         cabecalhoPaciente = t->Lbl_paciente->text();
@@ -256,7 +257,7 @@ void TstDoisLaboratorios::telaELaudoDoExameEscolhido()
     QCOMPARE(temBotao, tipoExame <= 2);
     QCOMPARE(cabecalhoLab, lab.nome);
     QCOMPARE(cabecalhoPaciente, mulher);
-    QCOMPARE(mensagens, QStringList());
+    QCOMPARE(mensagens.join(" | "), QString());
     QCOMPARE(previa.models.size(), 1);
     QCOMPARE(previa.models[0].pageCount(), 1);
     const print::Page& p = previa.models[0].pages[0];
