@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@ using R = RegrasRequisicao;
 
 namespace {
 const QStringList kChave{QStringLiteral("C_UPS"), QStringLiteral("C_EXAME"), QStringLiteral("C_TIPO")};
+constexpr int kLinhasVisiveis = 15; // rows of the list in view when the window opens
 constexpr int kJanelaLista = 50;  // rows of the list read at a time
 }
 
@@ -69,7 +71,9 @@ TFrm_Exm_requisicao::~TFrm_Exm_requisicao()
 
 void TFrm_Exm_requisicao::montaTela()
 {
-    auto* corpo = new QVBoxLayout(body());
+    // The list beside the pages, so that the window shows its 15 rows and both
+    // pages whole on a 1366x768 screen.
+    auto* corpo = new QHBoxLayout(body());
     db::Table* cad = m_dm.Tbl_cadpac;
 
     Grp_lista = new QGroupBox(body());
@@ -98,9 +102,10 @@ void TFrm_Exm_requisicao::montaTela()
                               coluna(QStringLiteral("C_ID_NOMEMAE"), QStringLiteral("Nome da Mãe")),
                               coluna(QStringLiteral("C_US_NOME"), QStringLiteral("Laboratório"))});
     Dbgd_Laborat->setDataset(m_lista);
-    // room for a handful of exams above the pages
-    Dbgd_Laborat->setMinimumHeight(Dbgd_Laborat->verticalHeader()->defaultSectionSize() * 7
-                                   + Dbgd_Laborat->horizontalHeader()->sizeHint().height() + 4);
+    // room for 15 exams at least
+    Dbgd_Laborat->setMinimumHeight(Dbgd_Laborat->verticalHeader()->defaultSectionSize() * kLinhasVisiveis
+                                   + Dbgd_Laborat->horizontalHeader()->sizeHint().height()
+                                   + 2 * Dbgd_Laborat->frameWidth() + 2);
     gl->addWidget(Dbgd_Laborat);
     corpo->addWidget(Grp_lista, 1);
     addConsulta(Grp_lista);
@@ -110,7 +115,9 @@ void TFrm_Exm_requisicao::montaTela()
     Tab_pessoais = new QWidget;
     PageControl->addTab(Tab_requisicao, QStringLiteral("Requisição"));
     PageControl->addTab(Tab_pessoais, QStringLiteral("Informações Pessoais"));
-    corpo->addWidget(PageControl, 0); // the pages take their own height, the list the rest
+    corpo->addWidget(PageControl, 0); // the pages take their own width, the list the rest
+    PageControl->setUsesScrollButtons(false);
+    PageControl->tabBar()->setElideMode(Qt::ElideNone);
 
     // Page "Requisição".
     auto* pr = new QVBoxLayout(Tab_requisicao);

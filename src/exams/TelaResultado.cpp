@@ -21,7 +21,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -51,6 +54,24 @@ int TelaResultadoComum::mostrarExame()
 
 void TelaResultadoComum::montaComandos(const QString& botaoExame, const QString& legendaNovo, bool botaoLaudo)
 {
+    // Every page's caption shown whole: the window is at least as wide as the
+    // tabs. A page taller than the screen scrolls inside its tab.
+    Pgc_exame->setUsesScrollButtons(false);
+    Pgc_exame->tabBar()->setElideMode(Qt::ElideNone);
+    const QSignalBlocker semTroca(Pgc_exame); // the pages are the same: no page change to apply
+    const int atual = Pgc_exame->currentIndex();
+    for (int i = 0; i < Pgc_exame->count(); ++i) {
+        QWidget* pagina = Pgc_exame->widget(i);
+        const QString titulo = Pgc_exame->tabText(i);
+        Pgc_exame->removeTab(i);
+        auto* rolagem = new QScrollArea;
+        rolagem->setObjectName(pagina->objectName() + QStringLiteral("_rolagem"));
+        rolagem->setFrameShape(QFrame::NoFrame);
+        rolagem->setWidgetResizable(true);
+        rolagem->setWidget(pagina);
+        Pgc_exame->insertTab(i, rolagem, titulo);
+    }
+    Pgc_exame->setCurrentIndex(atual);
     auto* raiz = static_cast<QVBoxLayout*>(layout());
     auto* barra = new QHBoxLayout;
     auto botao = [&](const QString& nome, const QString& t) {
@@ -230,6 +251,31 @@ void TelaResultadoComum::mostraPatologista()
     Lbl_cons_pat->setVisible(!cpf.isEmpty());
 }
 
+void TelaResultadoComum::showEvent(QShowEvent* event)
+{
+    if (!m_dimensionada) {
+        // The pages whole when the screen has room, else as much as it has
+        // (less a title bar): a page that does not fit scrolls.
+        m_dimensionada = true;
+        QSize inteira = sizeHint();
+        for (int i = 0; i < Pgc_exame->count(); ++i) {
+            auto* rolagem = static_cast<QScrollArea*>(Pgc_exame->widget(i));
+            const QSize pagina = rolagem->widget()->sizeHint();
+            inteira = inteira.expandedTo(sizeHint() + (pagina - rolagem->sizeHint()).expandedTo(QSize(0, 0)));
+        }
+        QSize cabe = inteira;
+        if (const QScreen* tela = screen()) {
+            // the frame as far as it is known yet, with room for a title bar
+            QSize moldura = frameGeometry().size() - size();
+            if (moldura.height() < 30)
+                moldura.rheight() += 30;
+            cabe = inteira.boundedTo(tela->availableGeometry().size() - moldura);
+        }
+        resize(cabe.expandedTo(minimumSizeHint()));
+    }
+    TelaResultado::showEvent(event);
+}
+
 void TelaResultadoComum::changeEvent(QEvent* event)
 {
     TelaResultado::changeEvent(event);
@@ -326,9 +372,9 @@ void TelaResultadoComum::SBTN_sairClick() { accept(); }
 
 void TelaResultadoComum::ImprimirLaudoClick()
 {
-    // the exam on the screen, by its full key: the same number may belong to
-    // another laboratory or another exam type
-    // the stored release decides: a date typed in the box and not saved does not count
+    // The exam on the screen, by its full key (the same number may belong to
+    // another laboratory or another exam type); its stored release decides,
+    // a date typed in the box and not saved does not count.
     if (!preparaLaudo(m_tabela->editing(), liberacaoExame::chaveDe(*m_tabela)))
         return;
     try {

@@ -159,6 +159,7 @@ protected:
     // Prefix of the council number beside the doctor ("CRM: ").
     QString m_prefixoConselho;
 
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -168,6 +169,7 @@ protected:
     TDm_ZENTRA& m_dm;
     db::Table* m_tabela;
     bool m_editando = false;
+    bool m_dimensionada = false; // the window took its opening size
 };
 
 // The opening snapshot of the cervical cytology screen, written by the
