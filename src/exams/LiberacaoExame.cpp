@@ -92,4 +92,41 @@ void gravarComRequisicao(TDm_ZENTRA& dm, db::Table& resultado, db::Table& requis
     resultado.findKey(chave);
 }
 
+ChaveExame chaveDe(db::Dataset& registro)
+{
+    return {registro.fieldByName(QStringLiteral("C_UPS")).asString(),
+            registro.fieldByName(QStringLiteral("C_EXAME")).asString(),
+            registro.fieldByName(QStringLiteral("C_TIPO")).asString()};
+}
+
+bool preparaLaudo(TDm_ZENTRA& dm, const QString& tabela, bool editando, const ChaveExame& chave,
+                  const QString& semRegistro)
+{
+    if (editando) {
+        Msg_Informacao(QStringLiteral("Salve o exame antes de imprimir o laudo"));
+        return false;
+    }
+    db::Query& q = *dm.Qry_laudo;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("Select a.C_UPS,a.C_EXAME,a.C_TIPO,a.D_LIBERA from %1 a"
+                            " where a.C_UPS=:ups and a.C_EXAME=:exa and a.C_TIPO=:tipo")
+                 .arg(tabela));
+    q.setParam(QStringLiteral("ups"), chave.ups);
+    q.setParam(QStringLiteral("exa"), chave.exame);
+    q.setParam(QStringLiteral("tipo"), chave.tipo);
+    q.open();
+    if (q.isEmpty()) {
+        Msg_Informacao(semRegistro);
+        return false;
+    }
+    // the release as stored decides, as for the headless laudo
+    if (!q.fieldByName(QStringLiteral("D_LIBERA")).asDate().isValid()) {
+        q.close();
+        Msg_Informacao(QStringLiteral("Data de liberação não está preenchida."));
+        return false;
+    }
+    return true;
+}
+
 } // namespace zentra::liberacaoExame

@@ -53,5 +53,24 @@ std::optional<Falha> aplicar(TDm_ZENTRA& dm, db::Dataset& resultado, db::Dataset
 void gravarComRequisicao(TDm_ZENTRA& dm, db::Table& resultado, db::Table& requisicao,
                          const std::function<void()>& junto = {}, const std::function<void()>& aoDesfazer = {});
 
+// An exam's full key. The same number is used by other laboratories and by
+// other exam types, so an exam is never found by less than the three.
+struct ChaveExame {
+    QString ups;   // C_UPS
+    QString exame; // C_EXAME
+    QString tipo;  // C_TIPO
+};
+// The key of the record a dataset stands on.
+ChaveExame chaveDe(db::Dataset& registro);
+
+// "Imprimir Laudo" of a result screen: "Salve o exame antes de imprimir o
+// laudo" while editing; else Qry_laudo is loaded with the exam of `tabela`
+// (its SQL name) by its full key, `semRegistro` shown when it is not there
+// and "Data de liberação não está preenchida." when its stored release date
+// is empty: a date typed in the release box and not saved does not count.
+// Answers true when Qry_laudo holds the exam.
+bool preparaLaudo(TDm_ZENTRA& dm, const QString& tabela, bool editando, const ChaveExame& chave,
+                  const QString& semRegistro);
+
 } // namespace liberacaoExame
 } // namespace zentra

@@ -301,30 +301,10 @@ RegrasAnatomopatologia::Resultado RegrasAnatomopatologia::salvar(const Entrada& 
     return r;
 }
 
-bool RegrasAnatomopatologia::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc,
-                                          const QString& exame)
+bool RegrasAnatomopatologia::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    if (editando) {
-        Msg_Informacao(QStringLiteral("Salve o exame antes de imprimir o laudo"));
-        return false;
-    }
-    if (!liberacaoExame::data(liberacao).isValid()) {
-        Msg_Informacao(QStringLiteral("Data de liberação não está preenchida."));
-        return false;
-    }
-    db::Query& q = *m_dm.Qry_laudo;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("Select a.c_ups,a.c_exame,a.C_TIPO from cadlab L, anmvd a")
-             + QStringLiteral(" where l.c_us_ups=a.c_ups and l.c_us_cgc=:cgc and a.c_exame=:exa "));
-    q.setParam(QStringLiteral("cgc"), cgc);
-    q.setParam(QStringLiteral("exa"), exame);
-    q.open();
-    if (q.isEmpty()) {
-        Msg_Informacao(QStringLiteral("Não existe nenhum registro para imprimir."));
-        return false;
-    }
-    return true;
+    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("ANMVD"), editando, chave,
+                                        QStringLiteral("Não existe nenhum registro para imprimir."));
 }
 
 } // namespace zentra

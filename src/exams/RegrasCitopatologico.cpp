@@ -321,30 +321,10 @@ void RegrasCitopatologico::gravar() { liberacaoExame::gravarComRequisicao(m_dm, 
 
 // ---------------------------------------------------------------- laudo
 
-bool RegrasCitopatologico::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc,
-                                        const QString& exame)
+bool RegrasCitopatologico::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    if (editando) {
-        Msg_Informacao(QStringLiteral("Salve o exame antes de imprimir o laudo"));
-        return false;
-    }
-    if (!liberacaoExame::data(liberacao).isValid()) {
-        Msg_Informacao(QStringLiteral("Data de liberação não está preenchida."));
-        return false;
-    }
-    db::Query& q = *m_dm.Qry_laudo;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("Select C.C_UPS,C.C_EXAME,c.C_TIPO from cadlab L, cimvd C")
-             + QStringLiteral(" where L.C_US_UPS=C.C_UPS and l.C_US_CGC=:cgc and C.C_EXAME = :EXA "));
-    q.setParam(QStringLiteral("cgc"), cgc);
-    q.setParam(QStringLiteral("EXA"), exame);
-    q.open();
-    if (q.isEmpty()) {
-        Msg_Informacao(QStringLiteral("Não existe nenhum registro para imprimir."));
-        return false;
-    }
-    return true;
+    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("CIMVD"), editando, chave,
+                                        QStringLiteral("Não existe nenhum registro para imprimir."));
 }
 
 } // namespace zentra

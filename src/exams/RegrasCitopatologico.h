@@ -1,4 +1,5 @@
 #pragma once
+#include "exams/LiberacaoExame.h"
 #include "common/Notifier.h"
 
 #include <QDate>
@@ -112,9 +113,10 @@ public:
     // All of the above but the clinical breast, in the order the screen applies them.
     static void aplicarTodas(db::Dataset& cimvd);
 
-    // "Imprimir Laudo": its checks, then Qry_laudo reloaded for the laboratory
-    // CNPJ and exam number. Answers true when the query holds a row.
-    bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame);
+    // "Imprimir Laudo": its checks, then Qry_laudo reloaded with the exam of
+    // that key (liberacaoExame::preparaLaudo). Answers true when the query
+    // holds the exam.
+    bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave);
 
 private:
     Resultado falha(Resultado r, Notifier::Kind caixa, const QString& texto, int pagina, const QString& foco);

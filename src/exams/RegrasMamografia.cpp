@@ -255,30 +255,10 @@ RegrasMamografia::Resultado RegrasMamografia::salvar(const Entrada& e)
     return r;
 }
 
-bool RegrasMamografia::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc,
-                                    const QString& exame)
+bool RegrasMamografia::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    if (editando) {
-        Msg_Informacao(QStringLiteral("Salve o exame antes de imprimir o laudo"));
-        return false;
-    }
-    if (!liberacaoExame::data(liberacao).isValid()) {
-        Msg_Informacao(QStringLiteral("Data de liberação não está preenchida."));
-        return false;
-    }
-    db::Query& q = *m_dm.Qry_laudo;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("Select m.C_UPS,m.C_EXAME,m.C_TIPO from cadlab l, mamvd m")
-             + QStringLiteral(" where l.C_US_UPS=m.C_UPS and l.C_US_CGC=:cgc and m.c_exame=:exa "));
-    q.setParam(QStringLiteral("cgc"), cgc);
-    q.setParam(QStringLiteral("exa"), exame);
-    q.open();
-    if (q.isEmpty()) {
-        Msg_Informacao(QStringLiteral("Não existe nenhum Registro para imprimir."));
-        return false;
-    }
-    return true;
+    return liberacaoExame::preparaLaudo(m_dm, QStringLiteral("MAMVD"), editando, chave,
+                                        QStringLiteral("Não existe nenhum Registro para imprimir."));
 }
 
 void RegrasMamografia::gravar() { liberacaoExame::gravarComRequisicao(m_dm, *m_dm.Tbl_mamvd, *m_dm.Tbl_cadpac); }

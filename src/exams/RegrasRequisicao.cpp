@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Rotinas.h"
+#include "common/TextoArquivo.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
@@ -260,6 +261,28 @@ RegrasRequisicao::Falha RegrasRequisicao::verificaCampos(const Tela& t, const QD
     QDate nasc;
     if (!leNascimento(t.dtNasc, hoje, &nasc))
         return {Campo::DtNasc, pes, Notifier::Kind::Informacao, mensagemNascimento()};
+    // what the fixed-width files cannot carry, in the order of the screen
+    const struct {
+        Campo campo;
+        Pagina pagina;
+        const char* nome;
+        const QString& texto;
+    } textos[] = {{Campo::Prontuario, req, "Prontuário", t.prontuario},
+                  {Campo::NumExame, req, "Nº Exame", t.numExame},
+                  {Campo::Nome, pes, "Nome", t.nome},
+                  {Campo::Apelido, pes, "Apelido", t.apelido},
+                  {Campo::Mae, pes, "Mãe", t.mae},
+                  {Campo::Endereco, pes, "Logradouro", t.endereco},
+                  {Campo::Numero, pes, "Número", t.numero},
+                  {Campo::Complemento, pes, "Complemento", t.complemento},
+                  {Campo::Bairro, pes, "Bairro", t.bairro},
+                  {Campo::Telefone, pes, "Telefone", t.telefone},
+                  {Campo::Referencia, pes, "Ponto de Referência", t.referencia}};
+    for (const auto& c : textos) {
+        const QString m = mensagemCaracteresNaoGravaveis(QString::fromUtf8(c.nome), c.texto);
+        if (!m.isEmpty())
+            return {c.campo, c.pagina, Notifier::Kind::Alerta, m};
+    }
     return {};
 }
 

@@ -69,7 +69,8 @@ public:
     enum class Pagina { Requisicao, Pessoais };
     enum class Campo {
         Nenhum, UFReq, Unidade, NomeUnidade, MunicipioReq, Laboratorio, NumExame, Recebido,
-        Nome, Mae, CartaoSUS, Idade, Endereco, Numero, UF, Municipio, DtNasc
+        Nome, Mae, CartaoSUS, Idade, Endereco, Numero, UF, Municipio, DtNasc,
+        Prontuario, Apelido, Complemento, Bairro, Telefone, Referencia
     };
     struct Falha {
         Campo campo = Campo::Nenhum;
@@ -93,9 +94,13 @@ public:
         QDate recebido;
         QString nome, mae, cartaoSus, idade, endereco, numero, uf, municipio;
         QString dtNasc;        // birth-date text, "dd/mm/yyyy" or blank
+        QString apelido, complemento, bairro, telefone, referencia;
     };
 
-    // The checks of "Salvar" before the key check, in their order.
+    // The checks of "Salvar" before the key check, in their order. Last, the
+    // typed texts that go to the fixed-width files (BPA, packages) must hold
+    // nothing those files cannot carry (a character outside Latin-1, a line
+    // break): refused with Msg_Alerta, focus on the field.
     static Falha verificaCampos(const Tela& t, const QDate& hoje);
     // New requisitions only: the key (provider, number, type) must be free.
     static Falha verificaDuplicado(const QString& ups, const QString& exame, const QString& cTipo,

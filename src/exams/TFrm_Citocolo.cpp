@@ -590,14 +590,12 @@ void TFrm_Citocolo::aposAlterar() { mostraColeta(); }
 
 void TFrm_Citocolo::aposAtivar(bool) { aplicaAdequacao(); }
 
-bool TFrm_Citocolo::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame)
+bool TFrm_Citocolo::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
+    return m_regras.preparaLaudo(editando, chave);
 }
 
 print::PageModel TFrm_Citocolo::laudo() { return TFrm_rpt_rel_Laudo_cito_vorel::gerar(m_dm); }
-
-QString TFrm_Citocolo::consultaPesquisa() const { return QStringLiteral("Qry_pesq_citocolo"); }
 
 // This screen has no help page of its own.
 void TFrm_Citocolo::abrirAjuda() { Ajuda::abrirConteudo(this); }

@@ -129,7 +129,7 @@ void TFrm_Citopatologico::montaTela()
 
     // the exam, the laboratory and the patient at the bottom
     montaCabecalho();
-    montaComandos(QStringLiteral("SBTN_Exame"), QStringLiteral("Novo "));
+    montaComandos(QStringLiteral("SBTN_Exame"), QStringLiteral("Novo "), true);
     // Entering a radio group by the keyboard focuses its chosen option.
     for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
         connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
@@ -569,14 +569,12 @@ void TFrm_Citopatologico::limparOpcao(QRadioButton* botao)
     aplicaRegras();
 }
 
-bool TFrm_Citopatologico::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame)
+bool TFrm_Citopatologico::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
+    return m_regras.preparaLaudo(editando, chave);
 }
 
 print::PageModel TFrm_Citopatologico::laudo() { return TFrm_rpt_rel_Laudo_cito::gerar(m_dm); }
-
-QString TFrm_Citopatologico::consultaPesquisa() const { return QStringLiteral("Qry_pesq_req_cin"); }
 
 void TFrm_Citopatologico::abrirAjuda() { Ajuda::abrirContexto(this, kAjuda); }
 

@@ -88,9 +88,8 @@ protected:
     void aposAlterar() override;
     void aposAtivar(bool reinicia) override;
     void limparOpcao(QRadioButton* botao) override;
-    bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame) override;
+    bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave) override;
     print::PageModel laudo() override;
-    QString consultaPesquisa() const override;
     void abrirAjuda() override;
     // Enter on leaving certain controls turns the page; answers whether it did.
     bool teclaEnter(QWidget* atual) override;

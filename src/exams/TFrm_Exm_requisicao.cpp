@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@ using R = RegrasRequisicao;
 
 namespace {
 const QStringList kChave{QStringLiteral("C_UPS"), QStringLiteral("C_EXAME"), QStringLiteral("C_TIPO")};
+constexpr int kLinhasVisiveis = 15; // rows of the list in view when the window opens
 constexpr int kJanelaLista = 50;  // rows of the list read at a time
 }
 
@@ -69,7 +71,9 @@ TFrm_Exm_requisicao::~TFrm_Exm_requisicao()
 
 void TFrm_Exm_requisicao::montaTela()
 {
-    auto* corpo = new QVBoxLayout(body());
+    // The list beside the pages, so that the window shows its 15 rows and both
+    // pages whole on a 1366x768 screen.
+    auto* corpo = new QHBoxLayout(body());
     db::Table* cad = m_dm.Tbl_cadpac;
 
     Grp_lista = new QGroupBox(body());
@@ -98,9 +102,10 @@ void TFrm_Exm_requisicao::montaTela()
                               coluna(QStringLiteral("C_ID_NOMEMAE"), QStringLiteral("Nome da Mãe")),
                               coluna(QStringLiteral("C_US_NOME"), QStringLiteral("Laboratório"))});
     Dbgd_Laborat->setDataset(m_lista);
-    // room for a handful of exams above the pages
-    Dbgd_Laborat->setMinimumHeight(Dbgd_Laborat->verticalHeader()->defaultSectionSize() * 7
-                                   + Dbgd_Laborat->horizontalHeader()->sizeHint().height() + 4);
+    // room for 15 exams at least
+    Dbgd_Laborat->setMinimumHeight(Dbgd_Laborat->verticalHeader()->defaultSectionSize() * kLinhasVisiveis
+                                   + Dbgd_Laborat->horizontalHeader()->sizeHint().height()
+                                   + 2 * Dbgd_Laborat->frameWidth() + 2);
     gl->addWidget(Dbgd_Laborat);
     corpo->addWidget(Grp_lista, 1);
     addConsulta(Grp_lista);
@@ -110,7 +115,9 @@ void TFrm_Exm_requisicao::montaTela()
     Tab_pessoais = new QWidget;
     PageControl->addTab(Tab_requisicao, QStringLiteral("Requisição"));
     PageControl->addTab(Tab_pessoais, QStringLiteral("Informações Pessoais"));
-    corpo->addWidget(PageControl, 0); // the pages take their own height, the list the rest
+    corpo->addWidget(PageControl, 0); // the pages take their own width, the list the rest
+    PageControl->setUsesScrollButtons(false);
+    PageControl->tabBar()->setElideMode(Qt::ElideNone);
 
     // Page "Requisição".
     auto* pr = new QVBoxLayout(Tab_requisicao);
@@ -423,6 +430,11 @@ bool TFrm_Exm_requisicao::posicionaPorChave(const QString& ups, const QString& e
     const QVariantList valores{ups, exame, R::tipo(m_tipo).cTipo};
     const bool a = m_dm.Tbl_cadpac->locate(kChave, valores);
     const bool b = m_tabela->locate(kChave, valores);
+    // The provider's name and code shown beside the exam, and the result
+    // screen's header, are those of the exam's own provider.
+    db::Table* lab = m_dm.Tbl_cadlab;
+    if (lab->active() && !lab->editing())
+        lab->locate({QStringLiteral("C_US_UPS")}, {ups});
     return a && b;
 }
 
@@ -606,6 +618,11 @@ R::Tela TFrm_Exm_requisicao::leTela() const
     t.uf = DBLUC_UF->keyValue();
     t.municipio = DBLUC_municipio->keyValue();
     t.dtNasc = Edt_dtnasc->text();
+    t.apelido = DBEdt_apelido->storedText();
+    t.complemento = DBEdt_complemento->storedText();
+    t.bairro = DBEdt_bairro->storedText();
+    t.telefone = DBEdt_telefone->storedText();
+    t.referencia = DBEdt_referencia->storedText();
     return t;
 }
 
@@ -627,6 +644,12 @@ QWidget* TFrm_Exm_requisicao::controleDe(R::Campo campo) const
     case R::Campo::UF: return DBLUC_UF;
     case R::Campo::Municipio: return DBLUC_municipio;
     case R::Campo::DtNasc: return Edt_dtnasc;
+    case R::Campo::Prontuario: return Edt_protuario;
+    case R::Campo::Apelido: return DBEdt_apelido;
+    case R::Campo::Complemento: return DBEdt_complemento;
+    case R::Campo::Bairro: return DBEdt_bairro;
+    case R::Campo::Telefone: return DBEdt_telefone;
+    case R::Campo::Referencia: return DBEdt_referencia;
     default: return nullptr; // the unit's name is display only
     }
 }

@@ -147,7 +147,7 @@ void TFrm_Mamografia::montaTela()
 
     // the exam, the laboratory and the patient at the bottom
     montaCabecalho();
-    montaComandos(QStringLiteral("SBTN_Exame"), QStringLiteral("Novo "));
+    montaComandos(QStringLiteral("SBTN_Exame"), QStringLiteral("Novo "), true);
     montaFoco();
 }
 
@@ -826,14 +826,12 @@ void TFrm_Mamografia::limparOpcao(QRadioButton* botao)
     aplicaIdades();
 }
 
-bool TFrm_Mamografia::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame)
+bool TFrm_Mamografia::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
+    return m_regras.preparaLaudo(editando, chave);
 }
 
 print::PageModel TFrm_Mamografia::laudo() { return TFrm_rpt_rel_laud_mam::gerar(m_dm); }
-
-QString TFrm_Mamografia::consultaPesquisa() const { return QStringLiteral("Qry_pesq_req"); }
 
 void TFrm_Mamografia::abrirAjuda() { Ajuda::abrirContexto(this, 1012200); }
 

@@ -167,7 +167,7 @@ void TFrm_anatomopatologia::montaTela()
 
     // the exam, the laboratory and the patient at the bottom
     montaCabecalho();
-    montaComandos(QStringLiteral("SBTN_exame"), QStringLiteral("Novo "));
+    montaComandos(QStringLiteral("SBTN_exame"), QStringLiteral("Novo "), true);
     // Entering a radio group by the keyboard focuses its chosen option.
     for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
         connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
@@ -756,15 +756,12 @@ void TFrm_anatomopatologia::aposAtivar(bool) { mostraFamilia(); }
 // the release and doctor page stays enabled in both states
 bool TFrm_anatomopatologia::paginaSempreAtiva(int pagina) const { return pagina == R::PagContII; }
 
-bool TFrm_anatomopatologia::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc,
-                                         const QString& exame)
+bool TFrm_anatomopatologia::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
+    return m_regras.preparaLaudo(editando, chave);
 }
 
 print::PageModel TFrm_anatomopatologia::laudo() { return TFrm_rpt_rel_laud_anat::gerar(m_dm); }
-
-QString TFrm_anatomopatologia::consultaPesquisa() const { return QStringLiteral("Qry_pesq_req_Ana"); }
 
 void TFrm_anatomopatologia::abrirAjuda() { Ajuda::abrirContexto(this, kContextoAjuda); }
 

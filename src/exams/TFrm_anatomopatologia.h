@@ -115,9 +115,8 @@ protected:
     void aposAtivar(bool reinicia) override;
     bool paginaSempreAtiva(int pagina) const override;
     void limparOpcao(QRadioButton* botao) override;
-    bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame) override;
+    bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave) override;
     print::PageModel laudo() override;
-    QString consultaPesquisa() const override;
     void abrirAjuda() override;
     bool teclaEnter(QWidget* atual) override;
 

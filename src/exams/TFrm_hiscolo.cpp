@@ -644,14 +644,12 @@ void TFrm_hiscolo::aposAlterar()
     mostraDataExame();
 }
 
-bool TFrm_hiscolo::preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame)
+bool TFrm_hiscolo::preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave)
 {
-    return m_regras.preparaLaudo(editando, liberacao, cgc, exame);
+    return m_regras.preparaLaudo(editando, chave);
 }
 
 print::PageModel TFrm_hiscolo::laudo() { return TFrm_rpt_rel_laud_anat_vorel::gerar(m_dm); }
-
-QString TFrm_hiscolo::consultaPesquisa() const { return QStringLiteral("qry_pesq_histocolo"); }
 
 // This screen has no help page of its own.
 void TFrm_hiscolo::abrirAjuda() { Ajuda::abrirConteudo(this); }

@@ -21,7 +21,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -49,8 +52,26 @@ int TelaResultadoComum::mostrarExame()
 
 // ---------------------------------------------------------------- building
 
-void TelaResultadoComum::montaComandos(const QString& botaoExame, const QString& legendaNovo)
+void TelaResultadoComum::montaComandos(const QString& botaoExame, const QString& legendaNovo, bool botaoLaudo)
 {
+    // Every page's caption shown whole: the window is at least as wide as the
+    // tabs. A page taller than the screen scrolls inside its tab.
+    Pgc_exame->setUsesScrollButtons(false);
+    Pgc_exame->tabBar()->setElideMode(Qt::ElideNone);
+    const QSignalBlocker semTroca(Pgc_exame); // the pages are the same: no page change to apply
+    const int atual = Pgc_exame->currentIndex();
+    for (int i = 0; i < Pgc_exame->count(); ++i) {
+        QWidget* pagina = Pgc_exame->widget(i);
+        const QString titulo = Pgc_exame->tabText(i);
+        Pgc_exame->removeTab(i);
+        auto* rolagem = new QScrollArea;
+        rolagem->setObjectName(pagina->objectName() + QStringLiteral("_rolagem"));
+        rolagem->setFrameShape(QFrame::NoFrame);
+        rolagem->setWidgetResizable(true);
+        rolagem->setWidget(pagina);
+        Pgc_exame->insertTab(i, rolagem, titulo);
+    }
+    Pgc_exame->setCurrentIndex(atual);
     auto* raiz = static_cast<QVBoxLayout*>(layout());
     auto* barra = new QHBoxLayout;
     auto botao = [&](const QString& nome, const QString& t) {
@@ -69,6 +90,10 @@ void TelaResultadoComum::montaComandos(const QString& botaoExame, const QString&
     if (!botaoExame.isEmpty()) {
         SBTN_Exame = botao(botaoExame, QStringLiteral("Exame"));
         SBTN_Exame->setEnabled(false);
+    }
+    if (botaoLaudo) {
+        SBTN_imprimir = botao(QStringLiteral("SBTN_imprimir"), QStringLiteral("Imprimir Laudo"));
+        connect(SBTN_imprimir, &QPushButton::clicked, this, &TelaResultadoComum::ImprimirLaudoClick);
     }
     SBTN_sair = botao(QStringLiteral("SBTN_sair"), QStringLiteral("Sair"));
     SBTN_Novo->setEnabled(false);
@@ -157,13 +182,25 @@ QGroupBox* TelaResultadoComum::montaResponsavel(const QString& titulo, const QSt
 
 void TelaResultadoComum::mostraCabecalho()
 {
-    Lbl_exame->setText(m_tabela->fieldByName(QStringLiteral("C_EXAME")).asString());
-    Lbl_laboratorio->setText(m_dm.Tbl_cadlab && m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty()
-                                 ? m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_NOME")).asString()
-                                 : QString());
-    Lbl_paciente->setText(m_dm.Tbl_cadpac->active() && !m_dm.Tbl_cadpac->isEmpty()
-                              ? m_dm.Tbl_cadpac->fieldByName(QStringLiteral("C_ID_NOME")).asString()
-                              : QString());
+    const liberacaoExame::ChaveExame chave = liberacaoExame::chaveDe(*m_tabela);
+    QString laboratorio, paciente;
+    try {
+        db::Database& base = m_dm.DBS_Zentra();
+        laboratorio = base.scalar(QStringLiteral("SELECT C_US_NOME FROM CadLab WHERE C_US_UPS = :u"),
+                                  {{QStringLiteral(":u"), chave.ups}})
+                          .toString();
+        paciente = base.scalar(QStringLiteral("SELECT C_ID_NOME FROM CadPac WHERE C_UPS = :u AND C_EXAME = :e "
+                                              "AND C_TIPO = :t"),
+                               {{QStringLiteral(":u"), chave.ups},
+                                {QStringLiteral(":e"), chave.exame},
+                                {QStringLiteral(":t"), chave.tipo}})
+                       .toString();
+    } catch (const db::DbError& e) {
+        Msg_Erro(e.message());
+    }
+    Lbl_exame->setText(chave.exame);
+    Lbl_laboratorio->setText(laboratorio);
+    Lbl_paciente->setText(paciente);
 }
 
 void TelaResultadoComum::mostraData(DBDateEdit* caixa, const QString& campo)
@@ -212,6 +249,31 @@ void TelaResultadoComum::mostraPatologista()
     Lbl_cons_pat->setText(conselho);
     Lbl_nome_pat->setVisible(!cpf.isEmpty());
     Lbl_cons_pat->setVisible(!cpf.isEmpty());
+}
+
+void TelaResultadoComum::showEvent(QShowEvent* event)
+{
+    if (!m_dimensionada) {
+        // The pages whole when the screen has room, else as much as it has
+        // (less a title bar): a page that does not fit scrolls.
+        m_dimensionada = true;
+        QSize inteira = sizeHint();
+        for (int i = 0; i < Pgc_exame->count(); ++i) {
+            auto* rolagem = static_cast<QScrollArea*>(Pgc_exame->widget(i));
+            const QSize pagina = rolagem->widget()->sizeHint();
+            inteira = inteira.expandedTo(sizeHint() + (pagina - rolagem->sizeHint()).expandedTo(QSize(0, 0)));
+        }
+        QSize cabe = inteira;
+        if (const QScreen* tela = screen()) {
+            // the frame as far as it is known yet, with room for a title bar
+            QSize moldura = frameGeometry().size() - size();
+            if (moldura.height() < 30)
+                moldura.rheight() += 30;
+            cabe = inteira.boundedTo(tela->availableGeometry().size() - moldura);
+        }
+        resize(cabe.expandedTo(minimumSizeHint()));
+    }
+    TelaResultado::showEvent(event);
 }
 
 void TelaResultadoComum::changeEvent(QEvent* event)
@@ -310,15 +372,10 @@ void TelaResultadoComum::SBTN_sairClick() { accept(); }
 
 void TelaResultadoComum::ImprimirLaudoClick()
 {
-    QString cgc;
-    if (m_dm.Tbl_cadlab->active() && !m_dm.Tbl_cadlab->isEmpty())
-        cgc = m_dm.Tbl_cadlab->fieldByName(QStringLiteral("C_US_CGC")).asString();
-    // the exam number comes from the requisition search row
-    QString exame = m_tabela->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (db::Query* q = m_dm.consulta(consultaPesquisa());
-        q && q->active() && !q->isEmpty() && q->fieldIndex(QStringLiteral("C_EXAME")) >= 0)
-        exame = q->fieldByName(QStringLiteral("C_EXAME")).asString();
-    if (!preparaLaudo(m_tabela->editing(), Edt_liberacao->text(), cgc, exame))
+    // The exam on the screen, by its full key (the same number may belong to
+    // another laboratory or another exam type); its stored release decides,
+    // a date typed in the box and not saved does not count.
+    if (!preparaLaudo(m_tabela->editing(), liberacaoExame::chaveDe(*m_tabela)))
         return;
     try {
         print::presentReport(laudo());

@@ -1,4 +1,5 @@
 #pragma once
+#include "exams/LiberacaoExame.h"
 #include "print/PageModel.h"
 
 #include <QDate>
@@ -71,6 +72,7 @@ public:
     QPushButton* SBTN_confirmar = nullptr;
     QPushButton* SBTN_cancelar = nullptr;
     QPushButton* SBTN_Exame = nullptr; // never offered; not on every screen
+    QPushButton* SBTN_imprimir = nullptr; // "Imprimir Laudo" (F8); the breast screens only
     QPushButton* SBTN_sair = nullptr;
     QMenu* Pop_menu = nullptr;
     QAction* Act_limpar = nullptr;
@@ -97,12 +99,14 @@ protected:
 
     // The button bar, the status line and the pop-up menu, below the pages.
     // `botaoExame`: objectName of the disabled "Exame" button, none when empty;
-    // `legendaNovo`: caption of the pop-up's F2 item.
-    void montaComandos(const QString& botaoExame, const QString& legendaNovo);
+    // `legendaNovo`: caption of the pop-up's F2 item; `botaoLaudo`: the bar
+    // also holds "Imprimir Laudo", beside the pop-up's F8 item.
+    void montaComandos(const QString& botaoExame, const QString& legendaNovo, bool botaoLaudo = false);
     // The row "Nº Exame:", "Laboratório:", "Nome da Paciente:" added to the
     // window's layout (at the top of the cervical screens, above the buttons
     // of the breast ones), and its labels filled from the exam, its
-    // laboratory and its patient.
+    // laboratory and its patient, each read by the exam's own key (never
+    // from wherever the laboratory table happens to stand).
     void montaCabecalho();
     void mostraCabecalho();
     // The group of the doctor responsible: the list of professionals bound to
@@ -143,11 +147,10 @@ protected:
     virtual void aposAtivar(bool reinicia) {}
     // "Limpar" on an option of a group.
     virtual void limparOpcao(QRadioButton* botao);
-    // Laudo: the checks, then the report of Qry_laudo.
-    virtual bool preparaLaudo(bool editando, const QString& liberacao, const QString& cgc, const QString& exame) = 0;
+    // Laudo: the checks, then the report of Qry_laudo, for the exam on the
+    // screen found by its full key.
+    virtual bool preparaLaudo(bool editando, const liberacaoExame::ChaveExame& chave) = 0;
     virtual print::PageModel laudo() = 0;
-    // The requisition search whose row gives the exam number of the laudo.
-    virtual QString consultaPesquisa() const = 0;
     virtual void abrirAjuda() = 0;
     // Enter (tab false) or Tab/Enter leaving a control (tab true) that turns
     // the page or moves on its own; answers whether it did.
@@ -156,6 +159,7 @@ protected:
     // Prefix of the council number beside the doctor ("CRM: ").
     QString m_prefixoConselho;
 
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -165,6 +169,7 @@ protected:
     TDm_ZENTRA& m_dm;
     db::Table* m_tabela;
     bool m_editando = false;
+    bool m_dimensionada = false; // the window took its opening size
 };
 
 // The opening snapshot of the cervical cytology screen, written by the

@@ -320,7 +320,7 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat::definicao(const print::Le
 
         y = bloco(e, y, QStringLiteral("Conclusão:"), QStringLiteral("txt.CONCLUSAO"), 4, limite);
         if (e.marcado(QStringLiteral("txt.DETALHES"))) {
-            y = bloco(e, y, QStringLiteral("Aspéctos Histológicos:"), QStringLiteral("txt.ASPECTOS"), 4, limite);
+            y = bloco(e, y, QStringLiteral("Aspectos Histológicos:"), QStringLiteral("txt.ASPECTOS"), 4, limite);
             if (y + 4 * kLinha < limite) {
                 e.par(2, y, QStringLiteral("Linfonodos:"), QStringLiteral("txt.LINFONODOS"), 62);
                 e.par(66, y, QStringLiteral("Examinados:"), QStringLiteral("txt.EXAMINADOS"), 40);

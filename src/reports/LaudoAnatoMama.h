@@ -45,7 +45,7 @@ QString conclusao(const Registro& r);
 QString recomendacao(const Registro& r);
 // Whether the details of an invasive tumour print (types "74" to "80").
 bool imprimeDetalhes(const Registro& r);
-// "Aspéctos Histológicos:", the list of the aspects the result shows.
+// "Aspectos Histológicos:", the list of the aspects the result shows.
 QString aspectos(const Registro& r);
 QString linfonodos(const QString& codigo);     // C_HIS_LINFO
 QString comprometidos(const QString& codigo);  // C_HIS_NLINF

@@ -80,7 +80,7 @@ Resultado resultado(const Registro& r)
                                                          {"C_DES_ABSC", " Abscesso Sub_areolar recorrente"},
                                                          {"C_DES_FIBRO", " Condições Fibrocística Mamária"},
                                                          {"C_DES_NECR", " Necrose Gordurosa"},
-                                                         {"C_DES_CONF", " Fibroadenama"},
+                                                         {"C_DES_CONF", " Fibroadenoma"},
                                                          {"C_DES_LESA", " Lesão Epitelial Benigno"}};
     for (const auto& [campo, texto] : itens)
         if (v(campo) == QLatin1String("3"))
@@ -180,7 +180,7 @@ double identificacao(EscritaLaudo& e)
                  {{2, "Mãe:", "pac.C_ID_NOMEMAE", w - 86},
                   {w - 82, "Data Nascimento:", "pac.D_ID_DTNASC", 58},
                   {w - 22, "Idade:", "pac.C_ID_IDAD"}},
-                 {{2, "Enderereço:", "pac.C_ID_ENDERECO", 100},
+                 {{2, "Endereço:", "pac.C_ID_ENDERECO", 100},
                   {104, "Número:", "pac.C_ID_NUMERO", 26},
                   {132, "Bairro:", "pac.C_ID_BAIRRO"}},
                  {{2, "Município:", "pac.MUNICIPIO", 70},
@@ -191,7 +191,7 @@ double identificacao(EscritaLaudo& e)
     y += kLinha + 3;
     y = e.secao(y, QStringLiteral("LABORATÓRIO"),
                 {{{2, "Laboratório:", "lab.C_US_NOME", w - 62}, {w - 58, "CNPJ:", "lab.CNPJ"}},
-                 {{2, "Munícipio:", "lab.MUNICIPIO", 70},
+                 {{2, "Município:", "lab.MUNICIPIO", 70},
                   {74, "UF:", "lab.UF", 14},
                   {w - 60, "Data do Recebimento:", "res.D_CIT_DTREC"}}});
     y += kLinha + 4;

@@ -47,7 +47,7 @@ double identificacao(EscritaLaudo& e, bool histo)
     y += kLinha + 3;
     y = e.secao(y, QStringLiteral("LABORATÓRIO"),
                 {{{2, "Laboratório:", "lab.C_US_NOME", w - 62}, {w - 58, "CNPJ:", "lab.CNPJ"}},
-                 {{2, histo ? "Município:" : "Munícipio:", "lab.MUNICIPIO", 70},
+                 {{2, "Município:", "lab.MUNICIPIO", 70},
                   {74, "UF:", "lab.UF", 14},
                   {w - 60, "Data do recebimento:", "res.RECEBIMENTO"}}});
     y += kLinha + 4;
@@ -57,10 +57,11 @@ double identificacao(EscritaLaudo& e, bool histo)
 }
 
 // Release date, the pathologist and the reviewer's space, at the foot of the laudo.
-void assinatura(EscritaLaudo& e, double y)
+void assinatura(EscritaLaudo& e, double y, bool histo)
 {
     e.assinatura(y, {.rotuloLiberacao = QStringLiteral("Data da liberação do laudo:"),
-                     .rotuloResponsavel = QStringLiteral("Responsável pelo resultado :"),
+                     .rotuloResponsavel = histo ? QStringLiteral("Responsável pelo resultado:")
+                                                : QStringLiteral("Responsável pelo resultado :"),
                      .larguraNome = e.w() / 2,
                      .rotuloRevisor = QStringLiteral("Laudo revisado por :"),
                      .legendaRevisor = QStringLiteral("Assinatura e carimbo")});
@@ -147,7 +148,7 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_Laudo_cito_vorel::definicao(const pr
             f.titulo(QStringLiteral("Observações gerais:"), QStringLiteral("tituloObservacoes"));
             f.linha(t(e, "res.C_OBS_OBS"), QStringLiteral("observacoes"), kValorPt, false, 3);
         }
-        assinatura(e, limite + 4);
+        assinatura(e, limite + 4, false);
     });
 }
 
@@ -216,7 +217,7 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat_vorel::definicao(const pri
             f.titulo(QStringLiteral("Material insatisfatório por:"), QStringLiteral("tituloInsatisfatorio"));
             f.linha(t(e, "res.C_MAT_INSA"), QStringLiteral("insatisfatorio"), kValorPt, false, 2);
         }
-        assinatura(e, limite + 4);
+        assinatura(e, limite + 4, true);
     });
 }
 

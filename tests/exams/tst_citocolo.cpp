@@ -573,20 +573,30 @@ void TstCitocolo::laudo()
     contadores(10, 0);
     exame();
     RegrasCitocolo regras(*m_dm);
-    QVERIFY(!regras.preparaLaudo(true, "14/06/2024", "11222333000181", kExame));
+    const liberacaoExame::ChaveExame chave{kUps, kExame, "3"};
+    QVERIFY(!regras.preparaLaudo(true, chave));
     QCOMPARE(m_msgs.textos(), QStringList{"Salve o exame antes de imprimir o laudo"});
-    QVERIFY(regras.salvar(entrada()).gravado);
 
+    // saved without a release: the stored date decides
+    RegrasCitocolo::Entrada semLiberacao = entrada();
+    semLiberacao.liberacao = "  /  /    ";
+    QVERIFY(regras.salvar(semLiberacao).gravado);
     m_msgs.entries.clear();
-    QVERIFY(!regras.preparaLaudo(false, "  /  /    ", "11222333000181", kExame));
+    QVERIFY(!regras.preparaLaudo(false, chave));
     QCOMPARE(m_msgs.textos(), QStringList{"Data de liberação não está preenchida."});
 
-    m_msgs.entries.clear();
-    QVERIFY(!regras.preparaLaudo(false, "14/06/2024", "99999999000191", kExame));
-    QCOMPARE(m_msgs.textos(), QStringList{"Não existe nenhum registro para imprimir."});
+    m_dm->TBL_citocolo->edit();
+    QVERIFY(regras.salvar(entrada()).gravado);
+    // the same number of another laboratory or of the histology is not this exam
+    for (const liberacaoExame::ChaveExame& outro :
+         {liberacaoExame::ChaveExame{"7654321", kExame, "3"}, liberacaoExame::ChaveExame{kUps, kExame, "4"}}) {
+        m_msgs.entries.clear();
+        QVERIFY(!regras.preparaLaudo(false, outro));
+        QCOMPARE(m_msgs.textos(), QStringList{"Não existe nenhum registro para imprimir."});
+    }
 
     m_msgs.entries.clear();
-    QVERIFY(regras.preparaLaudo(false, "14/06/2024", "11222333000181", kExame));
+    QVERIFY(regras.preparaLaudo(false, chave));
     QCOMPARE(m_msgs.textos(), QStringList());
     QCOMPARE(m_dm->Qry_laudo->recordCount(), 1);
     QCOMPARE(m_dm->Qry_laudo->field(1).asString(), QString(kExame));

@@ -667,32 +667,38 @@ void TstCitopatologico::falhaNaGravacaoNadaFica()
 void TstCitopatologico::consultaDoLaudo_data()
 {
     QTest::addColumn<bool>("editando");
-    QTest::addColumn<QString>("liberacao");
-    QTest::addColumn<QString>("cgc");
+    QTest::addColumn<QString>("liberacao"); // stored D_LIBERA
+    QTest::addColumn<QString>("ups");
     QTest::addColumn<QString>("exame");
+    QTest::addColumn<QString>("tipo");
     QTest::addColumn<QString>("mensagem"); // "" when Qry_laudo holds the exam
 
-    QTest::newRow("em edicao") << true << "14/06/2024" << kCgc << kExame << "Salve o exame antes de imprimir o laudo";
-    QTest::newRow("sem liberacao") << false << "  /  /    " << kCgc << kExame
+    const QString nada = "Não existe nenhum registro para imprimir.";
+    QTest::newRow("em edicao") << true << "14/06/2024" << kUps << kExame << "1"
+                               << "Salve o exame antes de imprimir o laudo";
+    QTest::newRow("sem liberacao") << false << "" << kUps << kExame << "1"
                                    << "Data de liberação não está preenchida.";
-    QTest::newRow("outro laboratorio") << false << "14/06/2024" << "99888777000166" << kExame
-                                       << "Não existe nenhum registro para imprimir.";
-    QTest::newRow("outro exame") << false << "14/06/2024" << kCgc << "00000000000099"
-                                 << "Não existe nenhum registro para imprimir.";
-    QTest::newRow("liberado") << false << "14/06/2024" << kCgc << kExame << "";
+    // the same number at another laboratory, or of another exam type, is another exam
+    QTest::newRow("outro laboratorio") << false << "14/06/2024" << "7654321" << kExame << "1" << nada;
+    QTest::newRow("outro tipo") << false << "14/06/2024" << kUps << kExame << "3" << nada;
+    QTest::newRow("outro exame") << false << "14/06/2024" << kUps << "00000000000099" << "1" << nada;
+    QTest::newRow("liberado") << false << "14/06/2024" << kUps << kExame << "1" << "";
 }
 
 void TstCitopatologico::consultaDoLaudo()
 {
     QFETCH(bool, editando);
     QFETCH(QString, liberacao);
-    QFETCH(QString, cgc);
+    QFETCH(QString, ups);
     QFETCH(QString, exame);
+    QFETCH(QString, tipo);
     QFETCH(QString, mensagem);
 
     this->exame("");
+    if (!liberacao.isEmpty())
+        m_dm->Tbl_cimvd->fieldByName("D_LIBERA").setAsDate(QDate::fromString(liberacao, "dd/MM/yyyy"));
     m_dm->Tbl_cimvd->post();
-    const bool ok = R(*m_dm).preparaLaudo(editando, liberacao, cgc, exame);
+    const bool ok = R(*m_dm).preparaLaudo(editando, {ups, exame, tipo});
     QCOMPARE(ok, mensagem.isEmpty());
     QCOMPARE(m_msgs.textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     if (ok) {
@@ -1167,8 +1173,8 @@ void TstCitopatologico::laudoPelaTela_data()
 
     QTest::newRow("em edicao") << true << "14/06/2024" << "" << "Salve o exame antes de imprimir o laudo";
     QTest::newRow("sem liberacao") << false << "" << "" << "Data de liberação não está preenchida.";
-    QTest::newRow("lista em outro exame") << false << "14/06/2024" << "00000000000099"
-                                          << "Não existe nenhum registro para imprimir.";
+    // the laudo is that of the exam on the screen, wherever the list stands
+    QTest::newRow("lista em outro exame") << false << "14/06/2024" << "00000000000099" << "";
     QTest::newRow("liberado") << false << "14/06/2024" << "" << "";
     QTest::newRow("liberado pela lista") << false << "14/06/2024" << kExame << "";
 }

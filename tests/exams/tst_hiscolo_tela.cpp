@@ -770,10 +770,10 @@ void TstHiscoloTela::laudo_data()
     const QString lib = "D_LIBERA=14/06/2024";
     QTest::newRow("em edicao") << lib << true << kUps << "" << "Salve o exame antes de imprimir o laudo";
     QTest::newRow("sem liberacao") << "" << false << kUps << "" << "Data de liberação não está preenchida.";
-    QTest::newRow("laboratorio de outro cnpj")
-        << lib << false << "7654321" << "" << "Não existe nenhum registro para imprimir.";
-    QTest::newRow("lista em outro exame")
-        << lib << false << kUps << "00000000000099" << "Não existe nenhum registro para imprimir.";
+    // the laudo is that of the exam on the screen, wherever the provider
+    // table and the requisition list stand
+    QTest::newRow("tabela de laboratorios em outro") << lib << false << "7654321" << "" << "";
+    QTest::newRow("lista em outro exame") << lib << false << kUps << "00000000000099" << "";
     QTest::newRow("liberado") << lib << false << kUps << "" << "";
     QTest::newRow("liberado pela lista") << lib << false << kUps << kExame << "";
 }

@@ -770,14 +770,22 @@ void TstMamografia::laudo_data()
     QTest::addColumn<QString>("campos"); // stored, over kCompleto
     QTest::addColumn<bool>("emEdicao");
     QTest::addColumn<QString>("laboratorio"); // the provider Tbl_cadlab stands on
+    QTest::addColumn<QString>("digitada");    // typed in the release box and not saved
+    QTest::addColumn<bool>("botao");          // "Imprimir Laudo" clicked, else F8
     QTest::addColumn<QString>("mensagem");    // "" when Qry_laudo holds the exam
 
     const QString lib = "D_LIBERA=14/06/2024;D_MAM_EXAME=05/06/2024";
-    QTest::newRow("em edicao") << lib << true << kUps << "Salve o exame antes de imprimir o laudo";
-    QTest::newRow("sem liberacao") << "" << false << kUps << "Data de liberação não está preenchida.";
-    QTest::newRow("laboratorio de outro cnpj")
-        << lib << false << "7654321" << "Não existe nenhum Registro para imprimir.";
-    QTest::newRow("liberado") << lib << false << kUps << "";
+    const QString semData = "Data de liberação não está preenchida.";
+    QTest::newRow("em edicao") << lib << true << kUps << "" << false << "Salve o exame antes de imprimir o laudo";
+    QTest::newRow("em edicao, botao") << lib << true << kUps << "" << true << "Salve o exame antes de imprimir o laudo";
+    QTest::newRow("sem liberacao") << "" << false << kUps << "" << false << semData;
+    // the stored release decides, not the box
+    QTest::newRow("liberacao digitada e nao salva") << "" << false << kUps << "14/06/2024" << false << semData;
+    QTest::newRow("liberacao digitada e nao salva, botao") << "" << false << kUps << "14/06/2024" << true << semData;
+    // wherever the provider table stands, the laudo is the exam's own
+    QTest::newRow("tabela de laboratorios em outro") << lib << false << "7654321" << "" << false << "";
+    QTest::newRow("liberado") << lib << false << kUps << "" << false << "";
+    QTest::newRow("liberado, botao") << lib << false << kUps << "" << true << "";
 }
 
 void TstMamografia::laudo()
@@ -785,6 +793,8 @@ void TstMamografia::laudo()
     QFETCH(QString, campos);
     QFETCH(bool, emEdicao);
     QFETCH(QString, laboratorio);
+    QFETCH(QString, digitada);
+    QFETCH(bool, botao);
     QFETCH(QString, mensagem);
 
     auto t = tela(kCompleto + ";" + campos, true);
@@ -792,11 +802,24 @@ void TstMamografia::laudo()
     if (!emEdicao)
         QTest::keyClick(t.get(), Qt::Key_Escape);
     QCOMPARE(t->editando(), emEdicao);
+    if (!digitada.isEmpty()) {
+        // the conclusion page stays open while browsing: the box can be typed in
+        QVERIFY(t->Edt_liberacao->isEnabled());
+        t->Edt_liberacao->setDate(QDate::fromString(digitada, "dd/MM/yyyy"));
+        QCOMPARE(t->Edt_liberacao->text(), digitada);
+    }
     QVERIFY(m_dm->Tbl_cadlab->locate({"C_US_UPS"}, {laboratorio}));
     m_dm->Qry_laudo->close();
     print::RecordingReportOutput previa;
     print::ReportOutputScope saida(&previa);
-    QTest::keyClick(t.get(), Qt::Key_F8);
+    if (botao) {
+        QVERIFY(t->SBTN_imprimir);
+        QCOMPARE(t->SBTN_imprimir->text(), QString("Imprimir Laudo"));
+        QVERIFY(t->SBTN_imprimir->isEnabled());
+        t->SBTN_imprimir->click();
+    } else {
+        QTest::keyClick(t.get(), Qt::Key_F8);
+    }
 
     QCOMPARE(m_msgs.textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     QCOMPARE(previa.models.size(), mensagem.isEmpty() ? 1 : 0);

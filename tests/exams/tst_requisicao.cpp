@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
+#include "common/TextoArquivo.h"
 #include "exams/RegrasRequisicao.h"
 #include "exams/TFrm_Exm_requisicao.h"
 #include "widgets/Ajuda.h"
@@ -241,6 +242,35 @@ void TstRequisicao::verificacoes_data()
     QTest::newRow("nascimento futuro") << "dtNasc" << "15/12/2026" << R::mensagemNascimento() << info << pes
                                        << R::Campo::DtNasc;
     QTest::newRow("nascimento completo") << "dtNasc" << "14/12/1981" << "" << -1 << req << R::Campo::Nenhum;
+    // texts the fixed-width files cannot carry: Msg_Alerta, focus on the field
+    const int alerta = int(Notifier::Kind::Alerta);
+    const auto nao = [](const char* campo, const QString& texto) {
+        return mensagemCaracteresNaoGravaveis(QString::fromUtf8(campo), texto);
+    };
+    const struct {
+        const char* linha;
+        const char* campo;
+        const char* rotulo;
+        QString valor;
+        R::Pagina pagina;
+        R::Campo foco;
+    } naoGravaveis[] = {
+        {"prontuário com emoji", "prontuario", "Prontuário", QStringLiteral("PR-9 😀"), req, R::Campo::Prontuario},
+        {"número do exame com quebra de linha", "numExame", "Nº Exame", QStringLiteral("0001\n23"), req,
+         R::Campo::NumExame},
+        {"apelido com travessão", "apelido", "Apelido", QStringLiteral("NENA – FILHA"), pes, R::Campo::Apelido},
+        {"mãe com apóstrofo curvo", "mae", "Mãe", QStringLiteral("ANA D’ÁVILA"), pes, R::Campo::Mae},
+        {"logradouro com tabulação", "endereco", "Logradouro", QStringLiteral("RUA A\tB"), pes, R::Campo::Endereco},
+        {"número com símbolo", "numero", "Número", QStringLiteral("10 №"), pes, R::Campo::Numero},
+        {"complemento com euro", "complemento", "Complemento", QStringLiteral("LOJA €"), pes, R::Campo::Complemento},
+        {"bairro com letra polonesa", "bairro", "Bairro", QStringLiteral("ŁAPA"), pes, R::Campo::Bairro},
+        {"telefone com quebra", "telefone", "Telefone", QStringLiteral("2199\r1234"), pes, R::Campo::Telefone},
+        {"referência com reticências", "referencia", "Ponto de Referência", QStringLiteral("PERTO DA IGREJA…"), pes,
+         R::Campo::Referencia}};
+    for (const auto& c : naoGravaveis)
+        QTest::newRow(c.linha) << c.campo << c.valor << nao(c.rotulo, c.valor) << alerta << c.pagina << c.foco;
+    QTest::newRow("acentos do português passam") << "endereco" << QStringLiteral("AVENIDA SÃO JOÃO, Nº 5, 1ª QUADRA")
+                                                 << "" << -1 << req << R::Campo::Nenhum;
     // order: the first failing check wins, whatever follows
     QTest::newRow("ordem: UF antes de tudo") << "ufReq+nome" << "" << ob("UF da Requisição") << info << req
                                              << R::Campo::UFReq;
@@ -265,7 +295,10 @@ void TstRequisicao::verificacoes()
                       : c == "numExame" ? &t.numExame : c == "nome" ? &t.nome : c == "mae" ? &t.mae
                       : c == "cartaoSus" ? &t.cartaoSus : c == "idade" ? &t.idade : c == "endereco" ? &t.endereco
                       : c == "numero" ? &t.numero : c == "uf" ? &t.uf : c == "municipio" ? &t.municipio
-                      : c == "dtNasc" ? &t.dtNasc : nullptr;
+                      : c == "dtNasc" ? &t.dtNasc : c == "prontuario" ? &t.prontuario
+                      : c == "apelido" ? &t.apelido : c == "complemento" ? &t.complemento
+                      : c == "bairro" ? &t.bairro : c == "telefone" ? &t.telefone
+                      : c == "referencia" ? &t.referencia : nullptr;
         if (c == "recebido")
             t.recebido = QDate::fromString(valor, Qt::ISODate);
         else if (c == "nome")

@@ -248,7 +248,7 @@ private slots:
         QVERIFY(texto(p, "txt.RECOMENDACAO").startsWith("As alterações encontradas no seu exame"));
         // the labels of the laudo
         for (const char* rotulo : {"Procedimento Cirurgico:", "Adequabilidade do Material:", "Conclusão:",
-                                   "Aspéctos Histológicos:", "Receptores Hormonais", "Receptor de Estrogeno:",
+                                   "Aspectos Histológicos:", "Receptores Hormonais", "Receptor de Estrogeno:",
                                    "Responsável pelo Resultado", "Data da Liberação do laudo:"})
             QVERIFY2(!p.findText(QString::fromUtf8(rotulo)).isEmpty(), rotulo);
         // order down the page: conclusion, aspects, receptors, signature

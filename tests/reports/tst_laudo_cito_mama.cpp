@@ -196,7 +196,7 @@ private slots:
             << "Punção Aspirativa"
             << negativo
                    + " Mastite, Abscesso Sub_areolar recorrente, Condições Fibrocística Mamária, Necrose Gordurosa, "
-                     "Fibroadenama, Lesão Epitelial Benigno, CISTO SIMPLES"
+                     "Fibroadenoma, Lesão Epitelial Benigno, CISTO SIMPLES"
             << kRecNegativo;
         QTest::newRow("so outros benignos") << "C_CLI_MATEN=2;C_DES_OUTR=CISTO" << "Punção Aspirativa"
                                             << negativo + " CISTO" << kRecNegativo;
@@ -280,8 +280,8 @@ private slots:
         QCOMPARE(texto(p, "pat.C_PAT_NOME"), QString("JOSÉ ARAÚJO"));
         QCOMPARE(texto(p, "pat.C_PAT_CONS"), QString("CRM 1"));
         QCOMPARE(texto(p, "pat.UF"), QString("SC"));
-        for (const char* rotulo : {"Exame:", "No.Prontuário:", "Data da Coleta:", "Data Nascimento:", "Enderereço:",
-                                   "Ponto de Referência:", "Munícipio:", "Data do Recebimento:",
+        for (const char* rotulo : {"Exame:", "No.Prontuário:", "Data da Coleta:", "Data Nascimento:", "Endereço:",
+                                   "Ponto de Referência:", "Município:", "Data do Recebimento:",
                                    "Data da liberação do Laudo:", "Responsável pelo resultado", "Lâminas enviadas :",
                                    "recebidas : ", "Adequabilidade:", "Material:", "Conclusão:", "Recomendações:"})
             QVERIFY2(!p.findText(QString::fromUtf8(rotulo)).isEmpty(), rotulo);

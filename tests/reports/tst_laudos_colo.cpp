@@ -120,6 +120,10 @@ private slots:
         QCOMPARE(texto(p, "titulo"), QString("Laudo do Exame Citopatológico do Colo do Útero"));
         QCOMPARE(texto(p, "uf"), QString("UF: SC"));
         QCOMPARE(texto(p, "pat.C_PAT_NOME"), QString("JOSÉ ARAÚJO"));
+        // the unit's, the patient's and the laboratory's municipality, spelt alike
+        QCOMPARE(p.findText(QStringLiteral("Município:")).size(), 3);
+        QVERIFY(p.findText(QStringLiteral("Munícipio:")).isEmpty());
+        QCOMPARE(p.findText(QStringLiteral("Responsável pelo resultado :")).size(), 1);
         // in print order, down the page
         const QStringList ordem{"pac.C_ID_NOME", "lab.C_US_NOME", "adequacao", "conclusao", "tituloBenignas",
                                 "tituloMicro", "tituloEpitelial", "atipias", "neoplasias", "endometriais",
@@ -180,6 +184,10 @@ private slots:
         QVERIFY(!p.find("margens"));
         QCOMPARE(texto(p, "macroscopia"), QString("TRÊS FRAGMENTOS PARDACENTOS"));
         QCOMPARE(texto(p, "controle"), QString("Fragmento(s): 3     Bloco(s): 1"));
+        // the doctor's heading has no blank before its colon here
+        QCOMPARE(p.findText(QStringLiteral("Responsável pelo resultado:")).size(), 1);
+        QVERIFY(p.findText(QStringLiteral("Responsável pelo resultado :")).isEmpty());
+        QCOMPARE(p.findText(QStringLiteral("Município:")).size(), 3);
         QCOMPARE(sobreposicoes(p).join(" | "), QString());
     }
 
