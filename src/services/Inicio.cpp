@@ -1,6 +1,7 @@
 #include "services/Inicio.h"
 
 #include "data/Atualizacao.h"
+#include "data/TextoFalha.h"
 
 namespace zentra {
 
@@ -25,7 +26,7 @@ std::unique_ptr<TDm_ZENTRA> abrirBase(const DataHome& home, QString* erro,
         return dm;
     } catch (const db::DbError& e) {
         if (erro)
-            *erro = e.message();
+            *erro = textoFalha(e);
         return nullptr;
     }
 }
