@@ -5,6 +5,7 @@
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
 #include "data/Database.h"
+#include "data/TextoFalha.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -780,9 +781,14 @@ ResultadoBpa Gera_BPA(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA)
         return r;
     } catch (const db::DbError& e) {
         n.status(QString());
+        if (e.code() == db::DbError::Code::Busy) {
+            // another station writes and kept the base past the wait
+            Msg_Simples(kMsgUsuarios);
+            return r;
+        }
         Msg_Erro(QStringLiteral("Não foi possível marcar os exames faturados: %1\rNenhum exame foi marcado; gere o BPA "
                                 "novamente.")
-                     .arg(e.message()));
+                     .arg(textoFalha(e)));
         return r;
     }
 
