@@ -562,6 +562,12 @@ bool Database::pack()
         return false;
     while (q.next()) {
     }
+    q.finish();
+    // the freed pages leave the file when the log is written back into it
+    QSqlQuery c(m_db);
+    if (c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+        while (c.next()) {
+        }
     return true;
 }
 

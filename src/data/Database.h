@@ -123,7 +123,8 @@ public:
     // longer than its new width is never cut: the rebuild is refused, naming
     // the field. One transaction: a failure leaves the table as it was.
     void rebuildTable(const TableDef& def);
-    // Gives back the space of deleted rows. Never throws; answers whether it ran.
+    // Gives back the space of deleted rows to the file system (the log is
+    // written back into the file). Never throws; answers whether it ran.
     bool pack();
     // Rewrites the whole file with pages of `pageSize` bytes and incremental
     // auto-vacuum (the shape of a new file); the write-ahead log is switched
