@@ -4,6 +4,7 @@
 #include "app/TFrm_sobre.h"
 #include "common/Notifier.h"
 #include "data/Atualizacao.h"
+#include "data/TextoFalha.h"
 #include "registries/TFRM_UnidSaude.h"
 #include "services/Inicio.h"
 #include "print/preview/ReportPreview.h"
@@ -103,7 +104,7 @@ int executarJanela(const QString& homeArg)
             }
         } catch (const db::DbError& e) {
             espera.reset();
-            Msg_Erro(e.message());
+            Msg_Erro(textoFalha(e));
             return 1;
         }
     }

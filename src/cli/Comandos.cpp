@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include "data/DataHome.h"
+#include "data/TextoFalha.h"
 #include "services/Bpa.h"
 #include "services/Configuracao.h"
 #include "registries/RegrasLaboratorio.h"
@@ -84,7 +85,7 @@ int comBase(const Linha& l, const std::function<bool(TDm_ZENTRA&)>& trabalho)
         if (!trabalho(*dm))
             return 1;
     } catch (const db::DbError& e) {
-        erro(e.message());
+        erro(textoFalha(e));
         return 1;
     }
     return c.falhas == 0 ? 0 : 1;
@@ -287,7 +288,7 @@ int cmdBpa(const Linha& l)
         const ResultadoBpa r = Valida_Geracao_BPA(*dm, nova, disquete);
         return r.estado == ResultadoBpa::Estado::Gerado ? 0 : 1;
     } catch (const db::DbError& e) {
-        erro(e.message());
+        erro(textoFalha(e));
         return 1;
     }
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace zentra {
 
@@ -53,12 +54,37 @@ db::TableDef definicaoAjustada(const QString& tabela, const QList<db::ColumnInfo
     return d;
 }
 
-[[noreturn]] void falhou(const QString& passo, const QString& motivo)
+[[noreturn]] void falhou(const QString& passo, const DbError& e)
 {
-    throw DbError(DbError::Code::General,
+    // the kind of the failure is kept, so that its advice reaches the user
+    throw DbError(e.code(),
                   QStringLiteral("Não foi possível atualizar a base de dados (%1): %2\rA base ficou como estava antes deste passo.")
-                      .arg(passo, motivo));
+                      .arg(passo, e.message()));
 }
+
+// Versions are written "3.01": a higher number is a newer structure.
+bool versaoMaisNova(const QString& versao)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(versao.trimmed(), &ok);
+    return ok && v > QLocale::c().toDouble(QString::fromLatin1(schema::kVersao)) + 1e-9;
+}
+
+// The counters of the billing history: one run of a state-sized installation
+// counts six digits and more.
+QList<QPair<QString, int>> larguraHistoricoEstreita(const QList<db::ColumnInfo>& cols)
+{
+    QList<QPair<QString, int>> l;
+    const db::TableDef& atual = schema::def(QStringLiteral("HISTFAT"));
+    for (const auto& c : cols)
+        if (const db::FieldDef* f = atual.field(c.name))
+            if (f->type == db::FieldType::Alpha && c.type == db::FieldType::Alpha && c.width > 0 && c.width < f->width)
+                l << QPair<QString, int>{c.name, f->width};
+    return l;
+}
+
+// Pages of a new file; older files have 4 KB pages.
+constexpr int kTamanhoPagina = 16384;
 
 } // namespace
 
@@ -90,16 +116,82 @@ void Atualiza_Versao::Copia_Base_Instalacao()
                 Msg_Alerta(QStringLiteral("Não consegui excluir o arquivo ") + f.fileName());
         d.removeRecursively();
     }
-    if (!QDir().mkpath(destino))
-        throw DbError(DbError::Code::General, QStringLiteral("Não foi possível criar a pasta %1.").arg(destino));
+    // the copy holds patient data: owner-only, like the home
+    QString falha = DataHome::criarPastaPrivada(m_home.pasta(QStringLiteral("BackUp")));
+    if (falha.isEmpty())
+        falha = DataHome::criarPastaPrivada(destino);
+    if (!falha.isEmpty())
+        throw DbError(DbError::Code::CantOpen, falha);
     for (const QFileInfo& f : arquivos) {
+        // the engine's shared-memory index is rebuilt by whoever opens the
+        // copy; an empty log holds nothing
+        if (f.fileName().endsWith(QLatin1String("-shm"))
+            || (f.fileName().endsWith(QLatin1String("-wal")) && f.size() == 0))
+            continue;
         const QString alvo = destino + QLatin1Char('/') + f.fileName();
         QFile::remove(alvo);
         if (!QFile::copy(f.absoluteFilePath(), alvo))
             throw DbError(DbError::Code::General,
                           QStringLiteral("Não foi possível copiar o arquivo %1 para %2.").arg(f.absoluteFilePath(), destino));
+        QFile::setPermissions(alvo, QFile::permissions(f.absoluteFilePath()));
     }
     m_copiada = true;
+}
+
+QString Atualiza_Versao::motivoBaseMaisNova(db::Database& b, const QList<db::TableDef>& catalogo)
+{
+    const auto lerVersao = [&](const QString& tabela, const QString& campo) {
+        if (!b.tableExists(tabela) || !coluna(b.columns(tabela), campo))
+            return QString();
+        return b.scalar(QStringLiteral("SELECT %1 FROM %2").arg(db::quoteIdent(campo), db::quoteIdent(tabela))).toString();
+    };
+    for (const auto& [tabela, campo] : {QPair<QString, QString>{QStringLiteral("Arqver"), QStringLiteral("Versao")},
+                                        QPair<QString, QString>{QStringLiteral("CFGCAM"), QStringLiteral("C_CFG_VER")}}) {
+        const QString v = lerVersao(tabela, campo);
+        if (versaoMaisNova(v))
+            return QStringLiteral("a base é da versão %1").arg(v.trimmed());
+    }
+    for (const QString& nome : b.tableNames()) {
+        const db::TableDef* def = nullptr;
+        for (const auto& t : catalogo)
+            if (t.name.compare(nome, Qt::CaseInsensitive) == 0)
+                def = &t;
+        if (!def)
+            return QStringLiteral("a tabela %1 não é conhecida por este programa").arg(nome);
+        for (const auto& c : b.columns(nome)) {
+            const db::FieldDef* f = def->field(c.name);
+            if (!f)
+                return QStringLiteral("o campo %1 da tabela %2 não é conhecido por este programa").arg(c.name, nome);
+            if (f->type == db::FieldType::Alpha && c.type == db::FieldType::Alpha && c.width > f->width)
+                return QStringLiteral("o campo %1 da tabela %2 tem %3 caracteres, e este programa usa %4")
+                    .arg(c.name, nome)
+                    .arg(c.width)
+                    .arg(f->width);
+        }
+    }
+    return QString();
+}
+
+void Atualiza_Versao::recusarBaseMaisNova()
+{
+    const QList<QPair<QString, QList<db::TableDef>>> bases{{m_home.bancoPrincipal(), schema::tabelasPrincipais()},
+                                                           {m_home.bancoMonitoramento(), schema::tabelasMonitoramento()}};
+    for (const auto& [arquivo, catalogo] : bases) {
+        if (!QFileInfo::exists(arquivo))
+            continue;
+        QString motivo;
+        {
+            // only read: a newer database is left exactly as it is
+            auto base = db::Database::open(arquivo, db::Database::Mode::ReadOnly);
+            motivo = motivoBaseMaisNova(*base, catalogo);
+        }
+        if (!motivo.isEmpty())
+            throw DbError(DbError::Code::Newer,
+                          QStringLiteral("A base de dados %1 é de uma versão do sistema mais nova que este programa "
+                                         "(versão %2): %3.\rNada foi alterado. Use esta base com a versão do programa que "
+                                         "a criou, ou atualize o programa.")
+                              .arg(QDir::toNativeSeparators(arquivo), QString::fromLatin1(schema::kVersao), motivo));
+    }
 }
 
 bool Atualiza_Versao::precisaAtualizar()
@@ -124,7 +216,11 @@ bool Atualiza_Versao::precisaAtualizar()
     for (const auto& c : camposAtividade())
         if (falta("CadPat", c))
             return true;
-    return !base->tableExists("Arqmon") || !base->tableExists("Arqver");
+    if (!base->tableExists("Arqmon") || !base->tableExists("Arqver"))
+        return true;
+    if (base->tableExists("HISTFAT") && !larguraHistoricoEstreita(base->columns("HISTFAT")).isEmpty())
+        return true;
+    return base->pageSize() < kTamanhoPagina;
 }
 
 void Atualiza_Versao::executar()
@@ -132,13 +228,18 @@ void Atualiza_Versao::executar()
     m_passos = 0;
     if (!QFileInfo::exists(m_home.bancoPrincipal()))
         return; // a new home: its tables are created in the current structure
+    // A database of a newer version is refused before anything is written.
+    recusarBaseMaisNova();
+    if (!precisaAtualizar())
+        return; // current (or not a database of an older version): only read
+    // The copy of the data folder is taken before the database is opened for
+    // writing: it holds the files exactly as the older version left them.
+    espera();
+    Copia_Base_Instalacao();
     auto base = db::Database::open(m_home.bancoPrincipal());
     db::Database& b = *base;
-    if (!b.tableExists(QStringLiteral("CFGCAM")))
-        return; // not a database of an older version: its tables are created in the current structure
 
-    // Each change runs in one transaction, after the copy of the data folder
-    // that precedes the first change of all; a failure undoes that change only.
+    // Each change runs in one transaction; a failure undoes that change only.
     auto aplicar = [&](const QString& descricao, const std::function<void()>& mudanca) {
         espera();
         Copia_Base_Instalacao();
@@ -147,7 +248,7 @@ void Atualiza_Versao::executar()
             mudanca();
             tx.commit();
         } catch (const DbError& e) {
-            falhou(descricao, e.message());
+            falhou(descricao, e);
         }
         ++m_passos;
     };
@@ -201,6 +302,25 @@ void Atualiza_Versao::executar()
             b.exec(QStringLiteral("INSERT INTO Arqver (Versao) VALUES (:v)"),
                    {{QStringLiteral(":v"), QString::fromLatin1(schema::kVersao)}});
         });
+    // 7. Billing history counters widened (a rebuild never cuts a value).
+    if (b.tableExists("HISTFAT")) {
+        const auto cols = b.columns("HISTFAT");
+        const auto larguras = larguraHistoricoEstreita(cols);
+        if (!larguras.isEmpty())
+            aplicar(QStringLiteral("contadores do histórico de faturamento"),
+                    [&] { b.rebuildTable(definicaoAjustada("HISTFAT", cols, larguras, {})); });
+    }
+    // 8. Pages of 16 KB, as a new file has them: the whole file is rewritten
+    // (the copy above keeps the older one). It is a gain, not a need: when the
+    // rewrite cannot be done now (another station has the base open, no room
+    // for the rewrite), the file stays as it is and the next start tries again.
+    if (b.pageSize() < kTamanhoPagina) {
+        try {
+            b.convertPageSize(kTamanhoPagina);
+            ++m_passos;
+        } catch (const DbError&) {
+        }
+    }
 }
 
 } // namespace zentra

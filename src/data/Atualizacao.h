@@ -1,9 +1,14 @@
 #pragma once
 #include "data/DataHome.h"
+#include "data/TableDef.h"
 
 #include <functional>
 
 namespace zentra {
+
+namespace db {
+class Database;
+}
 
 // Brings an older main database to the current structure (version 3.01)
 // before anything else opens it. A database that is already current is only
@@ -13,10 +18,20 @@ public:
     // mostrarEspera: shown once, by the first step that has something to do.
     Atualiza_Versao(const DataHome& home, std::function<void()> mostrarEspera = {});
 
-    // Runs the six steps in order. Throws db::DbError with a clear message when a
-    // step fails; that step leaves the database as it was before it, and the
-    // steps already done stay done.
+    // Refuses a database of a newer version (db::DbError::Code::Newer) without
+    // writing anything; otherwise, when anything is to be done, copies the data
+    // folder to BackUp/Instal and runs the steps in order: the six of version
+    // 3.01, the widening of the billing history counters, and the rewrite of a
+    // file with 4 KB pages into 16 KB pages. Throws db::DbError with a clear
+    // message when a step fails; that step leaves the database as it was before
+    // it, and the steps already done stay done.
     void executar();
+    // Throws db::DbError (Code::Newer) naming the file when the main or the
+    // monitoring database was made by a newer version of the program.
+    void recusarBaseMaisNova();
+    // Why a database is newer than this program (a higher version, a table or
+    // field it does not know, a text field wider than its own); empty when not.
+    static QString motivoBaseMaisNova(db::Database& b, const QList<db::TableDef>& catalogo);
 
     // Whether any step would change the database (read-only look).
     bool precisaAtualizar();

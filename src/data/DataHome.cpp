@@ -51,7 +51,9 @@ QString DataHome::verificar() const
     for (const QString& arq : {bancoPrincipal(), bancoMonitoramento()}) {
         const QFileInfo fi(arq);
         if (!fi.exists())
-            continue;
+            continue; // no database file: only such a home is new
+        if (fi.isFile() && fi.size() == 0)
+            return db::Database::mensagemArquivoVazio(arq);
         if (!fi.isFile() || !db::Database::looksLikeDatabase(arq))
             return QStringLiteral("O arquivo %1 não é um banco de dados válido.").arg(fi.absoluteFilePath());
     }
@@ -81,9 +83,20 @@ QString DataHome::verificar() const
 QString DataHome::criarPastas() const
 {
     for (const QString& p : {m_root, bd(), bdme()}) {
-        if (!QDir().mkpath(p))
-            return QStringLiteral("Não foi possível criar a pasta %1.").arg(p);
+        const QString falha = criarPastaPrivada(p);
+        if (!falha.isEmpty())
+            return falha;
     }
+    return QString();
+}
+
+QString DataHome::criarPastaPrivada(const QString& pasta)
+{
+    if (QFileInfo(pasta).isDir())
+        return QString(); // an existing folder keeps the access it was given
+    if (!QDir().mkpath(pasta))
+        return QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta);
+    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return QString();
 }
 

@@ -26,6 +26,11 @@ public:
     QString verificar() const;
     // Creates the folders of the home. Answers a message on failure, empty when done.
     QString criarPastas() const;
+    // Creates a folder of the home (and any missing parent) owner-only (0700):
+    // patient data is not for every local user. An existing folder is left as
+    // it is (the installer may have given the home's group access to it).
+    // Answers a message on failure, empty when done.
+    static QString criarPastaPrivada(const QString& pasta);
 
 private:
     QString m_root;

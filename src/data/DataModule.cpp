@@ -410,7 +410,8 @@ void TDm_ZENTRA::Reconstroi_Indices()
         } catch (const DbError& e) {
             if (e.code() == DbError::Code::Damaged) {
                 const QStringList problemas = t->database()->integrityCheck();
-                Msg_Erro(QStringLiteral("O arquivo %1 está danificado (tabela %2): %3")
+                Msg_Erro(QStringLiteral("O arquivo %1 está danificado (tabela %2). Restaure a última cópia de segurança "
+                                        "da base de dados.\r%3")
                              .arg(t->database()->path(), t->def().fileName,
                                   problemas.isEmpty() ? e.message() : problemas.mid(0, 3).join(QLatin1String("; "))));
             } else {
@@ -467,7 +468,9 @@ QStringList TDm_ZENTRA::reorganizar()
         for (const auto& f : falhas)
             restam << base->path() + QStringLiteral(": ") + f;
         if (!falhas.isEmpty())
-            Msg_Erro(QStringLiteral("O arquivo %1 está danificado: %2").arg(base->path(), falhas.mid(0, 3).join(QLatin1String("; "))));
+            Msg_Erro(QStringLiteral("O arquivo %1 está danificado. Restaure a última cópia de segurança da base de "
+                                    "dados.\r%2")
+                         .arg(base->path(), falhas.mid(0, 3).join(QLatin1String("; "))));
     }
     Reconstroi_Indices();
     return restam;

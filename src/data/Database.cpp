@@ -18,6 +18,9 @@ namespace zentra::db {
 namespace {
 QAtomicInt g_connSeq;
 
+// How long a write waits while another connection writes.
+constexpr int kEsperaOcupado = 5000;
+
 bool isConstraintError(const QSqlError& e)
 {
     // SQLITE_CONSTRAINT (19) and its extended codes
@@ -29,13 +32,48 @@ bool isConstraintError(const QSqlError& e)
     return e.databaseText().contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive);
 }
 
-bool isCorruptError(const QString& text)
+int codigoNativo(const QSqlError& e)
 {
-    return text.contains(QLatin1String("malformed"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("corrupt"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("not a database"), Qt::CaseInsensitive);
+    bool ok = false;
+    const int n = e.nativeErrorCode().toInt(&ok);
+    return ok ? n : -1;
+}
+
+void removerArquivoEAnexos(const QString& arquivo)
+{
+    for (const char* sufixo : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(arquivo + QLatin1String(sufixo));
 }
 } // namespace
+
+DbError::Code Database::classificar(const QString& texto, int codigoNativo)
+{
+    auto tem = [&](const char* s) { return texto.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    const int primario = codigoNativo < 0 ? -1 : (codigoNativo & 0xff);
+    if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED || tem("database is locked")
+        || tem("database table is locked") || tem("database schema is locked"))
+        return DbError::Code::Busy;
+    if (primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB || tem("malformed") || tem("corrupt")
+        || tem("not a database"))
+        return DbError::Code::Damaged;
+    if (primario == SQLITE_FULL || tem("database or disk is full") || tem("no space left on device")
+        || tem("disk quota exceeded"))
+        return DbError::Code::DiskFull;
+    if (primario == SQLITE_READONLY || tem("readonly") || tem("read-only") || tem("permission denied"))
+        return DbError::Code::ReadOnly;
+    if (primario == SQLITE_CANTOPEN || tem("unable to open database file"))
+        return DbError::Code::CantOpen;
+    return DbError::Code::General;
+}
+
+int Database::esperaOcupado() { return kEsperaOcupado; }
+
+QString Database::mensagemArquivoVazio(const QString& path)
+{
+    return QStringLiteral("O arquivo %1 está vazio (0 bytes): a base de dados foi perdida ou danificada.\rNada foi "
+                          "alterado. Restaure a última cópia de segurança da base de dados antes de usar o sistema.")
+        .arg(QFileInfo(path).absoluteFilePath());
+}
 
 DbError::DbError(Code code, const QString& message)
     : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
@@ -73,53 +111,114 @@ bool Database::looksLikeDatabase(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    if (f.size() == 0)
-        return true;
     const QByteArray head = f.read(16);
     return head == QByteArray("SQLite format 3\0", 16);
 }
+
+namespace {
+
+QSqlDatabase conectar(const QString& nomeConexao, const QString& arquivo, bool somenteLeitura)
+{
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeConexao);
+    c.setDatabaseName(arquivo);
+    QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaOcupado);
+    if (somenteLeitura)
+        opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    c.setConnectOptions(opts);
+    return c;
+}
+
+// A new database file: made owner-only under a temporary name, given its page
+// size, incremental auto-vacuum and the write-ahead log (which writes its
+// header), and only then renamed into place. A file of 0 bytes under the real
+// name is therefore never one of ours in the making.
+void criarArquivoNovo(const QString& arquivo)
+{
+    const QString temporario = arquivo + QStringLiteral(".novo");
+    removerArquivoEAnexos(temporario);
+    {
+        QFile f(temporario);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DbError(Database::classificar(f.errorString()) == DbError::Code::General ? DbError::Code::CantOpen
+                                                                                           : Database::classificar(f.errorString()),
+                          QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, f.errorString()));
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const QString nome = QStringLiteral("zentra-novo-%1").arg(g_connSeq.fetchAndAddRelaxed(1));
+    QString falha;
+    {
+        QSqlDatabase c = conectar(nome, temporario, false);
+        if (!c.open()) {
+            falha = c.lastError().text();
+        } else {
+            QSqlQuery q(c);
+            for (const char* sql : {"PRAGMA page_size = 16384", "PRAGMA auto_vacuum = INCREMENTAL", "PRAGMA journal_mode = WAL"})
+                if (falha.isEmpty() && !q.exec(QLatin1String(sql)))
+                    falha = q.lastError().databaseText();
+            q.finish();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    if (falha.isEmpty() && QFileInfo(temporario).size() == 0)
+        falha = QStringLiteral("o cabeçalho não foi gravado");
+    if (falha.isEmpty() && !QFile::rename(temporario, arquivo))
+        falha = QStringLiteral("não foi possível dar o nome final ao arquivo");
+    if (!falha.isEmpty()) {
+        removerArquivoEAnexos(temporario);
+        const DbError::Code code = Database::classificar(falha);
+        throw DbError(code == DbError::Code::General ? DbError::Code::CantOpen : code,
+                      QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, falha));
+    }
+}
+
+} // namespace
 
 std::unique_ptr<Database> Database::open(const QString& path, Mode mode)
 {
     const QFileInfo fi(path);
     const bool existe = fi.exists();
+    if (existe && fi.isFile() && fi.size() == 0)
+        throw DbError(DbError::Code::Empty, mensagemArquivoVazio(fi.absoluteFilePath()));
     if (existe && !looksLikeDatabase(path))
         throw DbError(DbError::Code::NotADatabase,
                       QStringLiteral("O arquivo %1 não é um banco de dados válido.").arg(fi.absoluteFilePath()));
     if (!existe && mode == Mode::ReadOnly)
         throw DbError(DbError::Code::NotFound,
                       QStringLiteral("O arquivo %1 não existe.").arg(fi.absoluteFilePath()));
+    if (!existe)
+        criarArquivoNovo(fi.absoluteFilePath());
 
     std::unique_ptr<Database> d(new Database);
     d->m_path = fi.absoluteFilePath();
     d->m_mode = mode;
     d->m_connName = QStringLiteral("zentra-%1").arg(g_connSeq.fetchAndAddRelaxed(1));
-    d->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->m_connName);
-    d->m_db.setDatabaseName(d->m_path);
-    QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
-    if (mode == Mode::ReadOnly)
-        opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    d->m_db.setConnectOptions(opts);
-    if (!d->m_db.open())
-        throw DbError(DbError::Code::General, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                                                  .arg(d->m_path, d->m_db.lastError().text()));
+    d->m_db = conectar(d->m_connName, d->m_path, mode == Mode::ReadOnly);
+    if (!d->m_db.open()) {
+        const QString t = d->m_db.lastError().text();
+        throw DbError(classificar(t, codigoNativo(d->m_db.lastError())),
+                      QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(d->m_path, t));
+    }
     // Reading the schema makes the engine look at the whole header: a damaged
     // or foreign file is refused here, before anything is written.
     QSqlQuery q(d->m_db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         const QString t = q.lastError().databaseText();
-        throw DbError(isCorruptError(t) ? DbError::Code::Damaged : DbError::Code::General,
+        const DbError::Code code = classificar(t, codigoNativo(q.lastError()));
+        throw DbError(code == DbError::Code::Damaged ? code : DbError::Code::General,
                       QStringLiteral("O arquivo %1 não pôde ser lido (%2).").arg(d->m_path, t));
     }
     q.finish();
-    const bool vazio = mode == Mode::ReadWrite && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
-                       && q.next() && q.value(0).toInt() == 0;
-    q.finish(); // no statement left open: the page size is only taken by an idle connection
-    if (vazio) {
-        // a new file: freed pages are given back by pack() without a full rewrite,
-        // and pages of 16 KB, which halve the writes of the billing run's marking
-        QSqlQuery(d->m_db).exec(QStringLiteral("PRAGMA page_size = 16384"));
-        QSqlQuery(d->m_db).exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
+    if (mode == Mode::ReadWrite) {
+        // Write-ahead log: a reader with a statement open (a screen's list)
+        // never holds a writer off, and a writer never holds a reader off. The
+        // mode is kept in the file; it is only taken by an idle connection,
+        // hence no statement of this connection may be open here.
+        QSqlQuery w(d->m_db);
+        if (w.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+            while (w.next()) {
+            }
+        w.finish();
     }
     return d;
 }
@@ -136,14 +235,7 @@ void Database::fail(const QSqlQuery& q, const QString& sql) const
 {
     const QSqlError e = q.lastError();
     const QString text = lastErrorText(q);
-    DbError::Code code = DbError::Code::General;
-    if (isConstraintError(e))
-        code = DbError::Code::KeyViolation;
-    else if (isCorruptError(text))
-        code = DbError::Code::Damaged;
-    else if (text.contains(QLatin1String("readonly"), Qt::CaseInsensitive)
-             || text.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
-        code = DbError::Code::ReadOnly;
+    const DbError::Code code = isConstraintError(e) ? DbError::Code::KeyViolation : classificar(text, codigoNativo(e));
     Q_UNUSED(sql);
     throw DbError(code, QStringLiteral("%1 (%2)").arg(text, fileName()));
 }
@@ -253,8 +345,9 @@ void Database::Transaction::commit()
     }
     if (!q.exec(QStringLiteral("COMMIT"))) {
         const QString t = m_db.lastErrorText(q);
+        const DbError::Code code = classificar(t, codigoNativo(q.lastError()));
         QSqlQuery(m_db.m_db).exec(QStringLiteral("ROLLBACK"));
-        throw DbError(DbError::Code::General, QStringLiteral("%1 (%2)").arg(t, m_db.fileName()));
+        throw DbError(code, QStringLiteral("%1 (%2)").arg(t, m_db.fileName()));
     }
 }
 
@@ -383,36 +476,81 @@ void Database::emptyTable(const QString& table)
 void Database::rebuildTable(const TableDef& def)
 {
     const QList<ColumnInfo> old = columns(def.name);
-    QStringList targets, sources;
+    QStringList targets;
     for (const auto& f : def.fields) {
         bool present = false;
         for (const auto& c : old)
             if (c.name.compare(f.name, Qt::CaseInsensitive) == 0)
                 present = true;
-        if (!present)
-            continue;
-        targets << quoteIdent(f.name);
-        if (f.type == FieldType::Alpha)
-            sources << QStringLiteral("substr(%1, 1, %2)").arg(quoteIdent(f.name)).arg(f.width);
-        else
-            sources << quoteIdent(f.name);
+        if (present)
+            targets << quoteIdent(f.name);
     }
     TableDef tmp = def;
     tmp.name = def.name + QStringLiteral("__novo");
     tmp.indexes.clear();
 
     Transaction tx(*this);
+    // A stored text longer than its new width is never cut: the rebuild is
+    // refused and the table stays as it is.
+    for (const auto& f : def.fields) {
+        if (f.type != FieldType::Alpha || f.width <= 0 || !targets.contains(quoteIdent(f.name)))
+            continue;
+        const int maior = scalar(QStringLiteral("SELECT ifnull(max(length(%1)), 0) FROM %2")
+                                     .arg(quoteIdent(f.name), quoteIdent(def.name)))
+                              .toInt();
+        if (maior > f.width)
+            throw DbError(DbError::Code::General,
+                          QStringLiteral("O campo %1 da tabela %2 guarda textos de até %3 caracteres, mais que os %4 "
+                                         "da nova largura; nada foi alterado (%5)")
+                              .arg(f.name, def.name)
+                              .arg(maior)
+                              .arg(f.width)
+                              .arg(fileName()));
+    }
     dropTable(tmp.name);
     createTable(tmp);
-    exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-             .arg(quoteIdent(tmp.name), targets.join(QLatin1String(", ")), sources.join(QLatin1String(", ")),
-                  quoteIdent(def.name)));
+    exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+             .arg(quoteIdent(tmp.name), targets.join(QLatin1String(", ")), quoteIdent(def.name)));
     dropTable(def.name);
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp.name), quoteIdent(def.name)));
     for (const auto& ix : def.indexes)
         if (!ix.fields.isEmpty())
             createIndex(def, ix);
     tx.commit();
+}
+
+int Database::pageSize() { return scalar(QStringLiteral("PRAGMA page_size")).toInt(); }
+
+QString Database::journalMode() { return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(); }
+
+void Database::convertPageSize(int pageSize)
+{
+    if (inTransaction())
+        failText(QStringLiteral("a conversão das páginas não pode correr dentro de uma transação"));
+    const bool wal = journalMode() == QLatin1String("wal");
+    auto executar = [&](const QString& sql) {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            fail(q, sql);
+        while (q.next()) {
+        }
+        q.finish();
+    };
+    // The page size of a file in write-ahead-log mode cannot change: the log
+    // is switched off for the rewrite and on again after it.
+    if (wal)
+        executar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    try {
+        executar(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+        executar(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
+        executar(QStringLiteral("VACUUM"));
+    } catch (const DbError&) {
+        if (wal)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        throw;
+    }
+    if (wal)
+        executar(QStringLiteral("PRAGMA journal_mode = WAL"));
 }
 
 bool Database::pack()
@@ -424,6 +562,12 @@ bool Database::pack()
         return false;
     while (q.next()) {
     }
+    q.finish();
+    // the freed pages leave the file when the log is written back into it
+    QSqlQuery c(m_db);
+    if (c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+        while (c.next()) {
+        }
     return true;
 }
 
@@ -613,8 +757,7 @@ int Database::batchAppend(const TableDef& def, const QVector<QVector<QVariant>>&
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 && *static_cast<sqlite3* const*>(h.data())) {
         QString erro;
         if (!appendDireto(*static_cast<sqlite3* const*>(h.data()), sql, def, rows, &added, &skipped, &erro))
-            throw DbError(isCorruptError(erro) ? DbError::Code::Damaged : DbError::Code::General,
-                          QStringLiteral("%1 (%2)").arg(erro, fileName()));
+            throw DbError(classificar(erro), QStringLiteral("%1 (%2)").arg(erro, fileName()));
     } else {
         QSqlQuery q(m_db);
         if (!q.prepare(sql))

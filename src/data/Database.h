@@ -11,9 +11,23 @@
 namespace zentra::db {
 
 // An engine failure. what() is the engine's own text; `message()` the same as QString.
+// textoFalha() (data/TextoFalha.h) gives the text a user reads.
 class DbError : public std::runtime_error {
 public:
-    enum class Code { General, KeyViolation, NotFound, Damaged, ReadOnly, NotADatabase, State };
+    enum class Code {
+        General,
+        KeyViolation,
+        NotFound,
+        Damaged,      // the file's pages or schema are damaged
+        ReadOnly,     // the file or its file system refuses writes
+        NotADatabase, // the file is not a database of this engine
+        State,
+        Busy,         // another connection holds the database past the wait
+        DiskFull,     // no room left on the disk
+        CantOpen,     // the file or its folder cannot be opened
+        Empty,        // the database file exists and holds nothing (0 bytes)
+        Newer         // the database was made by a newer version of the program
+    };
     DbError(Code code, const QString& message);
     Code code() const { return m_code; }
     QString message() const { return m_message; }
@@ -51,10 +65,21 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing database file or creates a new one (ReadWrite only).
-    // Refuses a file that is not a database, naming it. Throws DbError.
+    // Refuses a file that is not a database, and an existing file of 0 bytes
+    // (a lost database is never taken for a new one), naming it. A new file is
+    // made owner-only (0600) under a temporary name and renamed into place once
+    // its header is written. Read-write connections run in write-ahead-log
+    // mode with a busy timeout: readers never hold a writer off. Throws DbError.
     static std::unique_ptr<Database> open(const QString& path, Mode mode = Mode::ReadWrite);
-    // True when the file starts like a database file of this engine (or is empty).
+    // True when the file starts like a database file of this engine (an empty
+    // file does not).
     static bool looksLikeDatabase(const QString& path);
+    // The message that refuses a database file of 0 bytes.
+    static QString mensagemArquivoVazio(const QString& path);
+    // How long a write waits for another connection's write, in milliseconds.
+    static int esperaOcupado();
+    // The kind of failure an engine or system text tells of.
+    static DbError::Code classificar(const QString& texto, int codigoNativo = -1);
 
     QString path() const { return m_path; }
     QString fileName() const;
@@ -94,11 +119,20 @@ public:
     void dropTable(const QString& table);
     void emptyTable(const QString& table);
     // Rebuilds a table with new field definitions (widths changed, fields added at
-    // the end): rows copied by field name, texts cut to the new widths, indexes of
-    // `def` recreated. One transaction: a failure leaves the table as it was.
+    // the end): rows copied by field name, indexes of `def` recreated. A text
+    // longer than its new width is never cut: the rebuild is refused, naming
+    // the field. One transaction: a failure leaves the table as it was.
     void rebuildTable(const TableDef& def);
-    // Gives back the space of deleted rows. Never throws; answers whether it ran.
+    // Gives back the space of deleted rows to the file system (the log is
+    // written back into the file). Never throws; answers whether it ran.
     bool pack();
+    // Rewrites the whole file with pages of `pageSize` bytes and incremental
+    // auto-vacuum (the shape of a new file); the write-ahead log is switched
+    // off for the rewrite and on again after it. Throws DbError; a failure
+    // leaves the file as it was.
+    void convertPageSize(int pageSize);
+    int pageSize();
+    QString journalMode();
     // Full consistency check of the file; the problems found, empty when sound.
     QStringList integrityCheck();
     // Index check that reads only a few pages: does the index open and answer?

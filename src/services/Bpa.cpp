@@ -7,6 +7,7 @@
 #include "common/Rotinas.h"
 #include "common/TextoArquivo.h"
 #include "data/Database.h"
+#include "data/TextoFalha.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -870,9 +871,14 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
         return r;
     } catch (const db::DbError& e) {
         n.status(QString());
+        if (e.code() == db::DbError::Code::Busy) {
+            // another station writes and kept the base past the wait
+            Msg_Simples(kMsgUsuarios);
+            return r;
+        }
         Msg_Erro(QStringLiteral("Não foi possível marcar os exames faturados: %1\rNenhum exame foi marcado; gere o BPA "
                                 "novamente.")
-                     .arg(e.message()));
+                     .arg(textoFalha(e)));
         return r;
     }
 

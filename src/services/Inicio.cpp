@@ -1,6 +1,7 @@
 #include "services/Inicio.h"
 
 #include "data/Atualizacao.h"
+#include "data/TextoFalha.h"
 
 namespace zentra {
 
@@ -8,6 +9,14 @@ std::unique_ptr<TDm_ZENTRA> abrirBase(const DataHome& home, QString* erro,
                                       const std::function<void()>& mostrarEsperaAtualizacao)
 {
     QString msg = home.verificar();
+    if (msg.isEmpty()) {
+        // a database of a newer version is refused before a folder is made
+        try {
+            Atualiza_Versao(home).recusarBaseMaisNova();
+        } catch (const db::DbError& e) {
+            msg = textoFalha(e);
+        }
+    }
     if (msg.isEmpty())
         msg = home.criarPastas();
     if (!msg.isEmpty()) {
@@ -25,7 +34,7 @@ std::unique_ptr<TDm_ZENTRA> abrirBase(const DataHome& home, QString* erro,
         return dm;
     } catch (const db::DbError& e) {
         if (erro)
-            *erro = e.message();
+            *erro = textoFalha(e);
         return nullptr;
     }
 }

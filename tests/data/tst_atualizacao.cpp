@@ -9,6 +9,9 @@
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace zentra;
@@ -41,15 +44,51 @@ TableDef antiga(const QString& nome, const QStringList& sem, const QList<QPair<Q
     return d;
 }
 
+const QStringList& contadoresHistorico()
+{
+    static const QStringList c = [] {
+        QStringList l;
+        for (const char* tipo : {"MAM", "CITM", "HISTM", "CITC", "HISTC"})
+            for (const char* mes : {"C", "1", "2", "3"})
+                l << QStringLiteral("C_CFG_%1%2").arg(QLatin1String(tipo), QLatin1String(mes));
+        return l;
+    }();
+    return c;
+}
+
+// An empty database file as the previous version made them: pages of 4 KB and
+// the rollback journal.
+void criarArquivoAntigo(const QString& arquivo)
+{
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "antigo");
+        c.setDatabaseName(arquivo);
+        QVERIFY(c.open());
+        QSqlQuery q(c);
+        QVERIFY(q.exec("PRAGMA page_size = 4096"));
+        QVERIFY(q.exec("CREATE TABLE inicio (a)"));
+        QVERIFY(q.exec("DROP TABLE inicio"));
+        q.finish();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase("antigo");
+}
+
 // A database as an installation of the previous version has it.
 void criarBaseAntiga(const DataHome& home, bool cadpatComChaveRepetida = false)
 {
     QDir().mkpath(home.bd());
+    criarArquivoAntigo(home.bancoPrincipal());
     auto b = Database::open(home.bancoPrincipal());
     for (const TableDef& d : schema::tabelasPrincipais()) {
         if (d.name == "Arqmon" || d.name == "Arqver")
             continue;
-        if (d.name == "CFGCAM")
+        if (d.name == "HISTFAT") {
+            QList<QPair<QString, int>> cinco;
+            for (const auto& c : contadoresHistorico())
+                cinco << QPair<QString, int>{c, 5};
+            b->createTable(antiga("HISTFAT", {}, cinco));
+        } else if (d.name == "CFGCAM")
             b->createTable(antiga("CFGCAM", {"C_CFG_VER"}, {}));
         else if (d.name == "Citcolo")
             b->createTable(antiga("Citcolo", {"C_FLG_EXT"}, {{"C_OBS_OBS", 60}, {"C_NEO_MALI", 30}}));
@@ -70,7 +109,13 @@ void criarBaseAntiga(const DataHome& home, bool cadpatComChaveRepetida = false)
             "('11144477735', 'ANA', '1234567890', '35', '81', '40')");
     if (cadpatComChaveRepetida)
         b->exec("INSERT INTO CadPat (C_PAT_CIC, C_PAT_NOME) VALUES ('11144477735', 'REPETIDA')");
+    b->exec("INSERT INTO HISTFAT (C_CFG_COMP, C_CFG_NUMFAT, C_CFG_CITMC, C_CFG_CITC1, C_CFG_HISTC3) VALUES "
+            "('200306', '1', '99999', '12345', '7')");
+    // the previous version wrote through the rollback journal
+    b->exec("PRAGMA journal_mode = DELETE");
 }
+
+QString texto150() { return QString(150, QLatin1Char('O')).replace(0, 10, QStringLiteral("OBSERVACAO")); }
 
 QStringList nomesDasColunas(Database& b, const QString& t)
 {
@@ -104,9 +149,10 @@ private slots:
         QVERIFY(a.precisaAtualizar());
         a.executar();
         QCOMPARE(esperas, 1);
-        QCOMPARE(a.passosExecutados(), 6);
+        QCOMPARE(a.passosExecutados(), 8);
         QCOMPARE(QDir(home.backupInstal()).entryList(QDir::Files), QStringList{"zentra.db"});
         QCOMPARE(resumo(home.backupInstal() + "/zentra.db"), original);
+        QCOMPARE(Database::open(home.backupInstal() + "/zentra.db", Database::Mode::ReadOnly)->pageSize(), 4096);
 
         auto b = Database::open(home.bancoPrincipal());
         QCOMPARE(b->scalar("SELECT C_CFG_VER FROM CFGCAM").toString(), QString("3.01"));
@@ -129,6 +175,18 @@ private slots:
         QVERIFY(b->scalar("SELECT C_PAT_ATCHIS FROM CadPat").isNull());
         QCOMPARE(b->scalar("SELECT C_REGSEL || '/' || C_REGATU FROM Arqmon").toString(), QString("0/0"));
         QCOMPARE(b->scalar("SELECT Versao FROM Arqver").toString(), QString("3.01"));
+        // the billing history counters hold a state-sized run, and kept their values
+        for (const auto& c : b->columns("HISTFAT"))
+            if (contadoresHistorico().contains(c.name))
+                QCOMPARE(c.width, 10);
+        QCOMPARE(b->scalar("SELECT C_CFG_COMP || '|' || C_CFG_CITMC || '|' || C_CFG_CITC1 || '|' || C_CFG_HISTC3 FROM HISTFAT")
+                     .toString(),
+                 QString("200306|99999|12345|7"));
+        // the file now has the pages and the log of a new one
+        QCOMPARE(b->pageSize(), 16384);
+        QCOMPARE(b->scalar("PRAGMA auto_vacuum").toInt(), 2);
+        QCOMPARE(b->journalMode(), QString("wal"));
+        QCOMPARE(b->integrityCheck(), QStringList());
         // the rebuilt tables have their keys again
         int violacoes = 0;
         b->batchAppend(schema::def("CadPat"), {{"11144477735"}}, &violacoes);
@@ -191,6 +249,86 @@ private slots:
         QCOMPARE(b->scalar("SELECT count(*) FROM CadPat").toInt(), 2);
         QVERIFY(!b->tableExists("CadPat__novo"));
         QVERIFY(!b->tableExists("Arqmon"));
+    }
+
+    void baseMaisNovaRecusadaSemMudanca_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QStringList>("mudancas");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("versão maior") << "BD/zentra.db" << QStringList{"UPDATE Arqver SET Versao = '3.02'"}
+                                      << "versão 3.02";
+        QTest::newRow("versão maior na configuração")
+            << "BD/zentra.db" << QStringList{"INSERT INTO CFGCAM (C_CFC_INST, C_CFG_VER) VALUES ('1', '4.00')"} << "versão 4.00";
+        QTest::newRow("texto mais largo")
+            << "BD/zentra.db" << QStringList{"largo", "UPDATE Citcolo SET C_OBS_OBS = :texto"}
+            << "o campo C_OBS_OBS da tabela Citcolo tem 150 caracteres, e este programa usa 100";
+        QTest::newRow("tabela desconhecida") << "BD/zentra.db" << QStringList{"CREATE TABLE Seguimento2 (C_CHAVE VARCHAR(6))"}
+                                             << "a tabela Seguimento2 não é conhecida";
+        QTest::newRow("campo desconhecido") << "BD/zentra.db" << QStringList{"ALTER TABLE CadLab ADD C_US_EMAIL VARCHAR(60)"}
+                                            << "o campo C_US_EMAIL da tabela CadLab não é conhecido";
+        QTest::newRow("monitoramento mais largo")
+            << "BDME/monext.db" << QStringList{"largo", "UPDATE Citcolo SET C_OBS_OBS = :texto"}
+            << "o campo C_OBS_OBS da tabela Citcolo tem 150 caracteres";
+    }
+    void baseMaisNovaRecusadaSemMudanca()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(QStringList, mudancas);
+        QFETCH(QString, motivo);
+        test::TempFolder dir;
+        const DataHome home(dir.path());
+        const QString caminho = dir.file(arquivo);
+        RecordingNotifier msgs;
+        NotifierScope escopo(&msgs);
+        QString erro;
+        {
+            auto dm = abrirBase(home, &erro);
+            QVERIFY2(dm, qPrintable(erro));
+        }
+        {
+            // what a newer version of the program would have left
+            auto b = Database::open(caminho);
+            b->exec("INSERT INTO Citcolo (C_UPS, C_EXAME, C_TIPO) VALUES ('0000019', '1', '3')");
+            for (const QString& m : mudancas) {
+                if (m == "largo") {
+                    TableDef d = schema::def("Citcolo");
+                    d.fields[d.fieldIndex("C_OBS_OBS")].width = 150;
+                    b->rebuildTable(d);
+                } else {
+                    b->exec(m, m.contains(":texto") ? Params{{":texto", texto150()}} : Params{});
+                }
+            }
+        }
+        const QByteArray principal = resumo(home.bancoPrincipal());
+        const QByteArray monitoramento = resumo(home.bancoMonitoramento());
+
+        QVERIFY(!abrirBase(home, &erro));
+        QVERIFY2(erro.contains("versão do sistema mais nova que este programa") && erro.contains(caminho)
+                     && erro.contains(motivo) && erro.contains("Nada foi alterado"),
+                 qPrintable(erro));
+        try {
+            Atualiza_Versao(home).executar();
+            QFAIL("a atualização aceitou uma base mais nova");
+        } catch (const DbError& e) {
+            QCOMPARE(e.code(), DbError::Code::Newer);
+        }
+        // the headless start refuses it the same way
+        if (QTest::currentDataTag() == QLatin1String("texto mais largo")) {
+            QProcess p;
+            p.start(qEnvironmentVariable("ZENTRA_BIN"), {"--home", dir.path(), "iniciar"});
+            QVERIFY(p.waitForFinished(120000));
+            QCOMPARE(p.exitCode(), 1);
+            const QString saida = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(saida.contains("versão do sistema mais nova") && saida.contains(motivo), qPrintable(saida));
+        }
+        // nothing was changed, cut or copied
+        QCOMPARE(resumo(home.bancoPrincipal()), principal);
+        QCOMPARE(resumo(home.bancoMonitoramento()), monitoramento);
+        QVERIFY(!QDir(home.backupInstal()).exists());
+        auto b = Database::open(caminho, Database::Mode::ReadOnly);
+        if (mudancas.contains("largo"))
+            QCOMPARE(b->scalar("SELECT C_OBS_OBS FROM Citcolo").toString(), texto150());
     }
 };
 

@@ -398,6 +398,7 @@ private slots:
             linhas.append({"0000019", QString::number(i), "3", "NOME COMPRIDO PARA OCUPAR ESPACO NA PAGINA"});
         db::Database& b = dm->DBS_Zentra();
         b.batchAppend(schema::def("CadPac"), linhas);
+        b.exec("PRAGMA wal_checkpoint(TRUNCATE)"); // the rows in the file itself, not only in its log
         const qint64 antes = QFileInfo(dm->home().bancoPrincipal()).size();
         b.exec("DELETE FROM CadPac WHERE CAST(C_EXAME AS INTEGER) >= 100");
         dm->Compacta_Tabela(dm->Tbl_cadpac);

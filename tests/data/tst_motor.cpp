@@ -74,6 +74,7 @@ private slots:
         const QString antigo = m_dir.file(QStringLiteral("antigo.db"));
         {
             auto b = Database::open(antigo);
+            b->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
             b->exec(QStringLiteral("PRAGMA page_size = 4096"));
             b->exec(QStringLiteral("VACUUM"));
             QCOMPARE(b->scalar(QStringLiteral("PRAGMA page_size")).toInt(), 4096);
@@ -288,19 +289,36 @@ private slots:
         QCOMPARE(cols.last().name, QString("C_NOVO"));
         QCOMPARE(cols.last().width, 3);
 
+        // a width narrower than a stored text is refused: nothing is cut
         TableDef estreita = m_def;
         estreita.fields[3].width = 4;
         estreita.fields << FieldDef{"C_NOVO", FieldType::Alpha, 3} << FieldDef{"C_MAIS", FieldType::Alpha, 2};
-        m_db->rebuildTable(estreita);
+        try {
+            m_db->rebuildTable(estreita);
+            QFAIL("a reconstrução cortou um texto mais largo que a nova largura");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("C_NOME") && e.message().contains("10"), qPrintable(e.message()));
+        }
+        QCOMPARE(m_db->columns("Exame").size(), 7);
+        QCOMPARE(m_db->columns("Exame")[3].width, 10);
+        QCOMPARE(m_db->scalar("SELECT C_NOME FROM Exame WHERE C_EXAME = '1'").toString(), QString("ABCDEFGHIJ"));
+
+        // a width that holds every stored text: fields changed and added
+        TableDef nova = m_def;
+        nova.fields[3].width = 12;
+        nova.fields[1].width = 5;
+        nova.fields << FieldDef{"C_NOVO", FieldType::Alpha, 3} << FieldDef{"C_MAIS", FieldType::Alpha, 2};
+        m_db->rebuildTable(nova);
         cols = m_db->columns("Exame");
         QCOMPARE(cols.size(), 8);
-        QCOMPARE(cols[3].width, 4);
+        QCOMPARE(cols[3].width, 12);
+        QCOMPARE(cols[1].width, 5);
         QCOMPARE(cols[7].name, QString("C_MAIS"));
-        QCOMPARE(m_db->scalar("SELECT C_NOME FROM Exame WHERE C_EXAME = '1'").toString(), QString("ABCD"));
+        QCOMPARE(m_db->scalar("SELECT C_NOME FROM Exame WHERE C_EXAME = '1'").toString(), QString("ABCDEFGHIJ"));
         QCOMPARE(m_db->scalar("SELECT count(*) FROM Exame").toInt(), 2);
         // the indexes came back with the table
         int violacoes = 0;
-        m_db->batchAppend(estreita, {{"0000019", "1", "3"}}, &violacoes);
+        m_db->batchAppend(nova, {{"0000019", "1", "3"}}, &violacoes);
         QCOMPARE(violacoes, 1);
         QVERIFY(m_db->pack());
     }

@@ -290,14 +290,16 @@ private slots:
         // a whole run first: how long it lasts, and when its marking begins
         const QString inteiro = dir.file("inteiro");
         QVERIFY(copiarPasta(modelo, inteiro));
-        const QString diario = "/BD/zentra.db-journal";
+        // the write-ahead log: the start writes a few pages to it, the marking megabytes
+        const QString diario = "/BD/zentra.db-wal";
+        const qint64 marcando = 1 << 20;
         QProcess p;
         QElapsedTimer t;
         t.start();
         p.start(qEnvironmentVariable("ZENTRA_BIN"), QStringList{"--home", inteiro} + comando);
         qint64 inicioMarcacao = -1;
         while (!p.waitForFinished(1)) {
-            if (inicioMarcacao < 0 && QFileInfo(inteiro + diario).size() > 0)
+            if (inicioMarcacao < 0 && QFileInfo(inteiro + diario).size() > marcando)
                 inicioMarcacao = t.elapsed();
         }
         const qint64 duracao = t.elapsed();
@@ -328,8 +330,8 @@ private slots:
             bool diarioQuente = false;
             for (;;) {
                 const qint64 tamanho = QFileInfo(home + diario).size();
-                if (a.espera < 0 ? tamanho > (1 << 20) : t.elapsed() >= a.espera) {
-                    diarioQuente = tamanho > 0;
+                if (a.espera < 0 ? tamanho > marcando : t.elapsed() >= a.espera) {
+                    diarioQuente = tamanho > marcando;
                     break;
                 }
                 if (k.state() == QProcess::NotRunning)
