@@ -1,4 +1,5 @@
 #include "app/TFrm_Principal.h"
+#include "data/TextoFalha.h"
 
 #include "widgets/Ajuda.h"
 #include "widgets/ListaPortugues.h"
@@ -460,7 +461,7 @@ void TFrm_Principal::Btn_OKClick()
         }
     } catch (const db::DbError& e) {
         m_dm.estado = antes;
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
         return;
     }
     for (const QString& m : menusDoTopo())

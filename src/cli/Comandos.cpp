@@ -186,7 +186,8 @@ int cmdLaudo(const Linha& l)
         q.close();
         q.clearParams();
         q.setSql(QStringLiteral("select a.c_ups, a.c_exame, a.C_TIPO from %1 a where a.c_ups = :ups and "
-                                "a.c_exame = :exa and a.C_TIPO = :tipo and a.D_LIBERA is not null")
+                                "a.c_exame = :exa and a.C_TIPO = :tipo and a.D_LIBERA is not null and "
+                                "trim(a.D_LIBERA) <> ''")
                      .arg(tabela));
         q.setParam(QStringLiteral("ups"), ups);
         q.setParam(QStringLiteral("exa"), exame);
@@ -314,8 +315,9 @@ QString textoAjuda()
         "                          6 Máquina Auxiliar, 5 Monitoramento externo (com\n"
         "                          --ups do prestador já cadastrado), 2 Coordenação\n"
         "                          Municipal, 3 Coordenação Regional, 4 Coordenação\n"
-        "                          Estadual; UF e município pelos códigos do IBGE\n"
-        "             tipo 5, cadastrando o prestador de monitoramento externo:\n"
+        "                          Estadual; UF e município pelos códigos do IBGE.\n"
+        "                          No tipo 5, para cadastrar o prestador de\n"
+        "                          monitoramento externo:\n"
         "                          --ups UPS --nome NOME --cnpj CNPJ --sigla SIGLA\n"
         "                          --destino DESTINO_DO_BPA --tipo-prestador 1|2\n"
         "                          (1 Público, 2 Privado) --tipo-destino M|E\n"

@@ -1,4 +1,5 @@
 #include "exams/RegrasRequisicao.h"
+#include "data/TextoFalha.h"
 
 #include "common/Clock.h"
 #include "common/Rotinas.h"
@@ -446,7 +447,7 @@ RegrasRequisicao::Falha RegrasRequisicao::gravar(TDm_ZENTRA& dm, int tipoExame, 
     } catch (const db::DbError& e) {
         pc.restaura();
         pr.restaura();
-        return {Campo::Nenhum, Pagina::Requisicao, Notifier::Kind::Erro, e.message()};
+        return {Campo::Nenhum, Pagina::Requisicao, Notifier::Kind::Erro, textoFalha(e)};
     }
     cad->locate(chave, valores);
     res->locate(chave, valores);

@@ -1,4 +1,5 @@
 #include "exams/TFrm_Exm_requisicao.h"
+#include "data/TextoFalha.h"
 
 #include "common/Clock.h"
 #include "common/Notifier.h"
@@ -356,7 +357,7 @@ bool TFrm_Exm_requisicao::executaLista(R::Ordem ordem, const QString& texto)
         m_texto = texto;
         return true;
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
         return false;
     }
 }
@@ -457,7 +458,7 @@ void TFrm_Exm_requisicao::selecionaExame()
         Edt_dtnasc->setText(nasc.isValid() ? nasc.toString(QStringLiteral("dd/MM/yyyy")) : QString());
         atualizaIdentidade();
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
 }
 
@@ -501,7 +502,7 @@ void TFrm_Exm_requisicao::FormShow()
         if (!m_dm.TBL_unidsaude->active())
             m_dm.TBL_unidsaude->open();
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
     for (QWidget* w : {static_cast<QWidget*>(DBEdt_identidade), static_cast<QWidget*>(DBEdt_OE),
                        static_cast<QWidget*>(DBLUC_UF_identidade), static_cast<QWidget*>(DBEdt_cpf),
@@ -769,7 +770,7 @@ void TFrm_Exm_requisicao::Btn_exameClick()
     try {
         m_tabela->edit();
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
         return;
     }
     if (m_tipo == 3) {

@@ -1,4 +1,5 @@
 #include "exams/TelaResultado.h"
+#include "data/TextoFalha.h"
 
 #include "common/Clock.h"
 #include "common/Notifier.h"
@@ -196,7 +197,7 @@ void TelaResultadoComum::mostraCabecalho()
                                 {QStringLiteral(":t"), chave.tipo}})
                        .toString();
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
     Lbl_exame->setText(chave.exame);
     Lbl_laboratorio->setText(laboratorio);
@@ -382,7 +383,7 @@ void TelaResultadoComum::ImprimirLaudoClick()
     } catch (const print::ReportError& e) {
         Msg_Erro(e.message());
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "registries/TFRM_UnidSaude.h"
+#include "data/TextoFalha.h"
 
 #include "common/Notifier.h"
 #include "data/DataModule.h"
@@ -114,7 +115,7 @@ void TFRM_UnidSaude::showEvent(QShowEvent* event)
         if (!m_dm.TBL_unidsaude->active())
             m_dm.TBL_unidsaude->open();
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
     setModo(Modo::Consulta);
     Controla_tela();
@@ -151,7 +152,7 @@ void TFRM_UnidSaude::navega(void (db::Dataset::*passo)())
     try {
         (m_dm.TBL_unidsaude->*passo)();
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
     Controla_tela();
 }
@@ -185,7 +186,7 @@ bool TFRM_UnidSaude::validar()
                 return RegrasUnidSaude::codigoCadastrado(m_dm.DBS_Zentra(), c);
             });
         } catch (const db::DbError& e) {
-            Msg_Erro(e.message());
+            Msg_Erro(textoFalha(e));
             return false;
         }
     }

@@ -1,4 +1,5 @@
 #include "registries/TFrm_laboratorio.h"
+#include "data/TextoFalha.h"
 
 #include "common/Notifier.h"
 #include "data/DataModule.h"
@@ -491,7 +492,7 @@ bool TFrm_laboratorio::reexecutaLista()
         m_lista->open();
         return true;
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
         return false;
     }
 }
@@ -511,7 +512,7 @@ void TFrm_laboratorio::posicionaEm(const QString& ups)
     try {
         m_dm.Tbl_cadlab->findKey({ups});
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
 }
 
@@ -682,7 +683,7 @@ bool TFrm_laboratorio::validar()
             CursorEspera espera;
             existe = R::upsExiste(m_dm.DBS_Zentra(), d.ups);
         } catch (const db::DbError& e) {
-            Msg_Erro(e.message());
+            Msg_Erro(textoFalha(e));
             return false;
         }
         if (existe) {

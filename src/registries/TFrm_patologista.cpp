@@ -1,4 +1,5 @@
 #include "registries/TFrm_patologista.h"
+#include "data/TextoFalha.h"
 
 #include "common/Notifier.h"
 #include "data/DataModule.h"
@@ -174,7 +175,7 @@ void TFrm_patologista::showEvent(QShowEvent* event)
         atualizaLista();
         seguePrimeiraLinha();
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
     Controla_tela();
 }
@@ -259,7 +260,7 @@ void TFrm_patologista::pesquisa(const QString& sql, const QString& texto)
         else
             seguePrimeiraLinha();
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
 }
 
@@ -289,7 +290,7 @@ void TFrm_patologista::BBTN_pesquisaClick()
             Msg_Informacao(QStringLiteral("Não Existe Registros"));
         seguePrimeiraLinha();
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
     }
 }
 
@@ -346,7 +347,7 @@ bool TFrm_patologista::validar()
             f = RegrasPatologista::verificaDuplicado(
                 r, [this](const QString& cpf) { return RegrasPatologista::cpfCadastrado(m_dm.DBS_Zentra(), cpf); });
         } catch (const db::DbError& e) {
-            Msg_Erro(e.message());
+            Msg_Erro(textoFalha(e));
             return false;
         }
     }

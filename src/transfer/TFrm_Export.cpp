@@ -1,4 +1,5 @@
 #include "transfer/TFrm_Export.h"
+#include "data/TextoFalha.h"
 
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
@@ -297,8 +298,10 @@ void TFrm_Export::BtnGeraBPAClick()
         const StatusDaJanela status(StatusBar1);
         try {
             iniciada = Valida_Geracao_BPA(m_dm, item == 1, destinoDisqueteA()).estado != ResultadoBpa::Estado::Recusado;
+        } catch (const db::DbError& e) {
+            Msg_Erro(textoFalha(e));
         } catch (const std::exception& e) {
-            Msg_Erro(QString::fromUtf8(e.what()));
+            Msg_Erro(textoFalhaSistema(QString::fromUtf8(e.what())));
         }
     }
     if (iniciada)

@@ -1,4 +1,5 @@
 #include "widgets/TelaCadastro.h"
+#include "data/TextoFalha.h"
 
 #include "widgets/Ajuda.h"
 
@@ -206,7 +207,7 @@ bool TelaCadastro::protegido(const std::function<void()>& passo)
         passo();
         return true;
     } catch (const db::DbError& e) {
-        Msg_Erro(e.message());
+        Msg_Erro(textoFalha(e));
         return false;
     }
 }

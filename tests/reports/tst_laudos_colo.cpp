@@ -221,8 +221,10 @@ private slots:
         QCOMPARE(z.exitCode(), 0);
         QVERIFY(textoPdf(saida).contains("LUÍZA"));
 
+        // unset and blank release dates alike are an exam not released
         m_dm->DBS_Zentra().exec("update Citcolo set D_LIBERA = null where C_EXAME = '000003'");
-        for (const QString& numero : {QString("000003"), QString("999999")}) {
+        m_dm->DBS_Zentra().exec("update Citcolo set D_LIBERA = '' where C_EXAME = '000002'");
+        for (const QString& numero : {QString("000003"), QString("000002"), QString("999999")}) {
             z.start(bin, {"--home", m_pasta.path(), "laudo", "--ups", kUps, "--exame", numero, "--tipo", "3", "--pdf",
                           m_pasta.file("nada.pdf")});
             QVERIFY(z.waitForFinished(60000));
