@@ -21,6 +21,7 @@ DBLookupCombo::DBLookupCombo(QWidget* parent)
     m_bloqueio->watch(this);
     connect(m_link, &FieldLink::changed, this, &DBLookupCombo::mostrar);
     connect(this, &QComboBox::activated, this, &DBLookupCombo::aoEscolher);
+    instalaBuscaNaLista(this, &m_busca, [this] { return m_ordemPortugues && !isReadOnly(); });
 }
 
 void DBLookupCombo::setListSource(db::Dataset* source, const QString& keyField, const QString& listFields)

@@ -1,6 +1,7 @@
 #include "widgets/ListaPortugues.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -57,7 +58,52 @@ int BuscaDigitada::procura(const QStringList& textos, const QString& texto)
     return i;
 }
 
-ListaPortugues::ListaPortugues(QWidget* parent) : QComboBox(parent) {}
+namespace {
+
+// Watches the key presses of an open list: the view's own search compares
+// letters as written, so "sao" would never reach "São".
+class BuscaNaLista : public QObject {
+public:
+    BuscaNaLista(QComboBox* lista, BuscaDigitada* busca, std::function<bool()> ativa)
+        : QObject(lista), m_lista(lista), m_busca(busca), m_ativa(std::move(ativa))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::KeyPress || (m_ativa && !m_ativa()) || m_lista->isEditable())
+            return false;
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (!m_busca->ehDigitacao(tecla->text(), tecla->modifiers()))
+            return false;
+        QStringList textos;
+        for (int i = 0; i < m_lista->count(); ++i)
+            textos << m_lista->itemText(i);
+        const int i = m_busca->procura(textos, tecla->text());
+        if (i >= 0) {
+            QAbstractItemView* vista = m_lista->view();
+            const QModelIndex indice = m_lista->model()->index(i, m_lista->modelColumn(), m_lista->rootModelIndex());
+            vista->setCurrentIndex(indice);
+            vista->scrollTo(indice);
+        }
+        return true;
+    }
+
+private:
+    QComboBox* m_lista;
+    BuscaDigitada* m_busca;
+    std::function<bool()> m_ativa;
+};
+
+} // namespace
+
+void instalaBuscaNaLista(QComboBox* lista, BuscaDigitada* busca, std::function<bool()> ativa)
+{
+    lista->view()->installEventFilter(new BuscaNaLista(lista, busca, std::move(ativa)));
+}
+
+ListaPortugues::ListaPortugues(QWidget* parent) : QComboBox(parent) { instalaBuscaNaLista(this, &m_busca); }
 
 void ListaPortugues::setItens(QList<QPair<QString, QString>> itens)
 {

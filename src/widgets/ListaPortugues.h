@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 namespace zentra {
 
 // A text as a clerk compares it: accents and case left out ("São" is "sao").
@@ -28,6 +30,10 @@ private:
     QString m_digitado;
     QElapsedTimer m_relogio;
 };
+
+// The same search while the list of `lista` is open: typing moves the
+// highlighted entry, Enter chooses it. `ativa` says whether the search applies.
+void instalaBuscaNaLista(QComboBox* lista, BuscaDigitada* busca, std::function<bool()> ativa = {});
 
 // The set-up panel's lists of states and municipalities: entries in
 // Portuguese order, found by typing without accents.

@@ -7,6 +7,7 @@
 #include "widgets/DBLookupCombo.h"
 #include "widgets/ListaPortugues.h"
 
+#include <QAbstractItemView>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -141,6 +142,36 @@ private slots:
         digita(l, digitado);
         QCOMPARE(l->currentText(), escolhido);
         QVERIFY(escolha.size() >= 1);
+    }
+
+    // With the list open, typing moves the highlighted entry the same way and
+    // Enter chooses it ("sao paulo" once chose "Sabino").
+    void listaAbertaDigitada()
+    {
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* c = new DBLookupCombo;
+        auto* l = new ListaPortugues;
+        lay->addWidget(c);
+        lay->addWidget(l);
+        m_dm->Filtra_Municipios("35");
+        c->setListSource(m_dm->Tbl_municipio, "C_IBGE", "C_NOME");
+        l->setItens({{"Santa Catarina", "42"}, {"São Paulo", "35"}, {"Sergipe", "28"}, {"Sabará", "x"}});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QList<QComboBox*> listas{c, l};
+        for (QComboBox* lista : listas) {
+            lista->setFocus();
+            lista->showPopup();
+            QTRY_VERIFY(lista->view()->isVisible());
+            digita(lista->view(), "sao paulo");
+            QCOMPARE(lista->view()->currentIndex().data().toString(), QString("São Paulo"));
+            QTest::keyClick(lista->view(), Qt::Key_Return);
+            QTRY_VERIFY(!lista->view()->isVisible());
+            QCOMPARE(lista->currentText(), QString("São Paulo"));
+        }
+        QCOMPARE(c->keyValue(), QString("3550308"));
+        m_dm->Tbl_municipio->setFiltered(false);
     }
 };
 
