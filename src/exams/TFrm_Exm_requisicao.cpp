@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -107,6 +108,10 @@ void TFrm_Exm_requisicao::montaTela()
     Dbgd_Laborat->setMinimumHeight(Dbgd_Laborat->verticalHeader()->defaultSectionSize() * kLinhasVisiveis
                                    + Dbgd_Laborat->horizontalHeader()->sizeHint().height()
                                    + 2 * Dbgd_Laborat->frameWidth() + 2);
+    // and wide enough to read the code, the number and most of the woman's name
+    Dbgd_Laborat->setMinimumWidth(
+        Dbgd_Laborat->fontMetrics().horizontalAdvance(QStringLiteral("Código UPS  Nº Exame  MARIA DA CONCEIÇÃO DOS SANTOS"))
+        + Dbgd_Laborat->verticalScrollBar()->sizeHint().width() + 2 * Dbgd_Laborat->frameWidth() + 24);
     gl->addWidget(Dbgd_Laborat);
     corpo->addWidget(Grp_lista, 1);
     addConsulta(Grp_lista);
