@@ -111,7 +111,7 @@ bool GravacaoAtomica::abrir()
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
         const QString nome = pasta + QLatin1Char('/') + kPrefixo + sufixoAleatorio() + QLatin1Char('-')
             + (m_marca.isEmpty() ? QString() : m_marca + QLatin1Char('~')) + fi.fileName();
-        const int fd = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -122,10 +122,19 @@ bool GravacaoAtomica::abrir()
         // held until the file is installed or removed: a temporary file nobody
         // holds was left by a program that ended in the middle
         ::flock(m_fd, LOCK_EX | LOCK_NB);
-        // a replaced file keeps its permissions
+        // a replaced file keeps its permissions; a new one is the owner's,
+        // and the group's too where the folder was opened to the group
         struct stat st;
-        if (::stat(final.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        if (::stat(final.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
             ::fchmod(m_fd, st.st_mode & 07777);
+        } else if (::stat(QFile::encodeName(pasta).constData(), &st) == 0) {
+            mode_t modo = S_IRUSR | S_IWUSR;
+            if (st.st_mode & S_IRGRP)
+                modo |= S_IRGRP;
+            if (st.st_mode & S_IWGRP)
+                modo |= S_IWGRP;
+            ::fchmod(m_fd, modo);
+        }
         return true;
     }
     return falhar(EEXIST);

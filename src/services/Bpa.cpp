@@ -174,7 +174,7 @@ QByteArray conteudoRelatorioRemessa(const CabecalhoBpa& c, const QString& nomeAr
 QString pastaBpa(const DataHome& home)
 {
     const QString pasta = QFileInfo(home.pasta(QStringLiteral("BPA"))).absoluteFilePath();
-    QDir().mkpath(pasta);
+    DataHome::criarPastaPrivada(pasta);
     return pasta;
 }
 

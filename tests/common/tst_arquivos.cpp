@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
 #include <memory>
 
 using namespace zentra;
@@ -71,6 +73,8 @@ private slots:
     void mtoolsCopiaParaDriveA();
 
     void gravacaoSubstituiInteiro();
+    void gravacaoNovaSoDoDono_data();
+    void gravacaoNovaSoDoDono();
     void gravacaoQueFalhaMantemOAnterior_data();
     void gravacaoQueFalhaMantemOAnterior();
     void temporariosAbandonados();
@@ -279,6 +283,39 @@ void TstArquivos::gravacaoSubstituiInteiro()
     QCOMPARE(f.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     QCOMPARE(conteudo(pasta.path()), QStringList{"RELABX.031"});
+}
+
+// A new file holds patient data: it is the owner's alone, whatever the umask,
+// unless the folder was opened to the group (then the group keeps what the
+// folder gives it); other users never read it.
+void TstArquivos::gravacaoNovaSoDoDono_data()
+{
+    using P = QFile::Permissions;
+    QTest::addColumn<P>("pasta");
+    QTest::addColumn<P>("esperado");
+    const P dono = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const P arqDono = QFile::ReadOwner | QFile::WriteOwner;
+    QTest::newRow("pasta do dono") << dono << arqDono;
+    QTest::newRow("pasta aberta a todos") << (dono | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther)
+                                          << (arqDono | QFile::ReadGroup);
+    QTest::newRow("pasta do grupo") << (dono | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup)
+                                    << (arqDono | QFile::ReadGroup | QFile::WriteGroup);
+}
+
+void TstArquivos::gravacaoNovaSoDoDono()
+{
+    QFETCH(QFile::Permissions, pasta);
+    QFETCH(QFile::Permissions, esperado);
+    TempFolder base;
+    const QString dir = base.file("BPA");
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::setPermissions(dir, pasta));
+    const mode_t antes = ::umask(0); // the most open umask there is
+    QString erro;
+    const bool gravou = gravarArquivo(dir + "/PALAB.121", "linha\r\n", &erro);
+    ::umask(antes);
+    QVERIFY2(gravou, qPrintable(erro));
+    QCOMPARE(QFile(dir + "/PALAB.121").permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), esperado);
 }
 
 // A disk that fills up in the middle of a write: the call fails with a

@@ -185,6 +185,12 @@ void TstBpa::arquivosDoColoIguaisAosEsperados()
     const QString pasta = QFileInfo(dir.path() + "/BPA").absoluteFilePath();
     QCOMPARE(r.arquivos, QStringList({pasta + "/PALABX.031", pasta + "/PAXYZ.031"}));
     QCOMPARE(r.relatorios, QStringList({pasta + "/RELABX.031", pasta + "/REXYZ.031"}));
+    // the folder the run makes, and its files, are the owner's alone
+    const auto alheios = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(pasta).permissions() & alheios, QFile::Permissions());
+    for (const QString& f : r.arquivos + r.relatorios)
+        QCOMPARE(QFileInfo(f).permissions() & alheios, QFile::Permissions());
     for (const QString nome : {"PALABX.031", "RELABX.031", "PAXYZ.031", "REXYZ.031"}) {
         const QByteArray esperadoArq = esperado(nome);
         QVERIFY2(!esperadoArq.isEmpty(), qPrintable(nome));
