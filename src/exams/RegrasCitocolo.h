@@ -1,7 +1,7 @@
 #pragma once
 #include "exams/LiberacaoExame.h"
 #include "common/Notifier.h"
-#include "exams/TelaResultado.h"
+#include "exams/ValoresDasTelas.h"
 
 #include <QDate>
 #include <QString>

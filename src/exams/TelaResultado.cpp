@@ -31,14 +31,6 @@
 
 namespace zentra {
 
-namespace {
-MarcasAnteriores g_marcas;
-int g_tipoExame = 3;
-} // namespace
-
-MarcasAnteriores& Marcas_Anteriores() { return g_marcas; }
-int Tipo_Exame() { return g_tipoExame; }
-void setTipo_Exame(int tipo) { g_tipoExame = tipo; }
 
 TelaResultadoComum::TelaResultadoComum(TDm_ZENTRA& dm, db::Table* tabela, QWidget* parent)
     : TelaResultado(parent), m_dm(dm), m_tabela(tabela)

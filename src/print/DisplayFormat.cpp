@@ -1,6 +1,6 @@
 #include "print/DisplayFormat.h"
 
-#include "widgets/EditMask.h"
+#include "common/EditMask.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/Dataset.h"
-#include "widgets/EditMask.h"
+#include "common/EditMask.h"
 
 #include <QDate>
 #include <QSqlQuery>

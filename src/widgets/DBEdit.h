@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/EditMask.h"
+#include "common/EditMask.h"
 
 #include <QLineEdit>
 

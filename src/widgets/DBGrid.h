@@ -1,6 +1,6 @@
 #pragma once
 #include "data/Dataset.h"
-#include "widgets/EditMask.h"
+#include "common/EditMask.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

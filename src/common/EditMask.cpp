@@ -1,4 +1,4 @@
-#include "widgets/EditMask.h"
+#include "common/EditMask.h"
 
 namespace zentra {
 
