@@ -181,19 +181,11 @@ int cmdLaudo(const Linha& l)
         return 2;
     }
     return comBase(l, [&](TDm_ZENTRA& dm) {
-        // the exam, when it is released
+        // the exam, when it is released (a blank stored date is no release)
         db::Query& q = *dm.Qry_laudo;
-        q.close();
-        q.clearParams();
-        q.setSql(QStringLiteral("select a.c_ups, a.c_exame, a.C_TIPO from %1 a where a.c_ups = :ups and "
-                                "a.c_exame = :exa and a.C_TIPO = :tipo and a.D_LIBERA is not null and "
-                                "trim(a.D_LIBERA) <> ''")
-                     .arg(tabela));
-        q.setParam(QStringLiteral("ups"), ups);
-        q.setParam(QStringLiteral("exa"), exame);
-        q.setParam(QStringLiteral("tipo"), tipo);
-        q.open();
-        if (q.isEmpty()) {
+        if (!dm.Abre_Laudo_Exame(tabela, ups, exame, tipo)
+            || !q.fieldByName(QStringLiteral("D_LIBERA")).asDate().isValid()) {
+            q.close();
             erro(QStringLiteral("Não existe nenhum registro para imprimir."));
             return false;
         }

@@ -484,6 +484,36 @@ void TDm_ZENTRA::Filtra_Municipios(const QString& cuf)
     Tbl_municipio->setFiltered(true);
 }
 
+bool TDm_ZENTRA::Abre_Laudo_Exame(const QString& tabela, const QString& ups, const QString& exame,
+                                  const QString& tipo)
+{
+    db::Query& q = *Qry_laudo;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("Select a.C_UPS,a.C_EXAME,a.C_TIPO,a.D_LIBERA from %1 a"
+                            " where a.C_UPS=:ups and a.C_EXAME=:exa and a.C_TIPO=:tipo")
+                 .arg(db::quoteIdent(tabela)));
+    q.setParam(QStringLiteral("ups"), ups);
+    q.setParam(QStringLiteral("exa"), exame);
+    q.setParam(QStringLiteral("tipo"), tipo);
+    q.open();
+    return !q.isEmpty();
+}
+
+QString TDm_ZENTRA::nomeLaboratorio(const QString& ups)
+{
+    return m_main->scalar(QStringLiteral("SELECT C_US_NOME FROM CadLab WHERE C_US_UPS = :u"), {{QStringLiteral(":u"), ups}})
+        .toString();
+}
+
+QString TDm_ZENTRA::nomePaciente(const QString& ups, const QString& exame, const QString& tipo)
+{
+    return m_main
+        ->scalar(QStringLiteral("SELECT C_ID_NOME FROM CadPac WHERE C_UPS = :u AND C_EXAME = :e AND C_TIPO = :t"),
+                 {{QStringLiteral(":u"), ups}, {QStringLiteral(":e"), exame}, {QStringLiteral(":t"), tipo}})
+        .toString();
+}
+
 void TDm_ZENTRA::lerConfiguracao()
 {
     EstadoInstalacao e;

@@ -87,6 +87,15 @@ public:
     QStringList reorganizar();
     void Filtra_Municipios(const QString& cuf);
 
+    // Loads Qry_laudo with one exam of result table `tabela` (its stored name),
+    // found by its full key, with its columns C_UPS, C_EXAME, C_TIPO and
+    // D_LIBERA. Answers whether the exam is there.
+    bool Abre_Laudo_Exame(const QString& tabela, const QString& ups, const QString& exame, const QString& tipo);
+    // The name of a provider, and of the woman of an exam (by its full key);
+    // empty when not found.
+    QString nomeLaboratorio(const QString& ups);
+    QString nomePaciente(const QString& ups, const QString& exame, const QString& tipo);
+
     // Configuration record → installation state.
     void lerConfiguracao();
     EstadoInstalacao estado;

@@ -106,21 +106,12 @@ bool preparaLaudo(TDm_ZENTRA& dm, const QString& tabela, bool editando, const Ch
         Msg_Informacao(QStringLiteral("Salve o exame antes de imprimir o laudo"));
         return false;
     }
-    db::Query& q = *dm.Qry_laudo;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("Select a.C_UPS,a.C_EXAME,a.C_TIPO,a.D_LIBERA from %1 a"
-                            " where a.C_UPS=:ups and a.C_EXAME=:exa and a.C_TIPO=:tipo")
-                 .arg(tabela));
-    q.setParam(QStringLiteral("ups"), chave.ups);
-    q.setParam(QStringLiteral("exa"), chave.exame);
-    q.setParam(QStringLiteral("tipo"), chave.tipo);
-    q.open();
-    if (q.isEmpty()) {
+    if (!dm.Abre_Laudo_Exame(tabela, chave.ups, chave.exame, chave.tipo)) {
         Msg_Informacao(semRegistro);
         return false;
     }
     // the release as stored decides, as for the headless laudo
+    db::Query& q = *dm.Qry_laudo;
     if (!q.fieldByName(QStringLiteral("D_LIBERA")).asDate().isValid()) {
         q.close();
         Msg_Informacao(QStringLiteral("Data de liberação não está preenchida."));

@@ -178,16 +178,8 @@ void TelaResultadoComum::mostraCabecalho()
     const liberacaoExame::ChaveExame chave = liberacaoExame::chaveDe(*m_tabela);
     QString laboratorio, paciente;
     try {
-        db::Database& base = m_dm.DBS_Zentra();
-        laboratorio = base.scalar(QStringLiteral("SELECT C_US_NOME FROM CadLab WHERE C_US_UPS = :u"),
-                                  {{QStringLiteral(":u"), chave.ups}})
-                          .toString();
-        paciente = base.scalar(QStringLiteral("SELECT C_ID_NOME FROM CadPac WHERE C_UPS = :u AND C_EXAME = :e "
-                                              "AND C_TIPO = :t"),
-                               {{QStringLiteral(":u"), chave.ups},
-                                {QStringLiteral(":e"), chave.exame},
-                                {QStringLiteral(":t"), chave.tipo}})
-                       .toString();
+        laboratorio = m_dm.nomeLaboratorio(chave.ups);
+        paciente = m_dm.nomePaciente(chave.ups, chave.exame, chave.tipo);
     } catch (const db::DbError& e) {
         Msg_Erro(textoFalha(e));
     }
@@ -250,11 +242,12 @@ void TelaResultadoComum::showEvent(QShowEvent* event)
         // The pages whole when the screen has room, else as much as it has
         // (less a title bar): a page that does not fit scrolls.
         m_dimensionada = true;
-        QSize inteira = sizeHint();
+        const QSize janela = sizeHint();
+        QSize inteira = janela;
         for (int i = 0; i < Pgc_exame->count(); ++i) {
             auto* rolagem = static_cast<QScrollArea*>(Pgc_exame->widget(i));
             const QSize pagina = rolagem->widget()->sizeHint();
-            inteira = inteira.expandedTo(sizeHint() + (pagina - rolagem->sizeHint()).expandedTo(QSize(0, 0)));
+            inteira = inteira.expandedTo(janela + (pagina - rolagem->sizeHint()).expandedTo(QSize(0, 0)));
         }
         QSize cabe = inteira;
         if (const QScreen* tela = screen()) {
