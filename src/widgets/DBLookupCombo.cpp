@@ -222,10 +222,7 @@ void DBLookupCombo::keyPressEvent(QKeyEvent* event)
 {
     garanteLista();
     if (m_ordemPortugues && !isEditable() && m_busca.ehDigitacao(event->text(), event->modifiers())) {
-        QStringList textos;
-        for (int i = 0; i < count(); ++i)
-            textos << itemText(i);
-        const int i = m_busca.procura(textos, event->text());
+        const int i = m_busca.procura(*this, event->text());
         if (i >= 0 && i != currentIndex()) {
             setCurrentIndex(i);
             aoEscolher(i);

@@ -77,10 +77,7 @@ protected:
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (!m_busca->ehDigitacao(tecla->text(), tecla->modifiers()))
             return false;
-        QStringList textos;
-        for (int i = 0; i < m_lista->count(); ++i)
-            textos << m_lista->itemText(i);
-        const int i = m_busca->procura(textos, tecla->text());
+        const int i = m_busca->procura(*m_lista, tecla->text());
         if (i >= 0) {
             QAbstractItemView* vista = m_lista->view();
             const QModelIndex indice = m_lista->model()->index(i, m_lista->modelColumn(), m_lista->rootModelIndex());
@@ -103,6 +100,14 @@ void instalaBuscaNaLista(QComboBox* lista, BuscaDigitada* busca, std::function<b
     lista->view()->installEventFilter(new BuscaNaLista(lista, busca, std::move(ativa)));
 }
 
+int BuscaDigitada::procura(const QComboBox& lista, const QString& texto)
+{
+    QStringList textos;
+    for (int i = 0; i < lista.count(); ++i)
+        textos << lista.itemText(i);
+    return procura(textos, texto);
+}
+
 ListaPortugues::ListaPortugues(QWidget* parent) : QComboBox(parent) { instalaBuscaNaLista(this, &m_busca); }
 
 void ListaPortugues::setItens(QList<QPair<QString, QString>> itens)
@@ -118,10 +123,7 @@ void ListaPortugues::setItens(QList<QPair<QString, QString>> itens)
 void ListaPortugues::keyPressEvent(QKeyEvent* event)
 {
     if (!isEditable() && m_busca.ehDigitacao(event->text(), event->modifiers())) {
-        QStringList textos;
-        for (int i = 0; i < count(); ++i)
-            textos << itemText(i);
-        const int i = m_busca.procura(textos, event->text());
+        const int i = m_busca.procura(*this, event->text());
         if (i >= 0 && i != currentIndex()) {
             setCurrentIndex(i);
             emit activated(i);

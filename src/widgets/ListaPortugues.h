@@ -22,6 +22,8 @@ public:
     // The index found for one more typed text in `textos`; -1 when none begins
     // with what was typed so far (the typing then starts over with `texto`).
     int procura(const QStringList& textos, const QString& texto);
+    // The same over the entries of a list.
+    int procura(const QComboBox& lista, const QString& texto);
     // Whether a key press is typing for the search (a blank counts only once
     // typing has begun: alone it opens a list).
     bool ehDigitacao(const QString& texto, Qt::KeyboardModifiers mods) const;
