@@ -60,6 +60,7 @@ struct StoredIndex {
 class Database {
 public:
     enum class Mode { ReadWrite, ReadOnly };
+    enum class Engine { SQLite, PostgreSQL };
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -84,6 +85,7 @@ public:
     QString path() const { return m_path; }
     QString fileName() const;
     bool readOnly() const { return m_mode == Mode::ReadOnly; }
+    Engine engine() const { return m_engine; }
 
     // SQL with named parameters. exec returns the rows affected.
     int exec(const QString& sql, const Params& params = {});
@@ -161,6 +163,7 @@ private:
     QString m_connName;
     QString m_path;
     Mode m_mode = Mode::ReadWrite;
+    Engine m_engine = Engine::SQLite;
     int m_txDepth = 0;
     bool m_txFailed = false;
 };
