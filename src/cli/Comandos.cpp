@@ -9,6 +9,8 @@
 #include "reports/LaudoMamografia.h"
 #include "reports/LaudosColo.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include "data/DataHome.h"
 #include "data/TextoFalha.h"
@@ -93,8 +95,31 @@ int comBase(const Linha& l, const std::function<bool(TDm_ZENTRA&)>& trabalho)
 
 int cmdIniciar(const Linha& l)
 {
-    if (!semSobras(l.comando, l.args))
+    QStringList a = l.args;
+    bool comServidor = false;
+    const QString servidor = opcao(a, QStringLiteral("--servidor"), &comServidor);
+    if (!semSobras(l.comando, a))
         return 2;
+    if (comServidor) {
+        // the server is checked before the home records it: a refusal writes nothing
+        const DataHome home = DataHome::resolver(l.home);
+        QString falha = db::Database::verificarConexao(servidor);
+        if (falha.isEmpty() && !home.noServidor() && QFileInfo::exists(home.bancoPrincipal()))
+            falha = QStringLiteral("A pasta de dados %1 já guarda uma base de dados em arquivo (%2); a base no servidor "
+                                   "pede uma pasta de dados nova.")
+                        .arg(QDir::toNativeSeparators(home.root()), QDir::toNativeSeparators(home.bancoPrincipal()));
+        if (falha.isEmpty() && home.noServidor() && home.servidor() != servidor.trimmed())
+            falha = QStringLiteral("A pasta de dados %1 já usa outro servidor (%2).")
+                        .arg(QDir::toNativeSeparators(home.root()), db::Database::descreverConexao(home.servidor()));
+        if (falha.isEmpty())
+            falha = DataHome::verificarServidor(servidor);
+        if (falha.isEmpty())
+            falha = home.gravarServidor(servidor);
+        if (!falha.isEmpty()) {
+            erro(falha);
+            return 1;
+        }
+    }
     return comBase(l, [](TDm_ZENTRA&) { return true; });
 }
 
@@ -299,8 +324,13 @@ QString textoAjuda()
         "ZENTRA_HOME, ou ~/Zentra.\n"
         "\n"
         "Comandos:\n"
-        "  iniciar                 cria a pasta de dados com todas as tabelas e os\n"
-        "                          dados de referência (estados e municípios)\n"
+        "  iniciar [--servidor CONEXAO]\n"
+        "                          cria a pasta de dados com todas as tabelas e os\n"
+        "                          dados de referência (estados e municípios); com\n"
+        "                          --servidor, as tabelas ficam no banco PostgreSQL\n"
+        "                          da conexão (\"host=... port=... dbname=...\n"
+        "                          user=...\"), que a pasta de dados passa a usar;\n"
+        "                          a senha vem de ~/.pgpass, PGPASSFILE ou PGPASSWORD\n"
         "  configurar --tipo T --uf UF [--municipio IBGE] [--modulo M] [--ups UPS]\n"
         "                          configura a instalação: módulo 0 Zentra,\n"
         "                          1 Vorelan (o padrão), 2 Tamirel; tipo 1 Principal,\n"

@@ -106,6 +106,8 @@ void Atualiza_Versao::Copia_Base_Instalacao()
 {
     if (m_copiada)
         return; // one copy, before the first change
+    if (m_home.noServidor())
+        return; // the server's database is copied by the server's own means
     const QString origem = m_home.bd();
     const QString destino = m_home.backupInstal();
     const QFileInfoList arquivos = QDir(origem).entryInfoList(QDir::Files | QDir::Hidden);
@@ -174,15 +176,21 @@ QString Atualiza_Versao::motivoBaseMaisNova(db::Database& b, const QList<db::Tab
 
 void Atualiza_Versao::recusarBaseMaisNova()
 {
+    const bool servidor = m_home.noServidor();
     const QList<QPair<QString, QList<db::TableDef>>> bases{{m_home.bancoPrincipal(), schema::tabelasPrincipais()},
                                                            {m_home.bancoMonitoramento(), schema::tabelasMonitoramento()}};
-    for (const auto& [arquivo, catalogo] : bases) {
-        if (!QFileInfo::exists(arquivo))
+    for (const auto& [caminho, catalogo] : bases) {
+        if (!servidor && !QFileInfo::exists(caminho))
             continue;
-        QString motivo;
+        const bool principal = caminho == m_home.bancoPrincipal();
+        QString motivo, arquivo = caminho;
         {
             // only read: a newer database is left exactly as it is
-            auto base = db::Database::open(arquivo, db::Database::Mode::ReadOnly);
+            auto base = principal ? m_home.abrirPrincipal(true) : m_home.abrirMonitoramento(true);
+            if (servidor)
+                arquivo = base->fileName();
+            if (servidor && !base->tableExists(principal ? QStringLiteral("CFGCAM") : QStringLiteral("Citcolo")))
+                continue; // nothing of this system there yet
             motivo = motivoBaseMaisNova(*base, catalogo);
         }
         if (!motivo.isEmpty())
@@ -196,9 +204,9 @@ void Atualiza_Versao::recusarBaseMaisNova()
 
 bool Atualiza_Versao::precisaAtualizar()
 {
-    if (!QFileInfo::exists(m_home.bancoPrincipal()))
+    if (!m_home.basePrincipalExiste())
         return false;
-    auto base = db::Database::open(m_home.bancoPrincipal(), db::Database::Mode::ReadOnly);
+    auto base = m_home.abrirPrincipal(true);
     if (!base->tableExists(QStringLiteral("CFGCAM")))
         return false;
     auto falta = [&](const QString& tabela, const QString& campo) {
@@ -220,13 +228,13 @@ bool Atualiza_Versao::precisaAtualizar()
         return true;
     if (base->tableExists("HISTFAT") && !larguraHistoricoEstreita(base->columns("HISTFAT")).isEmpty())
         return true;
-    return base->pageSize() < kTamanhoPagina;
+    return base->engine() == db::Database::Engine::SQLite && base->pageSize() < kTamanhoPagina;
 }
 
 void Atualiza_Versao::executar()
 {
     m_passos = 0;
-    if (!QFileInfo::exists(m_home.bancoPrincipal()))
+    if (!m_home.basePrincipalExiste())
         return; // a new home: its tables are created in the current structure
     // A database of a newer version is refused before anything is written.
     recusarBaseMaisNova();
@@ -236,7 +244,7 @@ void Atualiza_Versao::executar()
     // writing: it holds the files exactly as the older version left them.
     espera();
     Copia_Base_Instalacao();
-    auto base = db::Database::open(m_home.bancoPrincipal());
+    auto base = m_home.abrirPrincipal();
     db::Database& b = *base;
 
     // Each change runs in one transaction; a failure undoes that change only.
@@ -314,7 +322,7 @@ void Atualiza_Versao::executar()
     // (the copy above keeps the older one). It is a gain, not a need: when the
     // rewrite cannot be done now (another station has the base open, no room
     // for the rewrite), the file stays as it is and the next start tries again.
-    if (b.pageSize() < kTamanhoPagina) {
+    if (b.engine() == db::Database::Engine::SQLite && b.pageSize() < kTamanhoPagina) {
         try {
             b.convertPageSize(kTamanhoPagina);
             ++m_passos;

@@ -1,10 +1,15 @@
 #include "data/DataHome.h"
 
+#include "data/Atualizacao.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryFile>
+
+#include <sys/vfs.h>
 
 namespace zentra {
 
@@ -46,11 +51,129 @@ QString DataHome::pasta(const QString& nome) const { return m_root + QLatin1Char
 QString DataHome::bancoPrincipal() const { return bd() + QStringLiteral("/zentra.db"); }
 QString DataHome::bancoMonitoramento() const { return bdme() + QStringLiteral("/monext.db"); }
 
+QString DataHome::arquivoConfiguracoes() const { return m_root + QStringLiteral("/zentra.ini"); }
+
+QString DataHome::servidor() const
+{
+    if (!QFileInfo::exists(arquivoConfiguracoes()))
+        return QString();
+    QSettings s(arquivoConfiguracoes(), QSettings::IniFormat);
+    return s.value(QStringLiteral("BancoDeDados/Servidor")).toString().trimmed();
+}
+
+QString DataHome::gravarServidor(const QString& conexao) const
+{
+    const QString recusa = db::Database::verificarConexao(conexao);
+    if (!recusa.isEmpty())
+        return recusa;
+    const QString falha = criarPastaPrivada(m_root);
+    if (!falha.isEmpty())
+        return falha;
+    {
+        QSettings s(arquivoConfiguracoes(), QSettings::IniFormat);
+        s.setValue(QStringLiteral("BancoDeDados/Servidor"), conexao.trimmed());
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            return QStringLiteral("Não foi possível gravar as configurações em %1.").arg(arquivoConfiguracoes());
+    }
+    QFile::setPermissions(arquivoConfiguracoes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return QString();
+}
+
+std::unique_ptr<db::Database> DataHome::abrirPrincipal(bool somenteLeitura) const
+{
+    const auto modo = somenteLeitura ? db::Database::Mode::ReadOnly : db::Database::Mode::ReadWrite;
+    const QString s = servidor();
+    return s.isEmpty() ? db::Database::open(bancoPrincipal(), modo)
+                       : db::Database::openServer(s, QStringLiteral("public"), modo);
+}
+
+std::unique_ptr<db::Database> DataHome::abrirMonitoramento(bool somenteLeitura) const
+{
+    const auto modo = somenteLeitura ? db::Database::Mode::ReadOnly : db::Database::Mode::ReadWrite;
+    const QString s = servidor();
+    return s.isEmpty() ? db::Database::open(bancoMonitoramento(), modo)
+                       : db::Database::openServer(s, QStringLiteral("monext"), modo);
+}
+
+bool DataHome::basePrincipalExiste() const
+{
+    if (!noServidor())
+        return QFileInfo::exists(bancoPrincipal());
+    auto b = abrirPrincipal(true);
+    return b->tableExists(QStringLiteral("CFGCAM"));
+}
+
+QString DataHome::descricaoBase() const
+{
+    const QString s = servidor();
+    return s.isEmpty() ? QDir::toNativeSeparators(bancoPrincipal()) : db::Database::descreverConexao(s);
+}
+
+QString DataHome::verificarServidor() const { return verificarServidor(servidor()); }
+
+QString DataHome::verificarServidor(const QString& s)
+{
+    if (s.isEmpty())
+        return QString();
+    try {
+        auto b = db::Database::openServer(s, QStringLiteral("public"), db::Database::Mode::ReadOnly);
+        const QStringList tabelas = b->tableNames();
+        if (!tabelas.isEmpty() && !b->tableExists(QStringLiteral("CFGCAM")))
+            return QStringLiteral("O banco de dados do servidor (%1) guarda tabelas de outro sistema (%2...). Nada foi "
+                                  "gravado: indique um banco de dados vazio ou um banco deste sistema.")
+                .arg(db::Database::descreverConexao(s), tabelas.mid(0, 3).join(QLatin1String(", ")));
+        if (!tabelas.isEmpty()) {
+            const QString motivo = Atualiza_Versao::motivoBaseMaisNova(*b, schema::tabelasPrincipais());
+            if (!motivo.isEmpty())
+                return QStringLiteral("O banco de dados do servidor (%1) é de uma versão do sistema mais nova que este "
+                                      "programa (versão %2): %3.\rNada foi alterado. Use-o com a versão do programa que o "
+                                      "criou, ou atualize o programa.")
+                    .arg(db::Database::descreverConexao(s), QString::fromLatin1(schema::kVersao), motivo);
+        }
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QString DataHome::sistemaDeRede(long magico)
+{
+    switch (static_cast<unsigned long>(magico) & 0xffffffffUL) {
+    case 0x6969UL: return QStringLiteral("NFS");
+    case 0x517BUL:
+    case 0xFF534D42UL:
+    case 0xFE534D42UL: return QStringLiteral("SMB/CIFS");
+    default: return QString();
+    }
+}
+
+QString DataHome::sistemaDeRede(const QString& pasta)
+{
+    struct statfs st {};
+    if (statfs(QFile::encodeName(ancestralExistente(pasta)).constData(), &st) != 0)
+        return QString();
+    return sistemaDeRede(static_cast<long>(st.f_type));
+}
+
 QString DataHome::verificar() const
 {
+    const bool servidor = noServidor();
+    if (servidor) {
+        const QString falha = verificarServidor();
+        if (!falha.isEmpty())
+            return falha;
+    }
+    // The embedded engine's locks and log need a local file system.
+    const QString rede = servidor ? QString() : sistemaDeRede(bd());
+    if (!rede.isEmpty())
+        return QStringLiteral("A pasta de dados %1 está numa pasta de rede (%2). A base de dados num arquivo não pode "
+                              "ser usada numa pasta compartilhada: use uma pasta local ou o modo servidor "
+                              "(zentra iniciar --servidor).")
+            .arg(QDir::toNativeSeparators(m_root), rede);
     for (const QString& arq : {bancoPrincipal(), bancoMonitoramento()}) {
         const QFileInfo fi(arq);
-        if (!fi.exists())
+        if (servidor || !fi.exists())
             continue; // no database file: only such a home is new
         if (fi.isFile() && fi.size() == 0)
             return db::Database::mensagemArquivoVazio(arq);
@@ -74,7 +197,7 @@ QString DataHome::verificar() const
     }
     for (const QString& arq : {bancoPrincipal(), bancoMonitoramento()}) {
         const QFileInfo fi(arq);
-        if (fi.exists() && !fi.isWritable())
+        if (!servidor && fi.exists() && !fi.isWritable())
             return QStringLiteral("O arquivo %1 não permite gravação.").arg(arq);
     }
     return QString();

@@ -144,9 +144,9 @@ void TDm_ZENTRA::garantirTabelas(db::Database& base, const QList<db::TableDef>& 
 
 TDm_ZENTRA::TDm_ZENTRA(const DataHome& home, QObject* parent) : QObject(parent), m_home(home)
 {
-    m_main = db::Database::open(home.bancoPrincipal());
+    m_main = home.abrirPrincipal();
     garantirTabelas(*m_main, schema::tabelasPrincipais());
-    m_mon = db::Database::open(home.bancoMonitoramento());
+    m_mon = home.abrirMonitoramento();
     garantirTabelas(*m_mon, schema::tabelasMonitoramento());
 
     Tbl_cadpat = novaTabela(*m_main, QStringLiteral("CadPat"), QStringLiteral("Tbl_cadpat"));

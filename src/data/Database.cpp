@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/Motor.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -7,11 +8,8 @@
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlRecord>
-#include <QStringEncoder>
 
 #include <sqlite3.h>
-#include <string>
-#include <vector>
 
 namespace zentra::db {
 
@@ -20,17 +18,6 @@ QAtomicInt g_connSeq;
 
 // How long a write waits while another connection writes.
 constexpr int kEsperaOcupado = 5000;
-
-bool isConstraintError(const QSqlError& e)
-{
-    // SQLITE_CONSTRAINT (19) and its extended codes
-    const QString code = e.nativeErrorCode();
-    bool ok = false;
-    const int n = code.toInt(&ok);
-    if (ok && (n & 0xff) == 19)
-        return true;
-    return e.databaseText().contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive);
-}
 
 int codigoNativo(const QSqlError& e)
 {
@@ -82,20 +69,12 @@ DbError::DbError(Code code, const QString& message)
 
 QString quoteIdent(const QString& name)
 {
-    QString n = name;
+    QString n = name.toLower();
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-QString sqlType(const FieldDef& f)
-{
-    switch (f.type) {
-    case FieldType::Alpha: return QStringLiteral("VARCHAR(%1)").arg(f.width);
-    case FieldType::Date: return QStringLiteral("DATE");
-    case FieldType::Integer: return QStringLiteral("INTEGER");
-    }
-    return QStringLiteral("VARCHAR");
-}
+Database::Database() = default;
 
 Database::~Database()
 {
@@ -190,6 +169,8 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode)
         criarArquivoNovo(fi.absoluteFilePath());
 
     std::unique_ptr<Database> d(new Database);
+    d->m_motor = novoMotorSqlite(*d);
+    d->m_engine = Engine::SQLite;
     d->m_path = fi.absoluteFilePath();
     d->m_mode = mode;
     d->m_connName = QStringLiteral("zentra-%1").arg(g_connSeq.fetchAndAddRelaxed(1));
@@ -223,7 +204,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode)
     return d;
 }
 
-QString Database::fileName() const { return QFileInfo(m_path).fileName(); }
+QString Database::fileName() const { return m_engine == Engine::SQLite ? QFileInfo(m_path).fileName() : m_path; }
 
 QString Database::lastErrorText(const QSqlQuery& q) const
 {
@@ -233,9 +214,8 @@ QString Database::lastErrorText(const QSqlQuery& q) const
 
 void Database::fail(const QSqlQuery& q, const QString& sql) const
 {
-    const QSqlError e = q.lastError();
     const QString text = lastErrorText(q);
-    const DbError::Code code = isConstraintError(e) ? DbError::Code::KeyViolation : classificar(text, codigoNativo(e));
+    const DbError::Code code = m_motor->classificar(q.lastError());
     Q_UNUSED(sql);
     throw DbError(code, QStringLiteral("%1 (%2)").arg(text, fileName()));
 }
@@ -291,6 +271,13 @@ void Database::bind(QSqlQuery& q, const Params& params)
 int Database::exec(const QString& sql, const Params& params)
 {
     QSqlQuery q(m_db);
+    // The server prepares only queries; a statement without parameters (the
+    // schema's, the session's) goes as it is.
+    if (params.isEmpty() && m_engine == Engine::PostgreSQL) {
+        if (!q.exec(sql))
+            fail(q, sql);
+        return q.numRowsAffected();
+    }
     if (!q.prepare(sql))
         fail(q, sql);
     bind(q, params);
@@ -303,6 +290,11 @@ QSqlQuery Database::select(const QString& sql, const Params& params)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    if (params.isEmpty() && m_engine == Engine::PostgreSQL) {
+        if (!q.exec(sql))
+            fail(q, sql);
+        return q;
+    }
     if (!q.prepare(sql))
         fail(q, sql);
     bind(q, params);
@@ -321,9 +313,15 @@ Database::Transaction::Transaction(Database& db) : m_db(db)
 {
     if (m_db.m_txDepth == 0) {
         QSqlQuery q(m_db.m_db);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        if (!q.exec(m_db.m_motor->inicioTransacao()))
             m_db.fail(q, QStringLiteral("BEGIN"));
         m_outer = true;
+        try {
+            m_db.m_motor->aposInicioTransacao();
+        } catch (...) {
+            QSqlQuery(m_db.m_db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
         m_db.m_txFailed = false;
     }
     ++m_db.m_txDepth;
@@ -345,7 +343,7 @@ void Database::Transaction::commit()
     }
     if (!q.exec(QStringLiteral("COMMIT"))) {
         const QString t = m_db.lastErrorText(q);
-        const DbError::Code code = classificar(t, codigoNativo(q.lastError()));
+        const DbError::Code code = m_db.m_motor->classificar(q.lastError());
         QSqlQuery(m_db.m_db).exec(QStringLiteral("ROLLBACK"));
         throw DbError(code, QStringLiteral("%1 (%2)").arg(t, m_db.fileName()));
     }
@@ -362,78 +360,11 @@ Database::Transaction::~Transaction()
         m_db.m_txFailed = true;
 }
 
-bool Database::tableExists(const QString& table)
-{
-    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:n)"),
-                  {{QStringLiteral(":n"), table}})
-               .toInt()
-        > 0;
-}
-
-QStringList Database::tableNames()
-{
-    QStringList l;
-    QSqlQuery q = select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
-    while (q.next())
-        l << q.value(0).toString();
-    return l;
-}
-
-QList<ColumnInfo> Database::columns(const QString& table)
-{
-    static const QRegularExpression width(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
-    QList<ColumnInfo> l;
-    QSqlQuery q = select(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table)));
-    while (q.next()) {
-        ColumnInfo c;
-        c.name = q.value(1).toString();
-        const QString t = q.value(2).toString().toUpper();
-        if (t.startsWith(QLatin1String("DATE")))
-            c.type = FieldType::Date;
-        else if (t.startsWith(QLatin1String("INT")))
-            c.type = FieldType::Integer;
-        else
-            c.type = FieldType::Alpha;
-        const auto m = width.match(t);
-        if (m.hasMatch())
-            c.width = m.captured(1).toInt();
-        l << c;
-    }
-    return l;
-}
-
-QList<StoredIndex> Database::indexes(const QString& table)
-{
-    QList<StoredIndex> l;
-    QSqlQuery q = select(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdent(table)));
-    while (q.next()) {
-        StoredIndex ix;
-        ix.sqlName = q.value(1).toString();
-        ix.unique = q.value(2).toInt() != 0;
-        l << ix;
-    }
-    static const QRegularExpression condicao(QStringLiteral("\\)\\s*WHERE\\s+(.*)$"),
-                                             QRegularExpression::CaseInsensitiveOption
-                                                 | QRegularExpression::DotMatchesEverythingOption);
-    for (auto& ix : l) {
-        QSqlQuery c = select(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdent(ix.sqlName)));
-        while (c.next())
-            ix.fields << c.value(2).toString();
-        const QString sql = scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = :n"),
-                                   {{QStringLiteral(":n"), ix.sqlName}})
-                                .toString();
-        const QRegularExpressionMatch m = condicao.match(sql);
-        if (m.hasMatch())
-            ix.where = m.captured(1).trimmed();
-    }
-    return l;
-}
-
 void Database::createIndex(const TableDef& def, const IndexDef& index)
 {
     QStringList cols;
     for (const auto& f : index.fields)
-        cols << quoteIdent(f) + (index.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
+        cols << m_motor->colunaIndice(f, index.caseInsensitive);
     exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
              .arg(index.primary || index.unique ? QStringLiteral("UNIQUE ") : QString(),
                   quoteIdent(sqlIndexName(def.name, index)), quoteIdent(def.name), cols.join(QLatin1String(", ")),
@@ -443,9 +374,7 @@ void Database::createIndex(const TableDef& def, const IndexDef& index)
 void Database::createTable(const TableDef& def)
 {
     Transaction tx(*this);
-    QStringList cols;
-    for (const auto& f : def.fields)
-        cols << quoteIdent(f.name) + QLatin1Char(' ') + sqlType(f);
+    const QStringList cols = m_motor->colunasNovas(def);
     exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdent(def.name), cols.join(QLatin1String(", "))));
     for (const auto& ix : def.indexes)
         if (!ix.fields.isEmpty())
@@ -460,7 +389,7 @@ void Database::dropIndex(const QString& sqlName)
 
 void Database::addColumn(const QString& table, const FieldDef& field)
 {
-    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteIdent(table), quoteIdent(field.name), sqlType(field)));
+    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteIdent(table), quoteIdent(field.name), m_motor->tipoColuna(field)));
 }
 
 void Database::dropTable(const QString& table)
@@ -495,7 +424,7 @@ void Database::rebuildTable(const TableDef& def)
     for (const auto& f : def.fields) {
         if (f.type != FieldType::Alpha || f.width <= 0 || !targets.contains(quoteIdent(f.name)))
             continue;
-        const int maior = scalar(QStringLiteral("SELECT ifnull(max(length(%1)), 0) FROM %2")
+        const int maior = scalar(QStringLiteral("SELECT coalesce(max(length(%1)), 0) FROM %2")
                                      .arg(quoteIdent(f.name), quoteIdent(def.name)))
                               .toInt();
         if (maior > f.width)
@@ -512,271 +441,41 @@ void Database::rebuildTable(const TableDef& def)
     exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
              .arg(quoteIdent(tmp.name), targets.join(QLatin1String(", ")), quoteIdent(def.name)));
     dropTable(def.name);
-    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp.name), quoteIdent(def.name)));
+    m_motor->renomearTabela(tmp.name, def.name);
     for (const auto& ix : def.indexes)
         if (!ix.fields.isEmpty())
             createIndex(def, ix);
     tx.commit();
 }
 
-int Database::pageSize() { return scalar(QStringLiteral("PRAGMA page_size")).toInt(); }
-
-QString Database::journalMode() { return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(); }
-
-void Database::convertPageSize(int pageSize)
-{
-    if (inTransaction())
-        failText(QStringLiteral("a conversão das páginas não pode correr dentro de uma transação"));
-    const bool wal = journalMode() == QLatin1String("wal");
-    auto executar = [&](const QString& sql) {
-        QSqlQuery q(m_db);
-        if (!q.exec(sql))
-            fail(q, sql);
-        while (q.next()) {
-        }
-        q.finish();
-    };
-    // The page size of a file in write-ahead-log mode cannot change: the log
-    // is switched off for the rewrite and on again after it.
-    if (wal)
-        executar(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    try {
-        executar(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
-        executar(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
-        executar(QStringLiteral("VACUUM"));
-    } catch (const DbError&) {
-        if (wal)
-            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        throw;
-    }
-    if (wal)
-        executar(QStringLiteral("PRAGMA journal_mode = WAL"));
-}
-
-bool Database::pack()
-{
-    if (m_mode == Mode::ReadOnly || inTransaction())
-        return false;
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("PRAGMA incremental_vacuum")))
-        return false;
-    while (q.next()) {
-    }
-    q.finish();
-    // the freed pages leave the file when the log is written back into it
-    QSqlQuery c(m_db);
-    if (c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
-        while (c.next()) {
-        }
-    return true;
-}
-
-QStringList Database::integrityCheck()
-{
-    QStringList problems;
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
-        problems << lastErrorText(q);
-        return problems;
-    }
-    while (q.next()) {
-        const QString s = q.value(0).toString();
-        if (s != QLatin1String("ok"))
-            problems << s;
-    }
-    return problems;
-}
-
-bool Database::tableAnswers(const QString& table, QString* error)
-{
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT * FROM %1 NOT INDEXED LIMIT 1").arg(quoteIdent(table)))) {
-        if (error)
-            *error = lastErrorText(q);
-        return false;
-    }
-    q.next();
-    return true;
-}
-
+bool Database::tableExists(const QString& table) { return m_motor->tableExists(table); }
+QStringList Database::tableNames() { return m_motor->tableNames(); }
+QList<ColumnInfo> Database::columns(const QString& table) { return m_motor->columns(table); }
+QList<StoredIndex> Database::indexes(const QString& table) { return m_motor->indexes(table); }
+int Database::pageSize() { return m_motor->pageSize(); }
+QString Database::journalMode() { return m_motor->journalMode(); }
+void Database::convertPageSize(int pageSize) { m_motor->convertPageSize(pageSize); }
+bool Database::pack() { return m_motor->pack(); }
+QStringList Database::integrityCheck() { return m_motor->integrityCheck(); }
+bool Database::tableAnswers(const QString& table, QString* error) { return m_motor->tableAnswers(table, error); }
 bool Database::indexAnswers(const QString& table, const StoredIndex& index, QString* error)
 {
-    if (index.fields.isEmpty())
-        return true;
-    QStringList cols;
-    for (const auto& f : index.fields)
-        cols << quoteIdent(f);
-    // Reads the first and the last entry of the index: both ends of the tree.
-    for (const char* dir : {"ASC", "DESC"}) {
-        QStringList order;
-        for (const auto& c : cols)
-            order << c + QLatin1Char(' ') + QLatin1String(dir);
-        QSqlQuery q(m_db);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3%4 ORDER BY %5 LIMIT 1")
-                                .arg(cols.join(QLatin1String(", ")), quoteIdent(table), quoteIdent(index.sqlName),
-                                     index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where,
-                                     order.join(QLatin1String(", ")));
-        if (!q.exec(sql)) {
-            if (error)
-                *error = lastErrorText(q);
-            return false;
-        }
-        q.next();
-        if (q.lastError().isValid()) {
-            if (error)
-                *error = lastErrorText(q);
-            return false;
-        }
-    }
-    return true;
+    return m_motor->indexAnswers(table, index, error);
 }
-
-void Database::forceDropIndex(const QString& sqlName)
-{
-    QSqlQuery q(m_db);
-    if (q.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(sqlName))))
-        return;
-    // The index tree itself is unreadable: take it out of the schema, then
-    // rewrite the file so that its pages are given back.
-    QSqlQuery w(m_db);
-    w.exec(QStringLiteral("PRAGMA writable_schema = ON"));
-    QSqlQuery del(m_db);
-    del.prepare(QStringLiteral("DELETE FROM sqlite_master WHERE type = 'index' AND name = :n"));
-    del.bindValue(QStringLiteral(":n"), sqlName);
-    const bool ok = del.exec();
-    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA writable_schema = OFF"));
-    if (!ok)
-        fail(del, QString());
-    // reopen so that the changed schema is read again
-    m_db.close();
-    if (!m_db.open())
-        failText(m_db.lastError().text());
-    QSqlQuery v(m_db);
-    if (!v.exec(QStringLiteral("VACUUM")))
-        fail(v, QStringLiteral("VACUUM"));
-}
-
-namespace {
-
-// Appends through the engine's own statement interface: the values are bound
-// as UTF-8 text from one reused buffer, which is several times faster than
-// binding them one by one through the Qt driver.
-bool appendDireto(sqlite3* h, const QString& sql, const TableDef& def, const QVector<QVector<QVariant>>& rows,
-                  int* added, int* skipped, QString* erro)
-{
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sqlUtf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, sqlUtf8.constData(), int(sqlUtf8.size()), &st, nullptr) != SQLITE_OK) {
-        *erro = QString::fromUtf8(sqlite3_errmsg(h));
-        return false;
-    }
-    const int n = int(def.fields.size());
-    QStringEncoder enc(QStringConverter::Utf8);
-    std::string buf;
-    std::vector<qsizetype> ini(n), tam(n);
-    std::vector<qint64> inteiros(n);
-    enum Tipo { Nulo, Texto, Inteiro };
-    std::vector<Tipo> tipos(n);
-    QVector<QString> textos(n);
-    for (const auto& row : rows) {
-        qsizetype total = 0;
-        for (int i = 0; i < n; ++i) {
-            const FieldDef& f = def.fields[i];
-            const QVariant& v = i < row.size() ? row[i] : QVariant();
-            tipos[i] = Nulo;
-            if (!v.isValid() || v.isNull())
-                continue;
-            if (f.type == FieldType::Integer) {
-                bool ok = false;
-                inteiros[i] = v.toLongLong(&ok);
-                tipos[i] = ok ? Inteiro : Nulo;
-                continue;
-            }
-            const int id = v.metaType().id();
-            if (id == QMetaType::QDate || id == QMetaType::QDateTime) {
-                const QDate d = id == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
-                textos[i] = d.isValid() ? d.toString(Qt::ISODate) : QString();
-            } else {
-                textos[i] = v.toString();
-                if (f.type == FieldType::Alpha)
-                    textos[i] = fitToWidth(textos[i], f.width);
-            }
-            if (textos[i].isEmpty())
-                continue;
-            tipos[i] = Texto;
-            total += enc.requiredSpace(textos[i].size());
-        }
-        if (qsizetype(buf.size()) < total)
-            buf.resize(size_t(total));
-        char* p = buf.data();
-        for (int i = 0; i < n; ++i) {
-            if (tipos[i] != Texto)
-                continue;
-            char* fim = enc.appendToBuffer(p, textos[i]);
-            ini[i] = p - buf.data();
-            tam[i] = fim - p;
-            p = fim;
-        }
-        for (int i = 0; i < n; ++i) {
-            switch (tipos[i]) {
-            case Nulo: sqlite3_bind_null(st, i + 1); break;
-            case Inteiro: sqlite3_bind_int64(st, i + 1, inteiros[i]); break;
-            case Texto: sqlite3_bind_text(st, i + 1, buf.data() + ini[i], int(tam[i]), SQLITE_STATIC); break;
-            }
-        }
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            *erro = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(st);
-            return false;
-        }
-        if (sqlite3_changes(h) > 0)
-            ++*added;
-        else
-            ++*skipped;
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    return true;
-}
-
-} // namespace
+void Database::forceDropIndex(const QString& sqlName) { m_motor->forceDropIndex(sqlName); }
+QString Database::rowNumberColumn() const { return m_motor->numeroLinha(); }
+QString Database::noCase(const QString& expr) const { return m_motor->semCaixa(expr); }
+qint64 Database::insertRow(const QString& sql, const Params& params) { return m_motor->inserir(sql, params); }
+int Database::otherSessions() { return m_motor->outrasSessoes(); }
+bool Database::reserve(const QString& name) { return m_motor->reservar(name); }
+void Database::release(const QString& name) { m_motor->liberar(name); }
+void Database::batchMemory(bool large) { m_motor->memoriaLote(large); }
 
 int Database::batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* keyViolations)
 {
-    QStringList cols, marks;
-    for (const auto& f : def.fields) {
-        cols << quoteIdent(f.name);
-        marks << QStringLiteral("?");
-    }
-    const QString sql = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                            .arg(quoteIdent(def.name), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     Transaction tx(*this);
-    int added = 0, skipped = 0;
-    const QVariant h = m_db.driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 && *static_cast<sqlite3* const*>(h.data())) {
-        QString erro;
-        if (!appendDireto(*static_cast<sqlite3* const*>(h.data()), sql, def, rows, &added, &skipped, &erro))
-            throw DbError(classificar(erro), QStringLiteral("%1 (%2)").arg(erro, fileName()));
-    } else {
-        QSqlQuery q(m_db);
-        if (!q.prepare(sql))
-            fail(q, sql);
-        const int n = int(def.fields.size());
-        const QVariant nullText(QMetaType::fromType<QString>());
-        for (const auto& row : rows) {
-            for (int i = 0; i < n; ++i) {
-                QVariant v = i < row.size() ? toStorage(row[i], &def.fields[i]) : QVariant();
-                q.bindValue(i, v.isValid() ? v : nullText);
-            }
-            if (!q.exec())
-                fail(q, sql);
-            if (q.numRowsAffected() > 0)
-                ++added;
-            else
-                ++skipped;
-        }
-    }
+    int skipped = 0;
+    const int added = m_motor->batchAppend(def, rows, &skipped);
     tx.commit();
     if (keyViolations)
         *keyViolations = skipped;

@@ -10,6 +10,8 @@
 
 namespace zentra::db {
 
+class Motor;
+
 // An engine failure. what() is the engine's own text; `message()` the same as QString.
 // textoFalha() (data/TextoFalha.h) gives the text a user reads.
 class DbError : public std::runtime_error {
@@ -26,7 +28,9 @@ public:
         DiskFull,     // no room left on the disk
         CantOpen,     // the file or its folder cannot be opened
         Empty,        // the database file exists and holds nothing (0 bytes)
-        Newer         // the database was made by a newer version of the program
+        Newer,        // the database was made by a newer version of the program
+        Connection,   // the server cannot be reached or refused the login
+        Foreign       // the database belongs to another program
     };
     DbError(Code code, const QString& message);
     Code code() const { return m_code; }
@@ -72,6 +76,18 @@ public:
     // its header is written. Read-write connections run in write-ahead-log
     // mode with a busy timeout: readers never hold a writer off. Throws DbError.
     static std::unique_ptr<Database> open(const QString& path, Mode mode = Mode::ReadWrite);
+    // Connects to a database on a PostgreSQL server: `conexao` is a libpq
+    // connection string (key=value pairs or a URI) without a password (libpq
+    // takes it from PGPASSWORD or the password file); `esquema` is the schema
+    // that holds the tables (made when missing, unless read-only). Throws
+    // DbError (Code::Connection) with a message that names the server.
+    static std::unique_ptr<Database> openServer(const QString& conexao, const QString& esquema = QStringLiteral("public"),
+                                                Mode mode = Mode::ReadWrite);
+    // Checks a connection string before anything uses it; the reason it is
+    // refused, empty when it can be used.
+    static QString verificarConexao(const QString& conexao);
+    // The connection string with any password taken out, for messages.
+    static QString descreverConexao(const QString& conexao);
     // True when the file starts like a database file of this engine (an empty
     // file does not).
     static bool looksLikeDatabase(const QString& path);
@@ -82,7 +98,10 @@ public:
     // The kind of failure an engine or system text tells of.
     static DbError::Code classificar(const QString& texto, int codigoNativo = -1);
 
+    // The file of a SQLite database; the connection string (without password)
+    // and schema of a server database.
     QString path() const { return m_path; }
+    // The name messages give the database: its file name, or the server's database.
     QString fileName() const;
     bool readOnly() const { return m_mode == Mode::ReadOnly; }
     Engine engine() const { return m_engine; }
@@ -148,17 +167,38 @@ public:
     // rest NULL). A row whose key exists is skipped and counted. Returns rows added.
     int batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* keyViolations = nullptr);
 
-    // Internal: for the datasets of the engine.
-    QSqlDatabase& handle() { return m_db; }
+    // Key-order navigation for the datasets: the column that numbers a
+    // table's rows for good, and an expression folded for case.
+    QString rowNumberColumn() const;
+    QString noCase(const QString& expr) const;
+    // Runs an INSERT; answers the row number of the new row.
+    qint64 insertRow(const QString& sql, const Params& params = {});
+
+    // Other users: the connections to this database other than this
+    // program's own (0 on a SQLite file, whose other users the engine does
+    // not list). reserve() takes a named reservation for a long exclusive run
+    // (the billing) and answers false at once when another station holds it;
+    // it lasts until release() or the end of the connection.
+    int otherSessions();
+    bool reserve(const QString& name);
+    void release(const QString& name);
+    // A bigger memory budget for a batch run (true), and back (false).
+    void batchMemory(bool large);
+
+    QSqlDatabase& handle() { return m_db; } // TODO(lead): private once the billing run stops using it
     QString lastErrorText(const QSqlQuery& q) const;
     static QVariant toStorage(const QVariant& v, const FieldDef* f);
     static void bind(QSqlQuery& q, const Params& params);
 
 private:
-    Database() = default;
+    friend class Motor;
+    friend class MotorSqlite;
+    friend class MotorPostgres;
+    Database();
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
     [[noreturn]] void failText(const QString& text) const;
 
+    std::unique_ptr<Motor> m_motor;
     QSqlDatabase m_db;
     QString m_connName;
     QString m_path;
@@ -168,8 +208,8 @@ private:
     bool m_txFailed = false;
 };
 
-// Declared SQL type of a field.
-QString sqlType(const FieldDef& f);
+// An identifier quoted the way both engines read it: the server keeps every
+// name in lower case, SQLite's names ignore case.
 QString quoteIdent(const QString& name);
 
 } // namespace zentra::db

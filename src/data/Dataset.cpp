@@ -1,4 +1,5 @@
 #include "data/Dataset.h"
+#include "data/Schema.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -348,12 +349,12 @@ void Table::setIndexFieldNames(const QString& fields)
 
 QString Table::orderExpr(const QString& f) const
 {
-    return quoteIdent(f) + (m_orderNoCase ? QStringLiteral(" COLLATE NOCASE") : QString());
+    return m_orderNoCase ? m_db->noCase(quoteIdent(f)) : quoteIdent(f);
 }
 
 QString Table::selectList() const
 {
-    QStringList cols{QStringLiteral("rowid")};
+    QStringList cols{m_db->rowNumberColumn()};
     for (const auto& f : m_def.fields)
         cols << quoteIdent(f.name);
     return cols.join(QLatin1String(", "));
@@ -362,9 +363,10 @@ QString Table::selectList() const
 QString Table::orderBy(bool desc) const
 {
     QStringList l;
+    // NULL first going up, last going down, on either engine
     for (const auto& f : m_order)
-        l << orderExpr(f) + (desc ? QStringLiteral(" DESC") : QString());
-    l << (desc ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+        l << orderExpr(f) + (desc ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    l << m_db->rowNumberColumn() + (desc ? QStringLiteral(" DESC") : QString());
     return l.join(QLatin1String(", "));
 }
 
@@ -420,7 +422,7 @@ Table::Cond Table::afterCondition(const QVector<QVariant>& key, qint64 rowid, bo
             marks << QStringLiteral(":pos%1").arg(i);
             c.params.append({QStringLiteral(":pos%1").arg(i), key[i]});
         }
-        cols << QStringLiteral("rowid");
+        cols << m_db->rowNumberColumn();
         marks << QStringLiteral(":posrid");
         c.params.append({QStringLiteral(":posrid"), rowid});
         c.sql = QStringLiteral("(%1) > (%2)").arg(cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
@@ -443,7 +445,7 @@ Table::Cond Table::afterCondition(const QVector<QVariant>& key, qint64 rowid, bo
         }
         if (k == n) {
             const QString p = QStringLiteral(":rid%1").arg(k);
-            t << (before ? QStringLiteral("rowid < ") : QStringLiteral("rowid > ")) + p;
+            t << m_db->rowNumberColumn() + (before ? QStringLiteral(" < ") : QStringLiteral(" > ")) + p;
             c.params.append({p, rowid});
         } else {
             const bool isNull = !key[k].isValid() || key[k].isNull();
@@ -676,8 +678,8 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, bool c
             continue;
         }
         const QString p = QStringLiteral(":loc%1").arg(i);
-        terms << quoteIdent(f->name) + QStringLiteral(" = ") + p
-                + (caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
+        terms << (caseInsensitive ? m_db->noCase(quoteIdent(f->name)) + QStringLiteral(" = ") + m_db->noCase(p)
+                                  : quoteIdent(f->name) + QStringLiteral(" = ") + p);
         params.append({p, v});
     }
     return loadRow(terms.join(QLatin1String(" AND ")), params);
@@ -688,7 +690,7 @@ QVariant Table::bookmark() const { return m_hasRecord ? QVariant(m_rowid) : QVar
 bool Table::readRowid(qint64 rowid)
 {
     invalidate();
-    QSqlQuery q = m_db->select(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = :rid").arg(selectList(), quoteIdent(m_def.name)),
+    QSqlQuery q = m_db->select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :rid").arg(selectList(), quoteIdent(m_def.name), m_db->rowNumberColumn()),
                                {{QStringLiteral(":rid"), rowid}});
     if (!q.next())
         return false;
@@ -758,15 +760,14 @@ void Table::doPost()
         if (m_state == State::Insert) {
             const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                     .arg(quoteIdent(m_def.name), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-            m_db->exec(sql, params);
-            rowid = m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+            rowid = m_db->insertRow(sql, params);
         } else {
             QStringList sets;
             for (int i = 0; i < cols.size(); ++i)
                 sets << cols[i] + QStringLiteral(" = ") + marks[i];
             params.append({QStringLiteral(":rid"), m_rowid});
-            m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :rid")
-                           .arg(quoteIdent(m_def.name), sets.join(QLatin1String(", "))),
+            m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :rid")
+                           .arg(quoteIdent(m_def.name), sets.join(QLatin1String(", ")), m_db->rowNumberColumn()),
                        params);
         }
     } catch (const DbError& e) {
@@ -784,7 +785,7 @@ void Table::doDelete()
 {
     const QVector<QVariant> key = orderKey(m_current);
     const qint64 rid = m_rowid;
-    m_db->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = :rid").arg(quoteIdent(m_def.name)),
+    m_db->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :rid").arg(quoteIdent(m_def.name), m_db->rowNumberColumn()),
                {{QStringLiteral(":rid"), rid}});
     invalidate();
     // the record after the deleted one becomes current; at the end, the one before
@@ -969,7 +970,7 @@ void Query::open()
     const QSqlRecord rec = q->record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
-        names << rec.fieldName(i);
+        names << (m_db->engine() == Database::Engine::SQLite ? rec.fieldName(i) : schema::nomeCanonico(rec.fieldName(i)));
     m_baseFields = int(names.size());
     names += m_calcNames;
     setFieldNames(names);

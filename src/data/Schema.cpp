@@ -1,5 +1,7 @@
 #include "data/Schema.h"
 
+#include <QHash>
+
 #include "data/Database.h"
 
 namespace zentra::schema {
@@ -166,6 +168,21 @@ const TableDef& def(const QString& nome)
     if (const TableDef* t = tabela(nome))
         return *t;
     throw db::DbError(db::DbError::Code::NotFound, QStringLiteral("Tabela %1 não existe no catálogo").arg(nome));
+}
+
+QString nomeCanonico(const QString& nome)
+{
+    static const QHash<QString, QString> nomes = [] {
+        QHash<QString, QString> h;
+        for (const auto* lista : {&tabelasPrincipais(), &tabelasMonitoramento()})
+            for (const db::TableDef& t : *lista) {
+                h.insert(t.name.toLower(), t.name);
+                for (const db::FieldDef& f : t.fields)
+                    h.insert(f.name.toLower(), f.name);
+            }
+        return h;
+    }();
+    return nomes.value(nome.toLower(), nome);
 }
 
 } // namespace zentra::schema

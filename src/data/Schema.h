@@ -9,6 +9,9 @@ const QList<db::TableDef>& tabelasPrincipais();
 // The tables of the monitoring database (folder BDME): the readings of the
 // monitoring laboratory, with the layout of the cervical cytology table.
 const QList<db::TableDef>& tabelasMonitoramento();
+// The catalogue's spelling of a table or field name given in any case (the
+// server keeps stored names in lower case); the name itself when unknown.
+QString nomeCanonico(const QString& nome);
 
 // A main table by name (case-insensitive); nullptr when there is none.
 const db::TableDef* tabela(const QString& nome);

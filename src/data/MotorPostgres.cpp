@@ -1,0 +1,470 @@
+#include "data/Motor.h"
+#include "data/Schema.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QSysInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <libpq-fe.h>
+
+namespace zentra::db {
+
+namespace {
+
+QAtomicInt g_seqServidor;
+
+// The hidden column that numbers the rows of a table for good (the engine
+// has no row number of its own that survives an update).
+const QString kNumeroLinha = QStringLiteral("zrowid");
+
+// The key-value pairs of a libpq connection string (or URI); empty with
+// `erro` set when the text cannot be read.
+QList<QPair<QString, QString>> lerConexao(const QString& conexao, QString* erro)
+{
+    QList<QPair<QString, QString>> pares;
+    char* msg = nullptr;
+    const QByteArray texto = conexao.toUtf8();
+    PQconninfoOption* opcoes = PQconninfoParse(texto.constData(), &msg);
+    if (!opcoes) {
+        if (erro)
+            *erro = msg ? QString::fromUtf8(msg).trimmed() : QStringLiteral("texto ilegível");
+        if (msg)
+            PQfreemem(msg);
+        return pares;
+    }
+    for (PQconninfoOption* o = opcoes; o->keyword; ++o)
+        if (o->val && *o->val)
+            pares.append({QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)});
+    PQconninfoFree(opcoes);
+    return pares;
+}
+
+QString aspas(const QString& valor)
+{
+    QString v = valor;
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    v.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString valorDe(const QList<QPair<QString, QString>>& pares, const char* chave)
+{
+    for (const auto& p : pares)
+        if (p.first == QLatin1String(chave))
+            return p.second;
+    return QString();
+}
+
+// A literal for a multi-row INSERT: the connection runs with standard
+// conforming strings, where only the quote itself is doubled.
+void literal(QString& sql, const QVariant& v, const FieldDef& f)
+{
+    const QVariant s = Database::toStorage(v, &f);
+    if (!s.isValid() || s.isNull()) {
+        sql += QLatin1String("NULL");
+        return;
+    }
+    if (f.type == FieldType::Integer) {
+        sql += QString::number(s.toLongLong());
+        return;
+    }
+    QString t = s.toString();
+    t.remove(QChar(0));
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    sql += QLatin1Char('\'');
+    sql += t;
+    sql += QLatin1Char('\'');
+}
+
+} // namespace
+
+class MotorPostgres final : public Motor {
+public:
+    MotorPostgres(Database& db, QString aplicacao) : Motor(db), m_aplicacao(std::move(aplicacao)) {}
+    Database::Engine engine() const override { return Database::Engine::PostgreSQL; }
+    DbError::Code classificar(const QSqlError& e) const override;
+    QString inicioTransacao() const override { return QStringLiteral("BEGIN"); }
+    void aposInicioTransacao() override
+    {
+        // One writing transaction at a time per schema, as on the embedded
+        // engine: counters read in it are never read by another station at
+        // the same time, and a second writer waits (lock_timeout) then fails Busy.
+        m_db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('zentra-escrita'), hashtext(current_schema()))"));
+    }
+
+    bool tableExists(const QString& table) override
+    {
+        return m_db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                                          "current_schema() AND table_name = lower(:n)"),
+                           {{QStringLiteral(":n"), table}})
+                   .toInt()
+            > 0;
+    }
+    QStringList tableNames() override
+    {
+        QStringList l;
+        QSqlQuery q = m_db.select(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                                 "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"));
+        while (q.next())
+            l << nomeCanonico(q.value(0).toString());
+        return l;
+    }
+    QList<ColumnInfo> columns(const QString& table) override
+    {
+        QList<ColumnInfo> l;
+        QSqlQuery q = m_db.select(
+            QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
+                           "WHERE table_schema = current_schema() AND table_name = lower(:t) AND column_name <> :r "
+                           "ORDER BY ordinal_position"),
+            {{QStringLiteral(":t"), table}, {QStringLiteral(":r"), kNumeroLinha}});
+        while (q.next()) {
+            ColumnInfo c;
+            c.name = nomeCanonico(q.value(0).toString());
+            const QString t = q.value(1).toString();
+            if (t == QLatin1String("character")) {
+                c.type = FieldType::Date;
+            } else if (t.contains(QLatin1String("int"))) {
+                c.type = FieldType::Integer;
+            } else {
+                c.type = FieldType::Alpha;
+                c.width = q.value(2).toInt();
+            }
+            l << c;
+        }
+        return l;
+    }
+    QList<StoredIndex> indexes(const QString& table) override
+    {
+        QList<StoredIndex> l;
+        QSqlQuery q = m_db.select(
+            QStringLiteral("SELECT i.relname, x.indisunique, x.indnatts, x.indexrelid, pg_get_expr(x.indpred, x.indrelid) "
+                           "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
+                           "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = current_schema() AND "
+                           "t.relname = lower(:t) AND NOT x.indisprimary ORDER BY i.relname"),
+            {{QStringLiteral(":t"), table}});
+        QList<QPair<StoredIndex, QPair<qint64, int>>> lidos;
+        while (q.next()) {
+            StoredIndex ix;
+            ix.sqlName = q.value(0).toString();
+            ix.unique = q.value(1).toBool();
+            ix.where = q.value(4).toString();
+            lidos.append({ix, {q.value(3).toLongLong(), q.value(2).toInt()}});
+        }
+        q.finish();
+        for (auto& [ix, dados] : lidos) {
+            for (int k = 1; k <= dados.second; ++k) {
+                QString c = m_db.scalar(QStringLiteral("SELECT pg_get_indexdef(:o, :k, true)"),
+                                        {{QStringLiteral(":o"), dados.first}, {QStringLiteral(":k"), k}})
+                                .toString();
+                c.remove(QLatin1String(" NULLS FIRST"));
+                if (c.startsWith(QLatin1String("lower(")) && c.endsWith(QLatin1Char(')')))
+                    c = c.mid(6, c.size() - 7);
+                c.remove(QLatin1Char('"'));
+                ix.fields << nomeCanonico(c);
+            }
+            l << ix;
+        }
+        return l;
+    }
+    QString tipoColuna(const FieldDef& f) const override
+    {
+        switch (f.type) {
+        // byte order, as the embedded engine compares texts
+        case FieldType::Alpha: return QStringLiteral("VARCHAR(%1) COLLATE \"C\"").arg(f.width);
+        // an ISO date as text; the fixed width tells a date from a text field
+        case FieldType::Date: return QStringLiteral("CHAR(10) COLLATE \"C\"");
+        case FieldType::Integer: return QStringLiteral("BIGINT");
+        }
+        return QStringLiteral("TEXT");
+    }
+    QStringList colunasNovas(const TableDef& def) const override
+    {
+        QStringList cols;
+        for (const auto& f : def.fields)
+            cols << quoteIdent(f.name) + QLatin1Char(' ') + tipoColuna(f);
+        cols << kNumeroLinha + QStringLiteral(" BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+        return cols;
+    }
+    QString colunaIndice(const QString& field, bool caseInsensitive) const override
+    {
+        // NULL first, as the datasets walk an index
+        return (caseInsensitive ? QStringLiteral("lower(%1)").arg(quoteIdent(field)) : quoteIdent(field))
+            + QStringLiteral(" NULLS FIRST");
+    }
+    void renomearTabela(const QString& de, const QString& para) override
+    {
+        m_db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(de), quoteIdent(para)));
+    }
+
+    QString numeroLinha() const override { return kNumeroLinha; }
+    QString semCaixa(const QString& expr) const override { return QStringLiteral("lower(%1)").arg(expr); }
+    qint64 inserir(const QString& sql, const Params& params) override
+    {
+        QSqlQuery q = m_db.select(sql + QStringLiteral(" RETURNING ") + kNumeroLinha, params);
+        return q.next() ? q.value(0).toLongLong() : -1;
+    }
+
+    // The server keeps its own files and pages.
+    int pageSize() override { return 0; }
+    QString journalMode() override { return QString(); }
+    void convertPageSize(int) override {}
+    bool pack() override { return !m_db.readOnly(); }
+    QStringList integrityCheck() override
+    {
+        QStringList problemas;
+        for (const QString& t : tableNames()) {
+            QString erro;
+            if (!tableAnswers(t, &erro))
+                problemas << QStringLiteral("%1: %2").arg(t, erro);
+            else
+                for (const StoredIndex& ix : indexes(t))
+                    if (!indexAnswers(t, ix, &erro))
+                        problemas << QStringLiteral("%1 (%2): %3").arg(t, ix.sqlName, erro);
+        }
+        return problemas;
+    }
+    bool tableAnswers(const QString& table, QString* error) override
+    {
+        return responde(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(quoteIdent(table)), error);
+    }
+    bool indexAnswers(const QString& table, const StoredIndex& index, QString* error) override
+    {
+        if (index.fields.isEmpty())
+            return true;
+        QStringList cols;
+        for (const auto& f : index.fields)
+            cols << quoteIdent(f);
+        return responde(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 LIMIT 1")
+                            .arg(cols.join(QLatin1String(", ")), quoteIdent(table),
+                                 index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where),
+                        error);
+    }
+    void forceDropIndex(const QString& sqlName) override { m_db.dropIndex(sqlName); }
+
+    int batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* skipped) override
+    {
+        // Multi-row statements: one round trip carries a few hundred rows.
+        QStringList cols;
+        for (const auto& f : def.fields)
+            cols << quoteIdent(f.name);
+        const QString inicio = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteIdent(def.name), cols.join(QLatin1String(", ")));
+        const int n = int(def.fields.size());
+        const int porComando = qMax(1, 8000 / qMax(1, n));
+        int added = 0;
+        *skipped = 0;
+        QString sql;
+        for (int ini = 0; ini < rows.size(); ini += porComando) {
+            const int fim = qMin<int>(int(rows.size()), ini + porComando);
+            sql = inicio;
+            for (int r = ini; r < fim; ++r) {
+                if (r > ini)
+                    sql += QLatin1Char(',');
+                sql += QLatin1Char('(');
+                const auto& row = rows[r];
+                for (int i = 0; i < n; ++i) {
+                    if (i)
+                        sql += QLatin1Char(',');
+                    literal(sql, i < row.size() ? row[i] : QVariant(), def.fields[i]);
+                }
+                sql += QLatin1Char(')');
+            }
+            sql += QLatin1String(" ON CONFLICT DO NOTHING");
+            QSqlQuery q(con());
+            if (!q.exec(sql))
+                m_db.fail(q, QString());
+            const int feitos = q.numRowsAffected();
+            added += feitos;
+            *skipped += (fim - ini) - feitos;
+        }
+        return added;
+    }
+
+    int outrasSessoes() override
+    {
+        return m_db.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                          "pid <> pg_backend_pid() AND backend_type = 'client backend' AND "
+                                          "coalesce(application_name, '') <> :a"),
+                           {{QStringLiteral(":a"), m_aplicacao}})
+            .toInt();
+    }
+    bool reservar(const QString& nome) override
+    {
+        return m_db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext('zentra-reserva'), "
+                                          "hashtext(current_schema() || '/' || :n))"),
+                           {{QStringLiteral(":n"), nome}})
+            .toBool();
+    }
+    void liberar(const QString& nome) override
+    {
+        m_db.scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtext('zentra-reserva'), hashtext(current_schema() || '/' "
+                                   "|| :n))"),
+                    {{QStringLiteral(":n"), nome}});
+    }
+    void memoriaLote(bool grande) override
+    {
+        m_db.exec(grande ? QStringLiteral("SET work_mem = '64MB'") : QStringLiteral("RESET work_mem"));
+    }
+
+private:
+    QSqlDatabase& con() { return m_db.handle(); }
+    bool responde(const QString& sql, QString* error)
+    {
+        QSqlQuery q(con());
+        if (!q.exec(sql)) {
+            if (error)
+                *error = m_db.lastErrorText(q);
+            return false;
+        }
+        q.next();
+        return true;
+    }
+    static QString nomeCanonico(const QString& nome) { return schema::nomeCanonico(nome); }
+
+    QString m_aplicacao;
+};
+
+DbError::Code MotorPostgres::classificar(const QSqlError& e) const
+{
+    const QString estado = e.nativeErrorCode();
+    const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (estado == QLatin1String("23505"))
+        return DbError::Code::KeyViolation;
+    if (estado == QLatin1String("55P03") || estado == QLatin1String("40P01") || estado == QLatin1String("40001"))
+        return DbError::Code::Busy;
+    if (estado == QLatin1String("53100"))
+        return DbError::Code::DiskFull;
+    if (estado == QLatin1String("25006") || estado == QLatin1String("42501"))
+        return DbError::Code::ReadOnly;
+    if (estado.startsWith(QLatin1String("XX")))
+        return DbError::Code::Damaged;
+    if (estado.startsWith(QLatin1String("08")) || estado.startsWith(QLatin1String("57P"))
+        || texto.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive)
+        || texto.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive)
+        || texto.contains(QLatin1String("connection to server"), Qt::CaseInsensitive)
+        || texto.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive))
+        return DbError::Code::Connection;
+    return DbError::Code::General;
+}
+
+QString Database::verificarConexao(const QString& conexao)
+{
+    if (conexao.trimmed().isEmpty())
+        return QStringLiteral("A conexão com o servidor de banco de dados está vazia.");
+    QString erro;
+    const auto pares = lerConexao(conexao, &erro);
+    if (!erro.isEmpty())
+        return QStringLiteral("A conexão com o servidor de banco de dados não pôde ser lida: %1").arg(erro);
+    if (!valorDe(pares, "password").isEmpty())
+        return QStringLiteral("A conexão com o servidor não pode trazer a senha, que ficaria gravada nas configurações. "
+                              "Informe a senha pelo arquivo de senhas do PostgreSQL (~/.pgpass ou PGPASSFILE) ou pela "
+                              "variável PGPASSWORD.");
+    for (const auto& p : pares)
+        if (p.second.contains(QLatin1Char(';')))
+            return QStringLiteral("O valor de %1 na conexão com o servidor não pode conter \";\".").arg(p.first);
+    return QString();
+}
+
+QString Database::descreverConexao(const QString& conexao)
+{
+    const auto pares = lerConexao(conexao, nullptr);
+    if (pares.isEmpty())
+        return QStringLiteral("servidor");
+    const QString host = valorDe(pares, "host").isEmpty() ? valorDe(pares, "hostaddr") : valorDe(pares, "host");
+    const QString porta = valorDe(pares, "port");
+    QString d = valorDe(pares, "dbname");
+    if (d.isEmpty())
+        d = valorDe(pares, "user");
+    return QStringLiteral("banco %1 em %2%3")
+        .arg(d.isEmpty() ? QStringLiteral("padrão") : d, host.isEmpty() ? QStringLiteral("localhost") : host,
+             porta.isEmpty() ? QString() : QLatin1Char(':') + porta);
+}
+
+namespace {
+
+QString mensagemConexao(const QString& descricao, const QString& texto)
+{
+    auto tem = [&](const char* s) { return texto.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    if (tem("password authentication failed") || tem("no password supplied") || tem("authentication failed")
+        || tem("role \"") || tem("pg_hba.conf"))
+        return QStringLiteral("O servidor de banco de dados (%1) recusou o acesso: verifique o usuário e a senha (arquivo "
+                              "~/.pgpass, PGPASSFILE ou variável PGPASSWORD).\r%2")
+            .arg(descricao, texto.trimmed());
+    if (tem("does not exist") && tem("database"))
+        return QStringLiteral("O banco de dados indicado não existe no servidor (%1). Peça ao administrador do servidor "
+                              "que o crie.\r%2")
+            .arg(descricao, texto.trimmed());
+    return QStringLiteral("Não foi possível conectar ao servidor de banco de dados (%1): verifique o endereço, a porta e "
+                          "se o servidor está em funcionamento.\r%2")
+        .arg(descricao, texto.trimmed());
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::openServer(const QString& conexao, const QString& esquema, Mode mode)
+{
+    const QString descricao = descreverConexao(conexao);
+    const QString recusa = verificarConexao(conexao);
+    if (!recusa.isEmpty())
+        throw DbError(DbError::Code::Connection, recusa);
+    const auto pares = lerConexao(conexao, nullptr);
+
+    std::unique_ptr<Database> d(new Database);
+    d->m_engine = Engine::PostgreSQL;
+    d->m_mode = mode;
+    d->m_path = descricao + QStringLiteral(", esquema ") + esquema;
+    const QString aplicacao = QStringLiteral("zentra %1 %2").arg(QSysInfo::machineHostName()).arg(QCoreApplication::applicationPid());
+    d->m_motor = std::make_unique<MotorPostgres>(*d, aplicacao);
+    d->m_connName = QStringLiteral("zentra-pg-%1").arg(g_seqServidor.fetchAndAddRelaxed(1));
+    d->m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), d->m_connName);
+    if (!d->m_db.isValid())
+        throw DbError(DbError::Code::Connection,
+                      QStringLiteral("O programa não encontrou o acesso a servidores PostgreSQL (driver QPSQL do Qt, "
+                                     "pacote libqt6sql6-psql)."));
+    // Every key goes through as the connection string gives it; the program
+    // names itself, and a server that does not answer is given up on.
+    QStringList opcoes;
+    bool temEspera = false;
+    for (const auto& p : pares) {
+        if (p.first == QLatin1String("application_name"))
+            continue;
+        temEspera = temEspera || p.first == QLatin1String("connect_timeout");
+        opcoes << p.first + QLatin1Char('=') + aspas(p.second);
+    }
+    if (!temEspera)
+        opcoes << QStringLiteral("connect_timeout=10");
+    opcoes << QStringLiteral("application_name=") + aspas(aplicacao);
+    d->m_db.setConnectOptions(opcoes.join(QLatin1Char(';')));
+    if (!d->m_db.open())
+        throw DbError(DbError::Code::Connection, mensagemConexao(descricao, d->m_db.lastError().text()));
+
+    QSqlQuery q(d->m_db);
+    auto comando = [&](const QString& sql) {
+        if (!q.exec(sql))
+            throw DbError(d->m_motor->classificar(q.lastError()) == DbError::Code::Connection ? DbError::Code::Connection
+                                                                                              : DbError::Code::General,
+                          QStringLiteral("O servidor de banco de dados (%1) não aceitou a preparação da conexão: %2")
+                              .arg(descricao, d->lastErrorText(q)));
+        q.finish();
+    };
+    comando(QStringLiteral("SET standard_conforming_strings = on"));
+    comando(QStringLiteral("SET client_min_messages = warning"));
+    comando(QStringLiteral("SET lock_timeout = %1").arg(esperaOcupado()));
+    comando(QStringLiteral("SET datestyle = ISO"));
+    if (mode == Mode::ReadWrite) {
+        const bool existe = d->scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = :s"),
+                                      {{QStringLiteral(":s"), esquema.toLower()}})
+                                .toInt()
+            > 0;
+        if (!existe)
+            comando(QStringLiteral("CREATE SCHEMA %1").arg(quoteIdent(esquema)));
+    }
+    comando(QStringLiteral("SET search_path TO %1").arg(quoteIdent(esquema)));
+    if (mode == Mode::ReadOnly)
+        comando(QStringLiteral("SET default_transaction_read_only = on"));
+    return d;
+}
+
+} // namespace zentra::db

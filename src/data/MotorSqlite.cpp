@@ -1,0 +1,469 @@
+#include "data/Motor.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringEncoder>
+
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace zentra::db {
+
+// The embedded engine: one file, its own row numbers, a writer at a time.
+class MotorSqlite final : public Motor {
+public:
+    using Motor::Motor;
+    Database::Engine engine() const override { return Database::Engine::SQLite; }
+    DbError::Code classificar(const QSqlError& e) const override;
+    QString inicioTransacao() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+
+    bool tableExists(const QString& table) override;
+    QStringList tableNames() override;
+    QList<ColumnInfo> columns(const QString& table) override;
+    QList<StoredIndex> indexes(const QString& table) override;
+    QString tipoColuna(const FieldDef& f) const override;
+    QStringList colunasNovas(const TableDef& def) const override;
+    QString colunaIndice(const QString& field, bool caseInsensitive) const override;
+    void renomearTabela(const QString& de, const QString& para) override;
+
+    QString numeroLinha() const override { return QStringLiteral("rowid"); }
+    QString semCaixa(const QString& expr) const override { return expr + QStringLiteral(" COLLATE NOCASE"); }
+    qint64 inserir(const QString& sql, const Params& params) override;
+
+    int pageSize() override;
+    QString journalMode() override;
+    void convertPageSize(int pageSize) override;
+    bool pack() override;
+    QStringList integrityCheck() override;
+    bool tableAnswers(const QString& table, QString* error) override;
+    bool indexAnswers(const QString& table, const StoredIndex& index, QString* error) override;
+    void forceDropIndex(const QString& sqlName) override;
+    int batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* skipped) override;
+
+    // The engine does not list the other programs that have the file open.
+    int outrasSessoes() override { return 0; }
+    // One writer at a time already: the billing's own transaction is the reservation.
+    bool reservar(const QString&) override { return true; }
+    void liberar(const QString&) override {}
+    void memoriaLote(bool grande) override;
+
+private:
+    QSqlDatabase& con() { return m_db.handle(); }
+    qint64 m_cacheAnterior = 0;
+};
+
+namespace {
+bool isConstraintError(const QSqlError& e)
+{
+    // SQLITE_CONSTRAINT (19) and its extended codes
+    const QString code = e.nativeErrorCode();
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (ok && (n & 0xff) == 19)
+        return true;
+    return e.databaseText().contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive);
+}
+} // namespace
+
+std::unique_ptr<Motor> novoMotorSqlite(Database& db) { return std::make_unique<MotorSqlite>(db); }
+
+DbError::Code MotorSqlite::classificar(const QSqlError& e) const
+{
+    if (isConstraintError(e))
+        return DbError::Code::KeyViolation;
+    bool ok = false;
+    const int n = e.nativeErrorCode().toInt(&ok);
+    const QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return Database::classificar(t, ok ? n : -1);
+}
+
+QString MotorSqlite::tipoColuna(const FieldDef& f) const
+{
+    switch (f.type) {
+    case FieldType::Alpha: return QStringLiteral("VARCHAR(%1)").arg(f.width);
+    case FieldType::Date: return QStringLiteral("DATE");
+    case FieldType::Integer: return QStringLiteral("INTEGER");
+    }
+    return QStringLiteral("VARCHAR");
+}
+
+// The stored names keep the case of the catalogue in the file.
+static QString nomeComCaixa(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QStringList MotorSqlite::colunasNovas(const TableDef& def) const
+{
+    QStringList cols;
+    for (const auto& f : def.fields)
+        cols << nomeComCaixa(f.name) + QLatin1Char(' ') + tipoColuna(f);
+    return cols;
+}
+
+QString MotorSqlite::colunaIndice(const QString& field, bool caseInsensitive) const
+{
+    return quoteIdent(field) + (caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
+}
+
+void MotorSqlite::renomearTabela(const QString& de, const QString& para)
+{
+    m_db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(de), nomeComCaixa(para)));
+}
+
+qint64 MotorSqlite::inserir(const QString& sql, const Params& params)
+{
+    m_db.exec(sql, params);
+    return m_db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+}
+
+void MotorSqlite::memoriaLote(bool grande)
+{
+    if (grande) {
+        m_cacheAnterior = m_db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        m_db.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    } else if (m_cacheAnterior != 0) {
+        m_db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheAnterior));
+        m_cacheAnterior = 0;
+    }
+}
+
+bool MotorSqlite::tableExists(const QString& table)
+{
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:n)"),
+                  {{QStringLiteral(":n"), table}})
+               .toInt()
+        > 0;
+}
+
+QStringList MotorSqlite::tableNames()
+{
+    QStringList l;
+    QSqlQuery q = m_db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    while (q.next())
+        l << q.value(0).toString();
+    return l;
+}
+
+QList<ColumnInfo> MotorSqlite::columns(const QString& table)
+{
+    static const QRegularExpression width(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    QList<ColumnInfo> l;
+    QSqlQuery q = m_db.select(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table)));
+    while (q.next()) {
+        ColumnInfo c;
+        c.name = q.value(1).toString();
+        const QString t = q.value(2).toString().toUpper();
+        if (t.startsWith(QLatin1String("DATE")))
+            c.type = FieldType::Date;
+        else if (t.startsWith(QLatin1String("INT")))
+            c.type = FieldType::Integer;
+        else
+            c.type = FieldType::Alpha;
+        const auto m = width.match(t);
+        if (m.hasMatch())
+            c.width = m.captured(1).toInt();
+        l << c;
+    }
+    return l;
+}
+
+QList<StoredIndex> MotorSqlite::indexes(const QString& table)
+{
+    QList<StoredIndex> l;
+    QSqlQuery q = m_db.select(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdent(table)));
+    while (q.next()) {
+        StoredIndex ix;
+        ix.sqlName = q.value(1).toString();
+        ix.unique = q.value(2).toInt() != 0;
+        l << ix;
+    }
+    static const QRegularExpression condicao(QStringLiteral("\\)\\s*WHERE\\s+(.*)$"),
+                                             QRegularExpression::CaseInsensitiveOption
+                                                 | QRegularExpression::DotMatchesEverythingOption);
+    for (auto& ix : l) {
+        QSqlQuery c = m_db.select(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdent(ix.sqlName)));
+        while (c.next())
+            ix.fields << c.value(2).toString();
+        const QString sql = m_db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = :n"),
+                                   {{QStringLiteral(":n"), ix.sqlName}})
+                                .toString();
+        const QRegularExpressionMatch m = condicao.match(sql);
+        if (m.hasMatch())
+            ix.where = m.captured(1).trimmed();
+    }
+    return l;
+}
+
+
+int MotorSqlite::pageSize() { return m_db.scalar(QStringLiteral("PRAGMA page_size")).toInt(); }
+
+QString MotorSqlite::journalMode() { return m_db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(); }
+
+void MotorSqlite::convertPageSize(int pageSize)
+{
+    if (m_db.inTransaction())
+        m_db.failText(QStringLiteral("a conversão das páginas não pode correr dentro de uma transação"));
+    const bool wal = journalMode() == QLatin1String("wal");
+    auto executar = [&](const QString& sql) {
+        QSqlQuery q(con());
+        if (!q.exec(sql))
+            m_db.fail(q, sql);
+        while (q.next()) {
+        }
+        q.finish();
+    };
+    // The page size of a file in write-ahead-log mode cannot change: the log
+    // is switched off for the rewrite and on again after it.
+    if (wal)
+        executar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    try {
+        executar(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+        executar(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
+        executar(QStringLiteral("VACUUM"));
+    } catch (const DbError&) {
+        if (wal)
+            QSqlQuery(con()).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        throw;
+    }
+    if (wal)
+        executar(QStringLiteral("PRAGMA journal_mode = WAL"));
+}
+
+bool MotorSqlite::pack()
+{
+    if (m_db.readOnly() || m_db.inTransaction())
+        return false;
+    QSqlQuery q(con());
+    if (!q.exec(QStringLiteral("PRAGMA incremental_vacuum")))
+        return false;
+    while (q.next()) {
+    }
+    q.finish();
+    // the freed pages leave the file when the log is written back into it
+    QSqlQuery c(con());
+    if (c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+        while (c.next()) {
+        }
+    return true;
+}
+
+QStringList MotorSqlite::integrityCheck()
+{
+    QStringList problems;
+    QSqlQuery q(con());
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+        problems << m_db.lastErrorText(q);
+        return problems;
+    }
+    while (q.next()) {
+        const QString s = q.value(0).toString();
+        if (s != QLatin1String("ok"))
+            problems << s;
+    }
+    return problems;
+}
+
+bool MotorSqlite::tableAnswers(const QString& table, QString* error)
+{
+    QSqlQuery q(con());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 NOT INDEXED LIMIT 1").arg(quoteIdent(table)))) {
+        if (error)
+            *error = m_db.lastErrorText(q);
+        return false;
+    }
+    q.next();
+    return true;
+}
+
+bool MotorSqlite::indexAnswers(const QString& table, const StoredIndex& index, QString* error)
+{
+    if (index.fields.isEmpty())
+        return true;
+    QStringList cols;
+    for (const auto& f : index.fields)
+        cols << quoteIdent(f);
+    // Reads the first and the last entry of the index: both ends of the tree.
+    for (const char* dir : {"ASC", "DESC"}) {
+        QStringList order;
+        for (const auto& c : cols)
+            order << c + QLatin1Char(' ') + QLatin1String(dir);
+        QSqlQuery q(con());
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3%4 ORDER BY %5 LIMIT 1")
+                                .arg(cols.join(QLatin1String(", ")), quoteIdent(table), quoteIdent(index.sqlName),
+                                     index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where,
+                                     order.join(QLatin1String(", ")));
+        if (!q.exec(sql)) {
+            if (error)
+                *error = m_db.lastErrorText(q);
+            return false;
+        }
+        q.next();
+        if (q.lastError().isValid()) {
+            if (error)
+                *error = m_db.lastErrorText(q);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MotorSqlite::forceDropIndex(const QString& sqlName)
+{
+    QSqlQuery q(con());
+    if (q.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(sqlName))))
+        return;
+    // The index tree itself is unreadable: take it out of the schema, then
+    // rewrite the file so that its pages are given back.
+    QSqlQuery w(con());
+    w.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    QSqlQuery del(con());
+    del.prepare(QStringLiteral("DELETE FROM sqlite_master WHERE type = 'index' AND name = :n"));
+    del.bindValue(QStringLiteral(":n"), sqlName);
+    const bool ok = del.exec();
+    QSqlQuery(con()).exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+    if (!ok)
+        m_db.fail(del, QString());
+    // reopen so that the changed schema is read again
+    con().close();
+    if (!con().open())
+        m_db.failText(con().lastError().text());
+    QSqlQuery v(con());
+    if (!v.exec(QStringLiteral("VACUUM")))
+        m_db.fail(v, QStringLiteral("VACUUM"));
+}
+
+
+namespace {
+
+// Appends through the engine's own statement interface: the values are bound
+// as UTF-8 text from one reused buffer, which is several times faster than
+// binding them one by one through the Qt driver.
+bool appendDireto(sqlite3* h, const QString& sql, const TableDef& def, const QVector<QVector<QVariant>>& rows,
+                  int* added, int* skipped, QString* erro)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sqlUtf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, sqlUtf8.constData(), int(sqlUtf8.size()), &st, nullptr) != SQLITE_OK) {
+        *erro = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    }
+    const int n = int(def.fields.size());
+    QStringEncoder enc(QStringConverter::Utf8);
+    std::string buf;
+    std::vector<qsizetype> ini(n), tam(n);
+    std::vector<qint64> inteiros(n);
+    enum Tipo { Nulo, Texto, Inteiro };
+    std::vector<Tipo> tipos(n);
+    QVector<QString> textos(n);
+    for (const auto& row : rows) {
+        qsizetype total = 0;
+        for (int i = 0; i < n; ++i) {
+            const FieldDef& f = def.fields[i];
+            const QVariant& v = i < row.size() ? row[i] : QVariant();
+            tipos[i] = Nulo;
+            if (!v.isValid() || v.isNull())
+                continue;
+            if (f.type == FieldType::Integer) {
+                bool ok = false;
+                inteiros[i] = v.toLongLong(&ok);
+                tipos[i] = ok ? Inteiro : Nulo;
+                continue;
+            }
+            const int id = v.metaType().id();
+            if (id == QMetaType::QDate || id == QMetaType::QDateTime) {
+                const QDate d = id == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+                textos[i] = d.isValid() ? d.toString(Qt::ISODate) : QString();
+            } else {
+                textos[i] = v.toString();
+                if (f.type == FieldType::Alpha)
+                    textos[i] = fitToWidth(textos[i], f.width);
+            }
+            if (textos[i].isEmpty())
+                continue;
+            tipos[i] = Texto;
+            total += enc.requiredSpace(textos[i].size());
+        }
+        if (qsizetype(buf.size()) < total)
+            buf.resize(size_t(total));
+        char* p = buf.data();
+        for (int i = 0; i < n; ++i) {
+            if (tipos[i] != Texto)
+                continue;
+            char* fim = enc.appendToBuffer(p, textos[i]);
+            ini[i] = p - buf.data();
+            tam[i] = fim - p;
+            p = fim;
+        }
+        for (int i = 0; i < n; ++i) {
+            switch (tipos[i]) {
+            case Nulo: sqlite3_bind_null(st, i + 1); break;
+            case Inteiro: sqlite3_bind_int64(st, i + 1, inteiros[i]); break;
+            case Texto: sqlite3_bind_text(st, i + 1, buf.data() + ini[i], int(tam[i]), SQLITE_STATIC); break;
+            }
+        }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            *erro = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(st);
+            return false;
+        }
+        if (sqlite3_changes(h) > 0)
+            ++*added;
+        else
+            ++*skipped;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return true;
+}
+
+} // namespace
+
+
+int MotorSqlite::batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* skippedOut)
+{
+    QStringList cols, marks;
+    for (const auto& f : def.fields) {
+        cols << quoteIdent(f.name);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                            .arg(quoteIdent(def.name), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    int added = 0, skipped = 0;
+    const QVariant h = con().driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 && *static_cast<sqlite3* const*>(h.data())) {
+        QString erro;
+        if (!appendDireto(*static_cast<sqlite3* const*>(h.data()), sql, def, rows, &added, &skipped, &erro))
+            throw DbError(Database::classificar(erro), QStringLiteral("%1 (%2)").arg(erro, m_db.fileName()));
+    } else {
+        QSqlQuery q(con());
+        if (!q.prepare(sql))
+            m_db.fail(q, sql);
+        const int n = int(def.fields.size());
+        const QVariant nullText(QMetaType::fromType<QString>());
+        for (const auto& row : rows) {
+            for (int i = 0; i < n; ++i) {
+                QVariant v = i < row.size() ? Database::toStorage(row[i], &def.fields[i]) : QVariant();
+                q.bindValue(i, v.isValid() ? v : nullText);
+            }
+            if (!q.exec())
+                m_db.fail(q, sql);
+            if (q.numRowsAffected() > 0)
+                ++added;
+            else
+                ++skipped;
+        }
+    }
+    *skippedOut = skipped;
+    return added;
+}
+
+
+} // namespace zentra::db

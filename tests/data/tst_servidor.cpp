@@ -1,0 +1,227 @@
+// The data home on a PostgreSQL server: choosing it, refusing what cannot be
+// used without writing anything, and several stations on one database. Runs
+// only against the throwaway cluster of the server variant of the tests.
+#include "data/DataHome.h"
+#include "data/Database.h"
+#include "support/TestSupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace zentra;
+
+namespace {
+
+struct Saida {
+    int codigo = -1;
+    QString err;
+};
+
+Saida rodar(const QStringList& args)
+{
+    QProcess p;
+    p.setProgram(qEnvironmentVariable("ZENTRA_BIN"));
+    p.setArguments(args);
+    p.start();
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The cluster's connection without a database, for strings made up by the tests.
+QString cluster()
+{
+    QFile f(qEnvironmentVariable("ZENTRA_TESTE_PG"));
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+} // namespace
+
+class TstServidor : public QObject {
+    Q_OBJECT
+
+    // A home folder with no settings yet (TempFolder records a server of its own).
+    QString casaNova(const test::TempFolder& dir)
+    {
+        const QString casa = dir.file("casa");
+        QDir().mkpath(casa);
+        return casa;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!test::noServidor())
+            QSKIP("somente na variante de servidor (ZENTRA_TESTE_PG)");
+    }
+
+    void iniciarNoServidorCriaAsTabelasEGuardaAConexao()
+    {
+        test::TempFolder dir;
+        const QString casa = casaNova(dir);
+        const QString conexao = test::novoBancoServidor();
+        const Saida s = rodar({"--home", casa, "iniciar", "--servidor", conexao});
+        QCOMPARE(s.codigo, 0);
+        const DataHome home(casa);
+        QCOMPARE(home.servidor(), conexao);
+        QVERIFY(!QFileInfo::exists(home.bancoPrincipal())); // nothing in a file
+        QCOMPARE(QFileInfo(home.arquivoConfiguracoes()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFileDevice::Permissions());
+        auto b = home.abrirPrincipal(true);
+        QCOMPARE(b->engine(), db::Database::Engine::PostgreSQL);
+        QVERIFY(b->scalar("SELECT count(*) FROM Municip").toInt() > 5000);
+        QCOMPARE(b->scalar("SELECT count(*) FROM CFGCAM").toInt(), 1);
+        auto me = home.abrirMonitoramento(true);
+        QVERIFY(me->tableExists("Citcolo"));
+        // a second start finds its tables and writes nothing new
+        QCOMPARE(rodar({"--home", casa, "iniciar"}).codigo, 0);
+        QCOMPARE(b->scalar("SELECT count(*) FROM CFGCAM").toInt(), 1);
+    }
+
+    void conexaoRecusadaNaoGravaNada_data()
+    {
+        QTest::addColumn<QString>("conexao");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("porta errada") << cluster().replace("port=5432", "port=5999") + " dbname=postgres"
+                                      << "Não foi possível conectar ao servidor";
+        QTest::newRow("servidor inexistente") << "host=/tmp/zentra-nao-ha-servidor port=5432 user=postgres"
+                                              << "Não foi possível conectar ao servidor";
+        QTest::newRow("banco inexistente") << cluster() + " dbname=zentra_nao_existe" << "não existe no servidor";
+        QTest::newRow("usuário inexistente") << cluster().replace("user=postgres", "user=fulano") + " dbname=postgres"
+                                             << "recusou o acesso";
+        QTest::newRow("senha na conexão") << cluster() + " dbname=postgres password=segredo"
+                                          << "não pode trazer a senha";
+        QTest::newRow("texto ilegível") << "host='sem fim" << "não pôde ser lida";
+    }
+    void conexaoRecusadaNaoGravaNada()
+    {
+        QFETCH(QString, conexao);
+        QFETCH(QString, mensagem);
+        test::TempFolder dir;
+        const QString casa = casaNova(dir);
+        const Saida s = rodar({"--home", casa, "iniciar", "--servidor", conexao});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.contains(mensagem), qPrintable(s.err));
+        QVERIFY2(!s.err.contains("segredo"), qPrintable(s.err));
+        QVERIFY(!QFileInfo::exists(DataHome(casa).arquivoConfiguracoes()));
+        QVERIFY(!QFileInfo::exists(casa + "/BD"));
+    }
+
+    void bancoDeOutroSistemaEhRecusado()
+    {
+        test::TempFolder dir;
+        const QString casa = casaNova(dir);
+        const QString conexao = test::novoBancoServidor();
+        {
+            auto b = db::Database::openServer(conexao);
+            b->exec("CREATE TABLE clientes (id integer, nome text)");
+        }
+        const Saida s = rodar({"--home", casa, "iniciar", "--servidor", conexao});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.contains("outro sistema"), qPrintable(s.err));
+        QVERIFY(!QFileInfo::exists(DataHome(casa).arquivoConfiguracoes()));
+        auto b = db::Database::openServer(conexao);
+        QCOMPARE(b->tableNames(), QStringList{"clientes"});
+    }
+
+    void bancoDeVersaoMaisNovaEhRecusado()
+    {
+        test::TempFolder dir;
+        const QString casa = casaNova(dir);
+        const QString conexao = test::novoBancoServidor();
+        QCOMPARE(rodar({"--home", casa, "iniciar", "--servidor", conexao}).codigo, 0);
+        {
+            auto b = db::Database::openServer(conexao);
+            b->exec("ALTER TABLE CadPac ADD COLUMN C_CAMPO_NOVO varchar(3)");
+        }
+        test::TempFolder outro;
+        const QString casa2 = casaNova(outro);
+        const Saida s = rodar({"--home", casa2, "iniciar", "--servidor", conexao});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.contains("mais nova"), qPrintable(s.err));
+        QVERIFY(!QFileInfo::exists(DataHome(casa2).arquivoConfiguracoes()));
+        // and the home already on it refuses to start as well
+        QCOMPARE(rodar({"--home", casa, "iniciar"}).codigo, 1);
+    }
+
+    void casaComBaseEmArquivoNaoMudaDeMotor()
+    {
+        test::TempFolder dir;
+        const QString casa = casaNova(dir);
+        QDir().mkpath(casa + "/BD");
+        db::Database::open(casa + "/BD/zentra.db");
+        const Saida s = rodar({"--home", casa, "iniciar", "--servidor", test::novoBancoServidor()});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.contains("já guarda uma base de dados em arquivo"), qPrintable(s.err));
+        QVERIFY(!QFileInfo::exists(DataHome(casa).arquivoConfiguracoes()));
+    }
+
+    // Two stations: one writing transaction at a time, the second waits and
+    // is told the base is busy; a reservation is held by one station only;
+    // the other stations are seen, this program's own connections are not.
+    void duasEstacoes()
+    {
+        const QString conexao = test::novoBancoServidor();
+        auto a = db::Database::openServer(conexao);
+        auto b = db::Database::openServer(conexao);
+        a->exec("CREATE TABLE contador (n integer)");
+        a->exec("INSERT INTO contador VALUES (0)");
+        QCOMPARE(a->otherSessions(), 0);
+
+        {
+            db::Database::Transaction tx(*a);
+            a->exec("UPDATE contador SET n = n + 1");
+            bool ocupado = false;
+            try {
+                db::Database::Transaction tb(*b);
+            } catch (const db::DbError& e) {
+                ocupado = e.code() == db::DbError::Code::Busy;
+            }
+            QVERIFY(ocupado);
+            tx.commit();
+        }
+        {
+            db::Database::Transaction tb(*b);
+            b->exec("UPDATE contador SET n = n + 1");
+            tb.commit();
+        }
+        QCOMPARE(a->scalar("SELECT n FROM contador").toInt(), 2);
+
+        QVERIFY(a->reserve("BPA"));
+        QVERIFY(!b->reserve("BPA"));
+        QVERIFY(b->reserve("outra"));
+        a->release("BPA");
+        QVERIFY(b->reserve("BPA"));
+
+        // another station: a connection of another program
+        QSqlDatabase outra = QSqlDatabase::addDatabase("QPSQL", "outra-estacao");
+        outra.setConnectOptions(conexao + " application_name=estacao2");
+        QVERIFY(outra.open());
+        QCOMPARE(a->otherSessions(), 1);
+        outra.close();
+        outra = QSqlDatabase();
+        QSqlDatabase::removeDatabase("outra-estacao");
+        QTRY_COMPARE(a->otherSessions(), 0);
+    }
+
+    void servidorQueCaiEhUmaFalhaDeConexao()
+    {
+        const QString conexao = test::novoBancoServidor();
+        auto a = db::Database::openServer(conexao);
+        auto admin = db::Database::openServer(conexao);
+        const qint64 pid = a->scalar("SELECT pg_backend_pid()").toLongLong();
+        admin->scalar("SELECT pg_terminate_backend(:p)", {{":p", pid}});
+        try {
+            a->scalar("SELECT 1");
+            QFAIL("a conexão terminada respondeu");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.code(), db::DbError::Code::Connection);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstServidor)
+#include "tst_servidor.moc"
