@@ -1,27 +1,12 @@
 #pragma once
-#include "data/Database.h"
+#include "support/TestSupportCore.h"
 
 #include <QString>
-#include <QVariantMap>
-#include <QTemporaryDir>
 
 class QWidget;
 
+// Test helpers that drive widgets, beside the core ones.
 namespace zentra::test {
-
-// A fresh, empty folder for one test; removed at the end.
-class TempFolder {
-public:
-    TempFolder();
-    QString path() const { return m_dir.path(); }
-    QString file(const QString& rel) const { return m_dir.filePath(rel); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// Inserts one row: field name to value (named parameters).
-void insere(db::Database& b, const QString& tabela, const QVariantMap& campos);
 
 // Types any text into `w`, accented and other non-ASCII letters included
 // (QTest::keyClicks takes ASCII only).
