@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
+#include "data/ConsultasConfiguracao.h"
 #include "exams/TFrm_Citocolo.h"
 #include "exams/TFrm_Citopatologico.h"
 #include "exams/TFrm_Mamografia.h"
@@ -353,9 +354,8 @@ void TFrm_Principal::montarPainel()
 
     // the states by name, in Portuguese order
     QList<QPair<QString, QString>> estados;
-    QSqlQuery q = m_dm.DBS_Zentra().select(QStringLiteral("SELECT C_CUF, C_UFDesc FROM Estado"));
-    while (q.next())
-        estados.append({q.value(1).toString(), q.value(0).toString()});
+    for (const consultas::ItemCodigo& e : consultas::estados(m_dm.DBS_Zentra()))
+        estados.append({e.nome, e.codigo});
     m_uf->setItens(estados);
 
     connect(m_prestador, &QCheckBox::toggled, this, [this](bool marcado) {
@@ -420,10 +420,8 @@ void TFrm_Principal::estadoMudou()
         return;
     m_dm.Filtra_Municipios(cuf);
     QList<QPair<QString, QString>> municipios;
-    QSqlQuery q = m_dm.DBS_Zentra().select(QStringLiteral("SELECT C_IBGE, C_NOME FROM Municip WHERE C_CUF = :u"),
-                                           {{QStringLiteral(":u"), cuf}});
-    while (q.next())
-        municipios.append({q.value(1).toString(), q.value(0).toString()});
+    for (const consultas::ItemCodigo& m : consultas::municipiosDoEstado(m_dm.DBS_Zentra(), cuf))
+        municipios.append({m.nome, m.codigo});
     m_municipio->setItens(municipios);
 }
 

@@ -1,6 +1,7 @@
 #include "app/TFrm_sobre.h"
 
 #include "app/MenuPrincipal.h"
+#include "data/ConsultasConfiguracao.h"
 #include "data/DataModule.h"
 
 #include <QGroupBox>
@@ -60,7 +61,7 @@ TFrm_sobre::TFrm_sobre(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_dm(
 void TFrm_sobre::atualizar()
 {
     const EstadoInstalacao& e = m_dm.estado;
-    const QString versao = m_dm.DBS_Zentra().scalar(QStringLiteral("SELECT C_CFG_VER FROM CFGCAM")).toString();
+    const QString versao = consultas::versaoDaConfiguracao(m_dm.DBS_Zentra());
     m_versao->setText(QStringLiteral("Versão ") + versao);
     m_tipo->setText(QStringLiteral("Tipo: ") + textoTipoInstalacao(e.Cfg_Inst));
     m_uf->setText(QStringLiteral("UF: ") + e.Cfg_UF_Sigla);

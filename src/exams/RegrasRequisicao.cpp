@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Rotinas.h"
 #include "common/TextoArquivo.h"
+#include "data/ConsultasExames.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
@@ -14,17 +15,6 @@
 namespace zentra {
 
 namespace {
-
-QString listaSql(const QString& tabela, const QString& extra, const QString& ordem,
-                 const QString& de = QStringLiteral("CADLAB l, CADPAC m, %1 a"))
-{
-    return QStringLiteral("Select a.C_UPS, a.C_EXAME, a.C_TIPO, m.C_ID_NOME, m.C_ID_NOMEMAE, l.C_US_NOME "
-                          "from %1  where m.c_exame = a.c_exame and  m.c_ups = a.c_ups and "
-                          "a.C_TIPO = m.c_tipo and  a.c_ups = l.c_us_ups and a.C_NUMFT = '0'%2 order by %3")
-        .arg(de.arg(tabela), extra, ordem);
-}
-
-const QString kLikeNome = QStringLiteral(" and upper(m.C_ID_NOME) like :nome escape '\\'");
 
 QStringList separa(const char* nomes) { return QString::fromLatin1(nomes).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
@@ -68,9 +58,9 @@ QString RegrasRequisicao::sqlLista(int tipoExame, Ordem ordem)
     const QString tabela = tipo(tipoExame).tabelaSql;
     switch (ordem) {
     case Ordem::Padrao:
-        return listaSql(tabela, QString(), QStringLiteral("a.C_UPS,a.C_EXAME"));
+        return consultas::sqlListaRequisicoes(tabela, consultas::OrdemRequisicoes::LaboratorioEExame);
     case Ordem::Todos:
-        return listaSql(tabela, QString(), QStringLiteral("a.C_EXAME"));
+        return consultas::sqlListaRequisicoes(tabela, consultas::OrdemRequisicoes::Exame);
     case Ordem::Pesquisa:
         break;
     }
@@ -79,14 +69,7 @@ QString RegrasRequisicao::sqlLista(int tipoExame, Ordem ordem)
 
 QString RegrasRequisicao::sqlPesquisa(int tipoExame, bool pelosNomes)
 {
-    const QString tabela = tipo(tipoExame).tabelaSql;
-    if (!pelosNomes)
-        return listaSql(tabela, kLikeNome, QStringLiteral("a.C_EXAME"));
-    // the patients first, through their name index, then each one's exam
-    return listaSql(tabela,
-                    QStringLiteral(" and m.C_ID_NOME collate nocase >= :de and m.C_ID_NOME collate nocase < :ate")
-                        + kLikeNome,
-                    QStringLiteral("a.C_EXAME"), QStringLiteral("CADPAC m cross join %1 a cross join CADLAB l"));
+    return consultas::sqlPesquisaRequisicoes(tipo(tipoExame).tabelaSql, pelosNomes);
 }
 
 std::pair<QString, QString> RegrasRequisicao::faixaNomes(const QString& texto)
@@ -104,32 +87,22 @@ std::pair<QString, QString> RegrasRequisicao::faixaNomes(const QString& texto)
 
 void RegrasRequisicao::abreLista(db::Query& lista, int tipoExame, Ordem ordem, const QString& texto)
 {
-    lista.close();
-    lista.clearParams();
-    if (ordem != Ordem::Pesquisa) {
-        lista.setSql(sqlLista(tipoExame, ordem));
-        lista.open();
+    const QString tabela = tipo(tipoExame).tabelaSql;
+    switch (ordem) {
+    case Ordem::Padrao:
+        consultas::abrirListaRequisicoes(lista, tabela, consultas::OrdemRequisicoes::LaboratorioEExame);
         return;
+    case Ordem::Todos:
+        consultas::abrirListaRequisicoes(lista, tabela, consultas::OrdemRequisicoes::Exame);
+        return;
+    case Ordem::Pesquisa:
+        break;
     }
     const auto [de, ate] = faixaNomes(texto);
-    bool pelosNomes = false;
-    if (!ate.isEmpty() && ate.back().unicode() != 0) {
-        const db::Params faixa{{QStringLiteral(":de"), de}, {QStringLiteral(":ate"), ate}};
-        const int nomes = lista.database()
-                              ->scalar(QStringLiteral("select count(*) from (select 1 from CADPAC where C_ID_NOME collate "
-                                                      "nocase >= :de and C_ID_NOME collate nocase < :ate limit %1)")
-                                           .arg(kLimiteNomes + 1),
-                                       faixa)
-                              .toInt();
-        pelosNomes = nomes <= kLimiteNomes;
-    }
-    lista.setSql(sqlPesquisa(tipoExame, pelosNomes));
-    lista.setParam(QStringLiteral("nome"), parametroPesquisa(texto));
-    if (pelosNomes) {
-        lista.setParam(QStringLiteral("de"), de);
-        lista.setParam(QStringLiteral("ate"), ate);
-    }
-    lista.open();
+    // a range is there unless the text is empty or its last character is the largest
+    const bool faixa = !ate.isEmpty() && ate.back().unicode() != 0;
+    consultas::abrirPesquisaRequisicoes(lista, tabela, parametroPesquisa(texto), faixa ? de : QString(),
+                                        faixa ? ate : QString(), kLimiteNomes);
 }
 
 QString RegrasRequisicao::parametroPesquisa(const QString& texto)

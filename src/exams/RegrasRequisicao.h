@@ -40,12 +40,14 @@ public:
     static db::Query* consultaLista(TDm_ZENTRA& dm, int tipoExame);
 
     enum class Ordem { Padrao, Todos, Pesquisa };
-    // The list statement. Pesquisa takes the name's beginning from the
-    // parameter :nome (give it with parametroPesquisa()).
+    // The list statement (of the exams queries in the data module). Pesquisa
+    // takes the name's beginning from the parameter :nome (give it with
+    // parametroPesquisa()).
     static QString sqlLista(int tipoExame, Ordem ordem);
     static QString parametroPesquisa(const QString& texto); // upper case + "%"
-    // The search by name read from the patients' name index (true) or from
-    // the exam order (false); both give the same rows in the same order.
+    // The search by name read from the patients' name index (true; SQLite
+    // only) or from the exam order (false); both give the same rows in the
+    // same order.
     static QString sqlPesquisa(int tipoExame, bool pelosNomes);
     // Names starting with the text lie in [de, ate) under the name index's
     // case folding (letters A to Z only, as the statement's upper()).

@@ -6,6 +6,7 @@
 
 #include "common/Clock.h"
 #include "common/Notifier.h"
+#include "data/ConsultasExames.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "widgets/Ajuda.h"
@@ -585,13 +586,9 @@ void TFrm_hiscolo::prepararExame()
 void TFrm_hiscolo::relePatologista()
 {
     db::Table& h = *m_dm.TBL_histocolo;
-    const QString cpf =
-        m_dm.DBS_Zentra()
-            .scalar(QStringLiteral("SELECT C_PAT_CIC FROM Hiscolo WHERE C_UPS = :u AND C_EXAME = :e AND C_TIPO = :t"),
-                    {{QStringLiteral("u"), h.fieldByName(QStringLiteral("C_UPS")).asString()},
-                     {QStringLiteral("e"), h.fieldByName(QStringLiteral("C_EXAME")).asString()},
-                     {QStringLiteral("t"), h.fieldByName(QStringLiteral("C_TIPO")).asString()}})
-            .toString();
+    const QString cpf = consultas::patologistaDoHiscolo(m_dm.DBS_Zentra(), h.fieldByName(QStringLiteral("C_UPS")).asString(),
+                                                        h.fieldByName(QStringLiteral("C_EXAME")).asString(),
+                                                        h.fieldByName(QStringLiteral("C_TIPO")).asString());
     if (h.editing())
         h.fieldByName(QStringLiteral("C_PAT_CIC")).setAsString(cpf);
     DBLUC_patologista->setKeyValue(cpf);

@@ -3,6 +3,7 @@
 
 #include "common/Clock.h"
 #include "common/Notifier.h"
+#include "data/ConsultasExames.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "print/ReportEngine.h"
@@ -223,11 +224,9 @@ void TelaResultadoComum::mostraPatologista()
     const QString cpf = DBLUC_patologista->keyValue();
     QString nome, conselho;
     if (!cpf.isEmpty()) {
-        QSqlQuery q = m_dm.DBS_Zentra().select(
-            QStringLiteral("SELECT C_PAT_NOME, C_PAT_CONS FROM CadPat WHERE C_PAT_CIC = :c"), {{QStringLiteral("c"), cpf}});
-        if (q.next()) {
-            nome = q.value(0).toString();
-            conselho = m_prefixoConselho + q.value(1).toString();
+        if (const auto p = consultas::patologista(m_dm.DBS_Zentra(), cpf)) {
+            nome = p->nome;
+            conselho = m_prefixoConselho + p->conselho;
         }
     }
     Lbl_nome_pat->setText(nome);

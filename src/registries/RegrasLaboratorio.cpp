@@ -20,10 +20,6 @@ QString obrigatorio(const QString& nome)
     return QStringLiteral("Preenchimento do campo ") + nome + QStringLiteral(" é obrigatório!");
 }
 
-// Base of the list: providers joined to their municipality and its state.
-const QString kLista = QStringLiteral(
-    "Select * from CadLab l,municip m, estado e where l.C_IBGE = m.C_IBGE and m.C_CUF = e.C_CUF");
-
 } // namespace
 
 QString RegrasLaboratorio::campoAtividade(int a)
@@ -211,19 +207,6 @@ bool RegrasLaboratorio::upsExiste(db::Database& base, const QString& ups)
 QString RegrasLaboratorio::mensagemUpsExiste(const QString& ups)
 {
     return QStringLiteral("O Código UPS ") + ups + QStringLiteral(" já existe!");
-}
-
-QString RegrasLaboratorio::sqlLista() { return kLista; }
-
-QString RegrasLaboratorio::sqlPorCnpj()
-{
-    // instr, not LIKE: the typed text is matched as it is, "%" and "_" included
-    return kLista + QStringLiteral(" and instr(l.C_US_CGC, :cnpj) = 1");
-}
-
-QString RegrasLaboratorio::sqlPorNome()
-{
-    return kLista + QStringLiteral(" and instr(upper(l.C_US_NOME), :nome) = 1");
 }
 
 } // namespace zentra

@@ -99,13 +99,6 @@ public:
     // read-only view of CadLab of its own, closed at once).
     static bool upsExiste(db::Database& base, const QString& ups);
     static QString mensagemUpsExiste(const QString& ups);
-
-    // The list of providers: every provider whose municipality is known, or
-    // those whose CNPJ begins with `cnpj`, or whose name in upper case begins
-    // with `nome` in upper case. Texts are parameters (":cnpj", ":nome").
-    static QString sqlLista();
-    static QString sqlPorCnpj();
-    static QString sqlPorNome();
 };
 
 } // namespace zentra

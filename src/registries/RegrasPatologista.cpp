@@ -53,35 +53,4 @@ QString RegrasPatologista::perguntaExclusao(const QString& nome)
     return QStringLiteral("Deseja excluir ") + nome + QStringLiteral(" ?");
 }
 
-QString RegrasPatologista::sqlModulo()
-{
-    return QStringLiteral("select *\nfrom CadPat p, estado e\nwhere p.C_PAT_UF = e.C_CUF");
-}
-
-QString RegrasPatologista::sqlTodos()
-{
-    return QStringLiteral("select * From CadPat p, estado e where p.C_PAT_UF = e.C_CUF");
-}
-
-QString RegrasPatologista::sqlPesquisaCPF()
-{
-    return sqlTodos() + QStringLiteral(" and p.C_PAT_CIC like :var escape '\\'");
-}
-
-QString RegrasPatologista::sqlPesquisaNome()
-{
-    return sqlTodos() + QStringLiteral(" and upper(p.C_PAT_NOME) like :var escape '\\'");
-}
-
-QString RegrasPatologista::prefixo(const QString& texto)
-{
-    QString p;
-    for (const QChar c : texto) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            p += QLatin1Char('\\');
-        p += c;
-    }
-    return p + QLatin1Char('%');
-}
-
 } // namespace zentra

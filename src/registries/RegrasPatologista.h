@@ -47,17 +47,6 @@ public:
 
     static QString obrigatorio(const QString& nome);
     static QString perguntaExclusao(const QString& nome);
-
-    // Statements of the list: the module's (three lines), the full list on
-    // one line ("Todos"), and the full list restricted to a prefix of the
-    // CPF or of the upper-case name, passed as the parameter "var".
-    static QString sqlModulo();
-    static QString sqlTodos();
-    static QString sqlPesquisaCPF();
-    static QString sqlPesquisaNome();
-    // The parameter for a prefix search: the typed text, with the characters
-    // that LIKE reads as patterns escaped, followed by "%".
-    static QString prefixo(const QString& texto);
 };
 
 } // namespace zentra

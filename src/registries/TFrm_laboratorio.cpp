@@ -325,7 +325,7 @@ void TFrm_laboratorio::montaTela()
         setTabOrder(ordem[i - 1], ordem[i]);
 
     // ---- the list
-    m_sql = R::sqlLista();
+    m_pesquisa = consultas::ListaLaboratorios::Todos;
     Dbgd_Laborat->setColumns({
         {QStringLiteral("C_US_UPS"), QStringLiteral("Código UPS"), 0, Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("C_US_CGC"), QStringLiteral("CNPJ"), 0, Qt::AlignLeft | Qt::AlignVCenter,
@@ -393,9 +393,8 @@ void TFrm_laboratorio::hideEvent(QHideEvent* event)
 void TFrm_laboratorio::FormShow()
 {
     setModo(Modo::Consulta);
-    m_parametro.clear();
     m_valor.clear();
-    if (executaLista(R::sqlLista()))
+    if (executaLista(consultas::ListaLaboratorios::Todos))
         posicionaNaPrimeiraLinha();
     Edt_UF_LAB->setText(m_dm.estado.Cfg_UF_Sigla);
     // a provider's municipality is one of the installation's state: the list
@@ -473,10 +472,9 @@ void TFrm_laboratorio::atualizaNome(int a, bool doRegistro)
 
 // ---------------------------------------------------------------- list and searches
 
-bool TFrm_laboratorio::executaLista(const QString& sql, const QString& parametro, const QString& valor)
+bool TFrm_laboratorio::executaLista(consultas::ListaLaboratorios pesquisa, const QString& valor)
 {
-    m_sql = sql;
-    m_parametro = parametro;
+    m_pesquisa = pesquisa;
     m_valor = valor;
     return reexecutaLista();
 }
@@ -485,10 +483,7 @@ bool TFrm_laboratorio::reexecutaLista()
 {
     try {
         m_lista->close();
-        m_lista->clearParams();
-        m_lista->setSql(m_sql);
-        if (!m_parametro.isEmpty())
-            m_lista->setParam(m_parametro, m_valor);
+        consultas::prepararListaLaboratorios(*m_lista, m_pesquisa, m_valor);
         m_lista->open();
         return true;
     } catch (const db::DbError& e) {
@@ -530,7 +525,7 @@ void TFrm_laboratorio::BBTN_pesquisaClick()
         Edt_pesq_CGC->clear();
         Edt_pesq_nome->clear();
         m_limpando = false;
-        if (!executaLista(R::sqlLista()))
+        if (!executaLista(consultas::ListaLaboratorios::Todos))
             return;
     }
     avisaSeVazia();
@@ -539,8 +534,8 @@ void TFrm_laboratorio::BBTN_pesquisaClick()
 
 void TFrm_laboratorio::pesquisaPorCnpj(const QString& texto)
 {
-    const bool ok = texto.isEmpty() ? executaLista(R::sqlLista())
-                                    : executaLista(R::sqlPorCnpj(), QStringLiteral(":cnpj"), texto);
+    const bool ok = texto.isEmpty() ? executaLista(consultas::ListaLaboratorios::Todos)
+                                    : executaLista(consultas::ListaLaboratorios::PorCnpj, texto);
     if (!ok)
         return;
     avisaSeVazia();
@@ -549,8 +544,8 @@ void TFrm_laboratorio::pesquisaPorCnpj(const QString& texto)
 
 void TFrm_laboratorio::pesquisaPorNome(const QString& texto)
 {
-    const bool ok = texto.isEmpty() ? executaLista(R::sqlLista())
-                                    : executaLista(R::sqlPorNome(), QStringLiteral(":nome"), texto.toUpper());
+    const bool ok = texto.isEmpty() ? executaLista(consultas::ListaLaboratorios::Todos)
+                                    : executaLista(consultas::ListaLaboratorios::PorNome, texto);
     if (!ok)
         return;
     avisaSeVazia();
@@ -713,7 +708,7 @@ void TFrm_laboratorio::depoisDeGravar()
         Edt_pesq_CGC->clear();
         Edt_pesq_nome->clear();
         m_limpando = false;
-        if (executaLista(R::sqlLista()))
+        if (executaLista(consultas::ListaLaboratorios::Todos))
             m_lista->locate({QStringLiteral("C_US_UPS")}, {m_gravado});
     }
     posicionaEm(m_gravado);

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ConsultasCadastros.h"
 #include "registries/RegrasLaboratorio.h"
 #include "widgets/TelaCadastro.h"
 
@@ -123,10 +124,10 @@ private:
     void atualizaNome(int atividade, bool doRegistro);
     QString upsAtual() const;
     void normalizaUPS();
-    // Closes and runs the list again with `sql` (and the parameter, if named);
+    // Closes and runs the list again as `pesquisa` with the text typed;
     // false after showing the engine's message.
-    bool executaLista(const QString& sql, const QString& parametro = {}, const QString& valor = {});
-    // Runs the list with the statement it has.
+    bool executaLista(consultas::ListaLaboratorios pesquisa, const QString& valor = {});
+    // Runs the list with the search it has.
     bool reexecutaLista();
     void posicionaNaPrimeiraLinha();
     void posicionaEm(const QString& ups);
@@ -135,7 +136,8 @@ private:
 
     TDm_ZENTRA& m_dm;
     db::Query* m_lista;
-    QString m_sql, m_parametro, m_valor; // statement the list runs with
+    consultas::ListaLaboratorios m_pesquisa = consultas::ListaLaboratorios::Todos; // search the list runs
+    QString m_valor;
     QString m_inst, m_modulo;
     RegrasLaboratorio::Atividades m_habilitadas{};
     QString m_anterior;   // provider shown before "Novo" or "Alterar"

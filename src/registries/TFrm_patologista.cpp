@@ -2,6 +2,7 @@
 #include "data/TextoFalha.h"
 
 #include "common/Notifier.h"
+#include "data/ConsultasCadastros.h"
 #include "data/DataModule.h"
 #include "widgets/Ajuda.h"
 #include "widgets/DBEdit.h"
@@ -171,7 +172,7 @@ void TFrm_patologista::showEvent(QShowEvent* event)
             m_dm.Tbl_cadpat->open();
         // the module's statement on the first showing; afterwards the last search's
         if (m_lista->sql().isEmpty())
-            m_lista->setSql(RegrasPatologista::sqlModulo());
+            consultas::prepararListaPatologistas(*m_lista, consultas::ListaPatologistas::Todos);
         atualizaLista();
         seguePrimeiraLinha();
     } catch (const db::DbError& e) {
@@ -247,13 +248,11 @@ void TFrm_patologista::Dbgd_patologRowChosen(int row)
         m_dm.Tbl_cadpat->findKey({cpf});
 }
 
-void TFrm_patologista::pesquisa(const QString& sql, const QString& texto)
+void TFrm_patologista::pesquisa(consultas::ListaPatologistas como, const QString& texto)
 {
     try {
-        m_lista->setSql(sql);
-        m_lista->clearParams();
-        if (!texto.isEmpty())
-            m_lista->setParam(QStringLiteral("var"), RegrasPatologista::prefixo(texto));
+        consultas::prepararListaPatologistas(*m_lista, texto.isEmpty() ? consultas::ListaPatologistas::Todos : como,
+                                             texto);
         atualizaLista();
         if (m_lista->isEmpty())
             Msg_Informacao(QStringLiteral("Não Existe Registros"));
@@ -266,13 +265,12 @@ void TFrm_patologista::pesquisa(const QString& sql, const QString& texto)
 
 void TFrm_patologista::Edt_pesq_CPFChange(const QString& texto)
 {
-    pesquisa(texto.isEmpty() ? RegrasPatologista::sqlTodos() : RegrasPatologista::sqlPesquisaCPF(), texto);
+    pesquisa(consultas::ListaPatologistas::PorCpf, texto);
 }
 
 void TFrm_patologista::Edt_pesq_NomeChange(const QString& texto)
 {
-    pesquisa(texto.isEmpty() ? RegrasPatologista::sqlTodos() : RegrasPatologista::sqlPesquisaNome(),
-             texto.toUpper());
+    pesquisa(consultas::ListaPatologistas::PorNome, texto);
 }
 
 void TFrm_patologista::BBTN_pesquisaClick()
@@ -283,8 +281,7 @@ void TFrm_patologista::BBTN_pesquisaClick()
         e->clear();
     }
     try {
-        m_lista->setSql(RegrasPatologista::sqlTodos());
-        m_lista->clearParams();
+        consultas::prepararListaPatologistas(*m_lista, consultas::ListaPatologistas::Todos);
         atualizaLista();
         if (m_lista->isEmpty())
             Msg_Informacao(QStringLiteral("Não Existe Registros"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ConsultasCadastros.h"
 #include "registries/RegrasPatologista.h"
 #include "widgets/TelaCadastro.h"
 
@@ -64,7 +65,8 @@ private:
     QWidget* controleDe(RegrasPatologista::Campo c) const;
     RegrasPatologista::Registro registroNaTela() const;
 
-    void pesquisa(const QString& sql, const QString& texto);
+    // The list as `como` with the text typed (every professional when it is empty).
+    void pesquisa(consultas::ListaPatologistas como, const QString& texto);
     void Edt_pesq_CPFChange(const QString& texto);
     void Edt_pesq_NomeChange(const QString& texto);
     void Dbgd_patologRowChosen(int row);

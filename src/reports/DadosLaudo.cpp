@@ -1,5 +1,6 @@
 #include "reports/DadosLaudo.h"
 
+#include "data/ConsultasConfiguracao.h"
 #include "data/DataModule.h"
 #include "data/Database.h"
 #include "reports/LeituraLaudo.h"
@@ -243,7 +244,7 @@ QVariantMap ler(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const 
     m[QStringLiteral("res.COLETA")] = data(l.campo(QStringLiteral("D_%1_EXAME").arg(px)));
     m[QStringLiteral("res.RECEBIMENTO")] = data(l.campo(QStringLiteral("D_%1_DTREC").arg(px)));
 
-    m[QStringLiteral("cfg.VERSAO")] = dm.DBS_Zentra().scalar(QStringLiteral("select C_CFG_VER from CFGCAM")).toString();
+    m[QStringLiteral("cfg.VERSAO")] = consultas::versaoDaConfiguracao(dm.DBS_Zentra());
     m[QStringLiteral("cfg.UF")] = l.uf(dm.estado.Cfg_UF);
 
     const Registro r = [&l](const QString& campo) { return l.campo(campo); };

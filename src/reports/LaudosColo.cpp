@@ -1,5 +1,6 @@
 #include "reports/LaudosColo.h"
 
+#include "data/ConsultasConfiguracao.h"
 #include "data/DataModule.h"
 #include "print/Letterhead.h"
 #include "print/ReportEngine.h"
@@ -226,14 +227,11 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat_vorel::definicao(const pri
 print::Letterhead laudo::cabecalho(TDm_ZENTRA& dm, const QString& titulo)
 {
     db::Database& b = dm.DBS_Zentra();
-    const QString nome = b.scalar(QStringLiteral("select C_UFDesc from Estado where C_CUF = :c"),
-                                  {{QStringLiteral(":c"), dm.estado.Cfg_UF}})
-                             .toString();
+    const QString nome = consultas::nomeEstado(b, dm.estado.Cfg_UF);
     print::Letterhead h = print::Letterhead::forInstallation(dm.estado, nome, titulo);
     if (h.ufSigla.isEmpty())
-        h.ufSigla = b.scalar(QStringLiteral("select C_UF from Estado where C_CUF = :c"), {{QStringLiteral(":c"), dm.estado.Cfg_UF}})
-                        .toString();
-    h.version = b.scalar(QStringLiteral("select C_CFG_VER from CFGCAM")).toString();
+        h.ufSigla = consultas::siglaEstado(b, dm.estado.Cfg_UF);
+    h.version = consultas::versaoDaConfiguracao(b);
     return h;
 }
 

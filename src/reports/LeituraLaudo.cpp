@@ -5,27 +5,8 @@
 #include "common/EditMask.h"
 
 #include <QDate>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace zentra::laudo {
-
-QHash<QString, QString> linha(db::Database& base, const QString& sql, const db::Params& params, bool brancas)
-{
-    QHash<QString, QString> h;
-    for (const auto& p : params) {
-        const QString chave = p.second.toString();
-        if ((brancas ? chave.trimmed() : chave).isEmpty())
-            return h;
-    }
-    QSqlQuery q = base.select(sql, params);
-    if (!q.next())
-        return h;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        h.insert(rec.fieldName(i).toUpper(), q.value(i).isNull() ? QString() : q.value(i).toString());
-    return h;
-}
 
 QString data(const QString& iso)
 {
@@ -37,28 +18,20 @@ Leitura::Leitura(TDm_ZENTRA& dm, const QString& tabela, const QString& ups, cons
                  const Brancos& brancos)
     : m_base(dm.DBS_Zentra()), m_brancos(brancos)
 {
-    const db::Params chave{{QStringLiteral(":u"), ups}, {QStringLiteral(":e"), exame}, {QStringLiteral(":t"), tipo}};
-    const QString porExame = QStringLiteral("select * from %1 where C_UPS = :u and C_EXAME = :e and C_TIPO = :t");
-    m_pac = linha(m_base, porExame.arg(QStringLiteral("CadPac")), chave, m_brancos.chaves);
-    m_res = linha(m_base, porExame.arg(tabela), chave, m_brancos.chaves);
-    m_lab = linha(m_base, QStringLiteral("select * from CadLab where C_US_UPS = :u"), {{QStringLiteral(":u"), ups}},
-                  m_brancos.chaves);
-    m_pat = linha(m_base, QStringLiteral("select * from CadPat where C_PAT_CIC = :c"),
-                  {{QStringLiteral(":c"), m_res.value(QStringLiteral("C_PAT_CIC"))}}, m_brancos.chaves);
+    m_pac = consultas::linhaDoExame(m_base, QStringLiteral("CadPac"), ups, exame, tipo, m_brancos.chaves);
+    m_res = consultas::linhaDoExame(m_base, tabela, ups, exame, tipo, m_brancos.chaves);
+    m_lab = consultas::linhaDoLaboratorio(m_base, ups, m_brancos.chaves);
+    m_pat = consultas::linhaDoPatologista(m_base, m_res.value(QStringLiteral("C_PAT_CIC")), m_brancos.chaves);
 }
 
 QString Leitura::municipio(const QString& ibge) const
 {
-    return linha(m_base, QStringLiteral("select C_NOME from Municip where C_IBGE = :i"), {{QStringLiteral(":i"), ibge}},
-                 m_brancos.chaves)
-        .value(QStringLiteral("C_NOME"));
+    return consultas::linhaDoMunicipio(m_base, ibge, m_brancos.chaves).value(QStringLiteral("C_NOME"));
 }
 
 QString Leitura::uf(const QString& cuf) const
 {
-    return linha(m_base, QStringLiteral("select C_UF from Estado where C_CUF = :c"), {{QStringLiteral(":c"), cuf}},
-                 m_brancos.chaves)
-        .value(QStringLiteral("C_UF"));
+    return consultas::linhaDoEstado(m_base, cuf, m_brancos.chaves).value(QStringLiteral("C_UF"));
 }
 
 QVariantMap Leitura::comum() const

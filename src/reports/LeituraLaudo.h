@@ -1,5 +1,5 @@
 #pragma once
-#include "data/Database.h"
+#include "data/ConsultasLaudos.h"
 
 #include <QHash>
 #include <QList>
@@ -18,7 +18,7 @@ namespace zentra::laudo {
 
 // One row by key: field name (upper case) to text; empty when nothing matches
 // or a key value is empty (`brancas`: or only blanks).
-QHash<QString, QString> linha(db::Database& base, const QString& sql, const db::Params& params, bool brancas = true);
+using consultas::linha;
 // An ISO date as "dd/MM/yyyy"; "" when it is not a date.
 QString data(const QString& iso);
 

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Notifier.h"
+#include "data/ConsultasConfiguracao.h"
 #include "registries/RegrasLaboratorio.h"
 
 #include <QRegularExpression>
@@ -38,9 +39,7 @@ bool resolver(db::Database& b, const PedidoConfiguracao& p, Resolvido* r, bool a
         Msg_Alerta(QStringLiteral("Escolha um Módulo !"));
         return false;
     }
-    r->sigla = p.uf.isEmpty() ? QString()
-                              : b.scalar(QStringLiteral("SELECT C_UF FROM Estado WHERE C_CUF = :c"), {{QStringLiteral(":c"), p.uf}})
-                                    .toString();
+    r->sigla = p.uf.isEmpty() ? QString() : consultas::siglaEstado(b, p.uf);
     if (r->sigla.isEmpty()) {
         Msg_Alerta(QStringLiteral("Escolha uma Unidade da Federação !"));
         return false;
@@ -48,17 +47,14 @@ bool resolver(db::Database& b, const PedidoConfiguracao& p, Resolvido* r, bool a
     if (tipoEscolheMunicipio(p.tipo)) {
         // the municipality list offers only the chosen state's municipalities
         if (!p.municipio.isEmpty())
-            r->ibge = b.scalar(QStringLiteral("SELECT C_IBGE FROM Municip WHERE C_IBGE = :m AND C_CUF = :u"),
-                               {{QStringLiteral(":m"), p.municipio}, {QStringLiteral(":u"), p.uf}})
-                          .toString();
+            r->ibge = consultas::municipioDoEstado(b, p.municipio, p.uf);
         if (r->ibge.isEmpty()) {
             Msg_Alerta(QStringLiteral("Escolha um Município !"));
             return false;
         }
     } else {
         // a regional or state coordination: the first municipality of the state in code order
-        r->ibge = b.scalar(QStringLiteral("SELECT min(C_IBGE) FROM Municip WHERE C_CUF = :u"), {{QStringLiteral(":u"), p.uf}})
-                      .toString();
+        r->ibge = consultas::primeiroMunicipio(b, p.uf);
     }
     return true;
 }
@@ -82,8 +78,7 @@ EstadoInstalacao estadoDoPedido(TDm_ZENTRA& dm, const PedidoConfiguracao& p)
     e.Cfg_UF = p.uf;
     e.Cfg_UF_Sigla = r.sigla;
     e.Cfg_IBGE = r.ibge;
-    e.Cfg_Municipio =
-        b.scalar(QStringLiteral("SELECT C_NOME FROM Municip WHERE C_IBGE = :m"), {{QStringLiteral(":m"), r.ibge}}).toString();
+    e.Cfg_Municipio = consultas::nomeMunicipio(b, r.ibge);
     e.Cfg_Modu = p.modulo;
     return e;
 }
@@ -163,16 +158,14 @@ bool configurarInstalacao(TDm_ZENTRA& dm, const PedidoConfiguracao& p)
     QString upsME;
     if (p.tipo == QLatin1String("5")) {
         if (!p.upsME.isEmpty())
-            upsME = b.scalar(QStringLiteral("SELECT C_US_UPS FROM CadLab WHERE C_US_UPS = :u"), {{QStringLiteral(":u"), p.upsME}})
-                        .toString();
+            upsME = consultas::prestadorCadastrado(b, p.upsME);
         if (upsME.isEmpty()) {
             Msg_Informacao(QStringLiteral("Informe  os dados do Prestador de Monitoramento Externo."));
             return false;
         }
     }
-    const QString municipio =
-        b.scalar(QStringLiteral("SELECT C_NOME FROM Municip WHERE C_IBGE = :m"), {{QStringLiteral(":m"), ibge}}).toString();
-    const QString versao = b.scalar(QStringLiteral("SELECT Versao FROM Arqver")).toString();
+    const QString municipio = consultas::nomeMunicipio(b, ibge);
+    const QString versao = consultas::versaoDosArquivos(b);
     const QString comp = Clock::today().toString(QStringLiteral("yyyyMM"));
 
     db::Table* cfg = dm.TBL_CFGCAM;

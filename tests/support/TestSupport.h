@@ -1,47 +1,12 @@
 #pragma once
-#include "data/Database.h"
+#include "support/TestSupportCore.h"
 
 #include <QString>
-#include <memory>
-#include <QVariantMap>
-#include <QTemporaryDir>
 
 class QWidget;
 
+// Test helpers that drive widgets, beside the core ones.
 namespace zentra::test {
-
-// The engine of this run. A test program runs on SQLite unless
-// ZENTRA_TESTE_PG names a file that holds the connection string of a
-// throwaway PostgreSQL cluster (tests/CMakeLists.txt starts one for the
-// server variants of the tests).
-bool noServidor();
-// A new, empty database on the cluster; answers its connection string.
-QString novoBancoServidor();
-// A fresh database for one test: the file `arquivo`, or a new database on
-// the cluster when the run is on the server.
-std::unique_ptr<db::Database> novaBase(const QString& arquivo);
-// The main database of a home, on whichever engine the home uses.
-std::unique_ptr<db::Database> basePrincipal(const QString& home, bool somenteLeitura = false);
-
-// A fresh, empty folder for one test; removed at the end. On a server run
-// the folder is also a home whose settings name a new, empty database of the
-// cluster, so that every home a test makes in it runs on the server.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    QString path() const { return m_dir.path(); }
-    QString file(const QString& rel) const { return m_dir.filePath(rel); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_banco; // the folder's database on a server run
-};
-
-// Inserts one row: field name to value (named parameters).
-void insere(db::Database& b, const QString& tabela, const QVariantMap& campos);
 
 // Types any text into `w`, accented and other non-ASCII letters included
 // (QTest::keyClicks takes ASCII only).

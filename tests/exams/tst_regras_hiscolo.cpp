@@ -5,7 +5,7 @@
 #include "common/Notifier.h"
 #include "exams/RegrasHiscolo.h"
 #include "services/Inicio.h"
-#include "support/TestSupport.h"
+#include "support/TestSupportCore.h"
 
 #include <QtTest>
 
@@ -439,4 +439,4 @@ void TstHiscolo::falhaNaGravacaoNadaFica()
 }
 
 QTEST_MAIN(TstHiscolo)
-#include "tst_hiscolo.moc"
+#include "tst_regras_hiscolo.moc"

@@ -1,0 +1,116 @@
+#include "support/TestSupportCore.h"
+
+#include "data/DataHome.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+
+namespace zentra::test {
+
+namespace {
+
+QString conexaoCluster()
+{
+    static const QString c = [] {
+        const QString arquivo = qEnvironmentVariable("ZENTRA_TESTE_PG");
+        if (arquivo.isEmpty())
+            return QString();
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("ZENTRA_TESTE_PG: %s não pôde ser lido (o cluster de teste não foi iniciado?)", qPrintable(arquivo));
+        return QString::fromUtf8(f.readAll()).trimmed();
+    }();
+    return c;
+}
+
+// Drops a database of the cluster, whoever is still connected to it.
+void apagarBanco(const QString& nome)
+{
+    try {
+        auto admin = db::Database::openServer(conexaoCluster() + QStringLiteral(" dbname=postgres"));
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+    } catch (const db::DbError&) {
+        // the cluster goes away with the run anyway
+    }
+}
+
+// The databases made outside a folder, dropped when the program ends.
+QStringList* g_bancosSoltos = nullptr;
+void apagarBancosSoltos()
+{
+    if (!g_bancosSoltos)
+        return;
+    for (const QString& n : *g_bancosSoltos)
+        apagarBanco(n);
+    delete g_bancosSoltos;
+    g_bancosSoltos = nullptr;
+}
+QAtomicInt g_seq;
+
+QString criarBanco()
+{
+    const QString nome = QStringLiteral("zt_%1_%2").arg(QCoreApplication::applicationPid()).arg(g_seq.fetchAndAddRelaxed(1));
+    auto admin = db::Database::openServer(conexaoCluster() + QStringLiteral(" dbname=postgres"));
+    admin->exec(QStringLiteral("CREATE DATABASE %1").arg(nome));
+    return nome;
+}
+
+} // namespace
+
+bool noServidor() { return !conexaoCluster().isEmpty(); }
+
+QString novoBancoServidor()
+{
+    const QString nome = criarBanco();
+    if (!g_bancosSoltos) {
+        g_bancosSoltos = new QStringList;
+        qAddPostRoutine(apagarBancosSoltos);
+    }
+    *g_bancosSoltos << nome;
+    return conexaoCluster() + QStringLiteral(" dbname=") + nome;
+}
+
+std::unique_ptr<db::Database> novaBase(const QString& arquivo)
+{
+    if (!noServidor())
+        return db::Database::open(arquivo);
+    return db::Database::openServer(novoBancoServidor());
+}
+
+std::unique_ptr<db::Database> basePrincipal(const QString& home, bool somenteLeitura)
+{
+    return DataHome(home).abrirPrincipal(somenteLeitura);
+}
+
+TempFolder::TempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/zentra-teste-XXXXXX"))
+{
+    if (noServidor()) {
+        m_banco = criarBanco();
+        const QString falha = DataHome(m_dir.path()).gravarServidor(conexaoCluster() + QStringLiteral(" dbname=") + m_banco);
+        if (!falha.isEmpty())
+            qFatal("%s", qPrintable(falha));
+    }
+}
+
+TempFolder::~TempFolder()
+{
+    if (!m_banco.isEmpty())
+        apagarBanco(m_banco);
+}
+
+void insere(db::Database& b, const QString& tabela, const QVariantMap& campos)
+{
+    QStringList nomes, marcas;
+    db::Params p;
+    for (auto it = campos.begin(); it != campos.end(); ++it) {
+        nomes << it.key();
+        marcas << ":" + it.key();
+        p.append({":" + it.key(), it.value()});
+    }
+    b.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, nomes.join(','), marcas.join(',')), p);
+}
+
+} // namespace zentra::test
