@@ -352,6 +352,10 @@ QString Table::orderExpr(const QString& f) const
     return m_orderNoCase ? m_db->noCase(quoteIdent(f)) : quoteIdent(f);
 }
 
+// A value compared in the order of the index in use (folded for case
+// when the index ignores it, as the column is).
+QString Table::orderParam(const QString& param) const { return m_orderNoCase ? m_db->noCase(param) : param; }
+
 QString Table::selectList() const
 {
     QStringList cols{m_db->rowNumberColumn()};
@@ -395,7 +399,7 @@ Table::Cond Table::baseCondition() const
             for (int i = 0; i < n; ++i) {
                 const QString p = QStringLiteral(":%1%2").arg(QLatin1String(tag)).arg(i);
                 cols << orderExpr(m_order[i]);
-                marks << p;
+                marks << orderParam(p);
                 c.params.append({p, Database::toStorage(vals[i], m_def.field(m_order[i]))});
             }
             parts << QStringLiteral("(%1) %2 (%3)").arg(cols.join(QLatin1String(", ")), QLatin1String(op),
@@ -419,7 +423,7 @@ Table::Cond Table::afterCondition(const QVector<QVariant>& key, qint64 rowid, bo
         QStringList cols, marks;
         for (int i = 0; i < n; ++i) {
             cols << orderExpr(m_order[i]);
-            marks << QStringLiteral(":pos%1").arg(i);
+            marks << orderParam(QStringLiteral(":pos%1").arg(i));
             c.params.append({QStringLiteral(":pos%1").arg(i), key[i]});
         }
         cols << m_db->rowNumberColumn();
@@ -439,7 +443,7 @@ Table::Cond Table::afterCondition(const QVector<QVariant>& key, qint64 rowid, bo
                 t << orderExpr(m_order[j]) + QStringLiteral(" IS NULL");
             else {
                 const QString p = QStringLiteral(":eq%1_%2").arg(k).arg(j);
-                t << orderExpr(m_order[j]) + QStringLiteral(" = ") + p;
+                t << orderExpr(m_order[j]) + QStringLiteral(" = ") + orderParam(p);
                 c.params.append({p, key[j]});
             }
         }
@@ -455,14 +459,14 @@ Table::Cond Table::afterCondition(const QVector<QVariant>& key, qint64 rowid, bo
                 if (isNull)
                     t << e + QStringLiteral(" IS NOT NULL");
                 else {
-                    t << e + QStringLiteral(" > ") + p;
+                    t << e + QStringLiteral(" > ") + orderParam(p);
                     c.params.append({p, key[k]});
                 }
             } else {
                 if (isNull)
                     possible = false;
                 else {
-                    t << QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(e, p);
+                    t << QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(e, orderParam(p));
                     c.params.append({p, key[k]});
                 }
             }

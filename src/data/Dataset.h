@@ -197,6 +197,7 @@ private:
     QString selectList() const;
     QString orderBy(bool desc) const;
     QString orderExpr(const QString& field) const;
+    QString orderParam(const QString& param) const;
     Cond afterCondition(const QVector<QVariant>& key, qint64 rowid, bool before) const;
     QVector<QVariant> orderKey(const QVector<QVariant>& values) const;
     void fetchWindow(const Cond& extra, bool desc, int limit);

@@ -159,11 +159,14 @@ public:
                 QString c = m_db.scalar(QStringLiteral("SELECT pg_get_indexdef(:o, :k, true)"),
                                         {{QStringLiteral(":o"), dados.first}, {QStringLiteral(":k"), k}})
                                 .toString();
+                // a plain column, or lower((column)::text) for a case-insensitive one
                 c.remove(QLatin1String(" NULLS FIRST"));
-                if (c.startsWith(QLatin1String("lower(")) && c.endsWith(QLatin1Char(')')))
-                    c = c.mid(6, c.size() - 7);
+                c.remove(QLatin1String("lower("));
+                c.remove(QLatin1String("::text"));
                 c.remove(QLatin1Char('"'));
-                ix.fields << nomeCanonico(c);
+                c.remove(QLatin1Char('('));
+                c.remove(QLatin1Char(')'));
+                ix.fields << nomeCanonico(c.trimmed());
             }
             l << ix;
         }

@@ -38,7 +38,7 @@ QByteArray resumo(const QString& arquivo)
 
 QVariant consultar(const QString& home, const QString& sql)
 {
-    auto b = db::Database::open(home + "/BD/zentra.db", db::Database::Mode::ReadOnly);
+    auto b = test::basePrincipal(home, true);
     return b->scalar(sql);
 }
 
@@ -142,7 +142,7 @@ private slots:
         test::TempFolder dir;
         QCOMPARE(rodar({"--home", dir.path(), "iniciar"}).codigo, 0);
         if (!upsME.isEmpty()) {
-            auto b = db::Database::open(dir.path() + "/BD/zentra.db");
+            auto b = test::basePrincipal(dir.path());
             b->exec("INSERT INTO CadLab (C_US_UPS, C_US_NOME) VALUES (:u, 'LAB DE MONITORAMENTO')", {{":u", upsME}});
         }
         const Saida s = rodar(QStringList{"--home", dir.path(), "configurar"} + args);
@@ -151,8 +151,8 @@ private slots:
         const QString uf = args[args.indexOf("--uf") + 1];
         const QString linha = consultar(dir.path(),
                                         "SELECT C_CFG_MODU||'|'||C_CFC_INST||'|'||C_CFG_UF||'|'||C_IBGE||'|'||C_CFG_COMP||'|'||"
-                                        "ifnull(D_CFG_DTCOMP,'-')||'|'||C_CFG_UFOLM||'|'||C_CFG_UFOLC||'|'||C_CFG_NUMFAT||"
-                                        "C_CFG_BPA||C_CFG_EXP||C_CFG_GESTAO||'|'||ifnull(C_CFG_UPSME,'')||'|'||C_CFG_VER||'|'||"
+                                        "coalesce(D_CFG_DTCOMP,'-')||'|'||C_CFG_UFOLM||'|'||C_CFG_UFOLC||'|'||C_CFG_NUMFAT||"
+                                        "C_CFG_BPA||C_CFG_EXP||C_CFG_GESTAO||'|'||coalesce(C_CFG_UPSME,'')||'|'||C_CFG_VER||'|'||"
                                         "D_CFG_DTINST FROM CFGCAM")
                                   .toString();
         const QDate hoje = QDate::currentDate();

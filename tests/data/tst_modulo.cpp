@@ -285,6 +285,8 @@ private slots:
         QFETCH(QString, indice);
         QFETCH(QString, estrago);
         QFETCH(QString, arquivo);
+        if (estrago == "estragar" && test::noServidor())
+            QSKIP("páginas estragadas: só na base em arquivo");
         test::TempFolder dir;
         const DataHome home(dir.path());
         {
@@ -299,7 +301,7 @@ private slots:
         if (estrago == "estragar") {
             estragarIndice(home.bancoPrincipal(), indice);
         } else {
-            auto b = db::Database::open(home.bancoPrincipal());
+            auto b = test::basePrincipal(dir.path());
             b->dropIndex(indice);
             if (estrago == "trocar")
                 b->exec("CREATE UNIQUE INDEX Citcolo__pk ON Citcolo (C_EXAME, C_UPS, C_TIPO)");
@@ -332,6 +334,8 @@ private slots:
 
     void reorganizacaoRefazIndiceComEntradasErradas()
     {
+        if (test::noServidor())
+            QSKIP("índice regravado à mão no esquema do arquivo: só na base em arquivo");
         test::TempFolder dir;
         auto dm = abrir(dir.path());
         QVERIFY(dm);
@@ -378,7 +382,7 @@ private slots:
             QVERIFY(dm);
         }
         {
-            auto b = db::Database::open(DataHome(dir.path()).bancoPrincipal());
+            auto b = test::basePrincipal(dir.path());
             b->dropTable("UnidSaude");
             b->dropTable("Estado");
         }
@@ -390,6 +394,8 @@ private slots:
 
     void compactarMantemAsLinhas()
     {
+        if (test::noServidor())
+            QSKIP("o tamanho do arquivo: só na base em arquivo (o servidor cuida do seu espaço)");
         test::TempFolder dir;
         auto dm = abrir(dir.path());
         QVERIFY(dm);

@@ -59,7 +59,7 @@ class TstMotor : public QObject {
 private slots:
     void init()
     {
-        m_db = Database::open(m_dir.file(QStringLiteral("motor-%1.db").arg(QTest::currentTestFunction())));
+        m_db = test::novaBase(m_dir.file(QStringLiteral("motor-%1.db").arg(QTest::currentTestFunction())));
         m_db->dropTable(m_def.name);
         m_db->createTable(m_def);
     }
@@ -67,6 +67,8 @@ private slots:
 
     void arquivoNovoComPaginasGrandes()
     {
+        if (m_db->engine() != Database::Engine::SQLite)
+            QSKIP("páginas de arquivo: só na base em arquivo");
         // a new file takes 16 KB pages and gives back freed pages on packing;
         // an existing file keeps what it was made with
         QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA page_size")).toInt(), 16384);
@@ -139,7 +141,8 @@ private slots:
             rows.append({"0000019", QString::number(i), "3", nomes[i % nomes.size()]});
         m_db->batchAppend(m_def, rows);
         QStringList esperado;
-        QSqlQuery q = m_db->select("SELECT C_EXAME FROM Exame ORDER BY C_NOME COLLATE NOCASE, rowid");
+        QSqlQuery q = m_db->select(QStringLiteral("SELECT C_EXAME FROM Exame ORDER BY %1 NULLS FIRST, %2")
+                                       .arg(m_db->noCase("C_NOME"), m_db->rowNumberColumn()));
         while (q.next())
             esperado << q.value(0).toString();
 
@@ -286,7 +289,8 @@ private slots:
         m_db->batchAppend(m_def, {{"0000019", "1", "3", "ABCDEFGHIJ"}, {"0000019", "2", "3", "CURTO"}});
         m_db->addColumn("Exame", {"C_NOVO", FieldType::Alpha, 3});
         auto cols = m_db->columns("Exame");
-        QCOMPARE(cols.last().name, QString("C_NOVO"));
+        // (the server keeps the names it does not know in lower case)
+        QCOMPARE(cols.last().name.toUpper(), QString("C_NOVO"));
         QCOMPARE(cols.last().width, 3);
 
         // a width narrower than a stored text is refused: nothing is cut

@@ -72,13 +72,17 @@ private slots:
                  QFileDevice::Permissions());
         auto b = home.abrirPrincipal(true);
         QCOMPARE(b->engine(), db::Database::Engine::PostgreSQL);
-        QVERIFY(b->scalar("SELECT count(*) FROM Municip").toInt() > 5000);
-        QCOMPARE(b->scalar("SELECT count(*) FROM CFGCAM").toInt(), 1);
+        QCOMPARE(b->scalar("SELECT count(*) FROM Municip").toInt(), 5570);
+        QCOMPARE(b->scalar("SELECT count(*) FROM Estado").toInt(), 27);
         auto me = home.abrirMonitoramento(true);
         QVERIFY(me->tableExists("Citcolo"));
         // a second start finds its tables and writes nothing new
         QCOMPARE(rodar({"--home", casa, "iniciar"}).codigo, 0);
-        QCOMPARE(b->scalar("SELECT count(*) FROM CFGCAM").toInt(), 1);
+        QCOMPARE(b->scalar("SELECT count(*) FROM Municip").toInt(), 5570);
+        // and is configured from the panel's command like a home on a file
+        const Saida c = rodar({"--home", casa, "configurar", "--tipo", "1", "--uf", "35", "--municipio", "3550308"});
+        QVERIFY2(c.codigo == 0, qPrintable(c.err));
+        QCOMPARE(b->scalar("SELECT C_IBGE FROM CFGCAM").toString(), QString("3550308"));
     }
 
     void conexaoRecusadaNaoGravaNada_data()

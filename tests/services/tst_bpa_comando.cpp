@@ -46,7 +46,7 @@ struct Marcas {
 Marcas marcas(const QString& home)
 {
     // opening the file read-write rolls back what a killed run left half done
-    auto b = db::Database::open(home + "/BD/zentra.db");
+    auto b = test::basePrincipal(home);
     Marcas m;
     m.exames = b->scalar("SELECT count(*) FROM Citcolo WHERE C_NUMFT <> '0'").toLongLong();
     m.requisicoes = b->scalar("SELECT count(*) FROM CadPac WHERE C_ID_COMP IS NOT NULL").toLongLong();
