@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <vector>
 
 // The queries of the BPA run: its work tables, the selection of the exams to
