@@ -6,6 +6,7 @@
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
 #include "common/TextoArquivo.h"
+#include "data/ConsultasBpa.h"
 #include "data/Database.h"
 #include "data/TextoFalha.h"
 
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 #include <stdexcept>
 #include <vector>
@@ -219,44 +219,12 @@ int indiceTipo(const QString& codigo)
     return -1;
 }
 
-// The selection conditions: every window for the first BPA of a competence,
-// the competence month alone for an additional one. An age band stored as an
-// empty text counts as none, like a null one.
-const char* const kCondicaoPrimeiro =
-    "((c_fcom = '0' and D_LIBERA >= :DataIni1 and D_LIBERA < :DataFim1) or (c_fcom = '2' and D_LIBERA >= :DataIni2 and "
-    "D_LIBERA < :DataFim2) or (c_fcom = '3' and D_LIBERA >= :DataIni3 and D_LIBERA < :DataFim3) or (c_fcom = '4' and "
-    "D_LIBERA >= :DataIni4 and D_LIBERA < :DataFim4)) and d_libera is not null and C_FXET is not null and C_FXET <> '0' "
-    "and C_FXET <> '00' and C_FXET <> '' ";
-const char* const kCondicaoAdicional =
-    "(c_fcom = '0' and D_LIBERA >= :DataIni1 and D_LIBERA < :DataFim1) and d_libera is not null and C_FXET is not null "
-    "and C_FXET <> '0' and C_FXET <> '00' and C_FXET <> '' ";
-
 const QString kMsgUsuarios = QStringLiteral(
     "Não é possível gerar o BPA - há 1 ou mais usuários acessando o sistema\rPor favor, solicite que o(s) usuário(s) "
     "saia(m) de rede e tente novamente.");
 
 // The configuration record as the run reads it.
-struct Config {
-    QString comp, numfat, bpa, exp, ufolc, modu, inst, uf, ibge;
-};
-
-bool lerConfig(db::Database& b, Config* c)
-{
-    QSqlQuery q = b.select(QStringLiteral("SELECT C_CFG_COMP, C_CFG_NUMFAT, C_CFG_BPA, C_CFG_EXP, C_CFG_UFOLC, C_CFG_MODU, "
-                                          "C_CFC_INST, C_CFG_UF, C_IBGE FROM CFGCAM"));
-    if (!q.next())
-        return false;
-    c->comp = q.value(0).toString();
-    c->numfat = q.value(1).toString();
-    c->bpa = q.value(2).toString();
-    c->exp = q.value(3).toString();
-    c->ufolc = q.value(4).toString();
-    c->modu = q.value(5).toString();
-    c->inst = q.value(6).toString();
-    c->uf = q.value(7).toString();
-    c->ibge = q.value(8).toString();
-    return true;
-}
+using Config = db::bpa::ConfiguracaoBpa;
 
 // yyyymm → month index (year * 12 + month - 1); -1 when malformed.
 int indiceMes(const QString& comp)
@@ -273,7 +241,7 @@ int indiceMes(const QString& comp)
 // The configuration record, with a competence the run can use; a fault is shown.
 bool lerConfigDaExecucao(db::Database& b, Config* c)
 {
-    if (!lerConfig(b, c)) {
+    if (!db::bpa::lerConfiguracao(b, c)) {
         Msg_Alerta(QStringLiteral("A instalação não está configurada: o registro de configuração (CFGCAM) está vazio."));
         return false;
     }
@@ -291,34 +259,19 @@ bool soDigitos(const QString& s)
     return d.match(s).hasMatch();
 }
 
-// Drops the run's work tables whatever way the run ends.
+// The run's work tables, dropped whatever way the run ends.
 class TabelasDeTrabalho {
 public:
-    explicit TabelasDeTrabalho(db::Database& b) : m_b(b)
-    {
-        apagar();
-        // Private to the run: temporary tables of this connection. Beside the
-        // selected exam's fields, AUXBPA keeps its row, number and type: the
-        // marking changes exactly the rows that went into the files.
-        m_b.exec(QStringLiteral("CREATE TEMP TABLE AUXTBPA (Linha VARCHAR(46))"));
-        m_b.exec(QStringLiteral("CREATE TEMP TABLE AUXBPA (TIPOEX VARCHAR(2), PROCEDIM VARCHAR(8), UPS VARCHAR(7), "
-                                "COMPET DATE, FXETA VARCHAR(2), MESANO VARCHAR(6), RID INTEGER, EXAME VARCHAR(14), "
-                                "CTIPO VARCHAR(1))"));
-    }
+    explicit TabelasDeTrabalho(db::Database& b) : m_b(b) { db::bpa::criarTabelasDeTrabalho(m_b); }
     ~TabelasDeTrabalho()
     {
         try {
-            apagar();
+            db::bpa::apagarTabelasDeTrabalho(m_b);
         } catch (const db::DbError&) {
         }
     }
 
 private:
-    void apagar()
-    {
-        m_b.exec(QStringLiteral("DROP TABLE IF EXISTS temp.AUXTBPA"));
-        m_b.exec(QStringLiteral("DROP TABLE IF EXISTS temp.AUXBPA"));
-    }
     db::Database& m_b;
 };
 
@@ -349,20 +302,21 @@ QString rotuloUps(const QString& ups) { return ups.isNull() ? QStringLiteral("(v
 
 void lerCadLab(db::Database& b, Laboratorio& lab)
 {
-    QSqlQuery q = b.select(QStringLiteral("SELECT C_US_NOME, C_US_SIGLA, C_US_CGC, C_US_DESTINO, C_US_ORGDES, C_US_ATCCIT, "
-                                          "C_US_ATCHIS, C_US_ATMMAMA, C_US_ATMCIT, C_US_ATMHIS FROM CadLab WHERE C_US_UPS = :u"),
-                           {{QStringLiteral(":u"), lab.ups}});
-    if (!q.next())
+    QStringList campos;
+    for (const TipoExame& tp : kTipos)
+        campos << QLatin1String(tp.atividade);
+    db::bpa::Prestador p;
+    if (!db::bpa::lerPrestador(b, lab.ups, campos, &p))
         throw Recusa{QStringLiteral("Não é possível gerar o BPA: o laboratório da UPS %1 não está no cadastro de "
                                     "prestadores (CadLab, campo C_US_UPS).\rCadastre o prestador e gere o BPA novamente.")
                          .arg(rotuloUps(lab.ups))};
-    lab.nome = q.value(0).toString();
-    lab.sigla = q.value(1).toString();
-    lab.cgc = q.value(2).toString();
-    lab.destino = q.value(3).toString();
-    lab.orgdes = q.value(4).toString();
+    lab.nome = p.nome;
+    lab.sigla = p.sigla;
+    lab.cgc = p.cgc;
+    lab.destino = p.destino;
+    lab.orgdes = p.orgdes;
     for (int t = 0; t < 5; ++t)
-        lab.atividade[t] = q.value(5 + t).toString();
+        lab.atividade[t] = p.atividades.value(t);
 }
 
 // The checks of everything the files need, before any is written.
@@ -405,55 +359,21 @@ void conferir(const Laboratorio& lab, int primeiraFolha)
                          .arg(rotuloUps(lab.ups), lab.sigla)};
 }
 
-db::Params janelas(const QString& comp, bool primeiro)
+// The release windows of the selection: for the first BPA of a competence
+// one window per competence position of the release (C_FCOM '0', '2', '3',
+// '4': the competence month and the three months before it); for an
+// additional one the competence month alone.
+QList<db::bpa::Janela> janelas(const QString& comp, bool primeiro)
 {
-    db::Params p;
-    for (int j = 1; j <= (primeiro ? 4 : 1); ++j) {
-        p.append({QStringLiteral(":DataIni%1").arg(j), Competencia_Data(comp, j - 1)});
-        p.append({QStringLiteral(":DataFim%1").arg(j), Competencia_Data(comp, j - 2)});
-    }
-    return p;
+    static const char* const kFcom[4] = {"0", "2", "3", "4"};
+    QList<db::bpa::Janela> l;
+    for (int j = 1; j <= (primeiro ? 4 : 1); ++j)
+        l.append({QLatin1String(kFcom[j - 1]), Competencia_Data(comp, j - 1), Competencia_Data(comp, j - 2)});
+    return l;
 }
 
 // Changes that another station made between the selection and the marking.
 struct Mudou {};
-
-// The indexes of a table that the marking changes: those over C_FCOM or
-// C_NUMFT, like the lists of the exams not yet billed.
-QList<QPair<QString, QString>> indicesDaMarcacao(db::Database& b, const QString& tabela)
-{
-    QList<QPair<QString, QString>> l;
-    QSqlQuery q = b.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                          "AND lower(tbl_name) = lower(:t) AND (instr(upper(sql), 'C_NUMFT') > 0 OR "
-                                          "instr(upper(sql), 'C_FCOM') > 0)"),
-                           {{QStringLiteral(":t"), tabela}});
-    while (q.next())
-        l.append({q.value(0).toString(), q.value(1).toString()});
-    return l;
-}
-
-// A larger page cache for the connection during the run, the previous one
-// given back afterwards: the grouping sorts in memory, and the marking spills
-// changed pages (each spill a sync of the journal) far less often. 64 MB.
-class CacheDaExecucao {
-public:
-    explicit CacheDaExecucao(db::Database& b) : m_b(b)
-    {
-        m_anterior = b.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-        b.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    }
-    ~CacheDaExecucao()
-    {
-        try {
-            m_b.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_anterior));
-        } catch (const db::DbError&) {
-        }
-    }
-
-private:
-    db::Database& m_b;
-    qint64 m_anterior = 0;
-};
 
 } // namespace
 
@@ -480,11 +400,7 @@ void concluirArquivosPendentes(TDm_ZENTRA& dm)
             if (!m.hasMatch())
                 return DestinoDoAbandonado::Remover;
             try {
-                const bool feita = b.scalar(QStringLiteral("SELECT count(*) FROM HISTFAT WHERE C_CFG_COMP = :c AND "
-                                                           "C_CFG_NUMFAT = :n"),
-                                            {{QStringLiteral(":c"), m.captured(1)}, {QStringLiteral(":n"), m.captured(2)}})
-                                       .toLongLong()
-                    > 0;
+                const bool feita = db::bpa::historicoExiste(b, m.captured(1), m.captured(2));
                 return feita ? DestinoDoAbandonado::Instalar : DestinoDoAbandonado::Remover;
             } catch (const db::DbError&) {
                 return DestinoDoAbandonado::Manter; // the next run decides
@@ -583,31 +499,28 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
     const bool primeiro = numfat < 1;
     const int numeroBpa = numfat + 1;
     const int k = indiceMes(c.comp);
-    const QString condicao = QLatin1String(primeiro ? kCondicaoPrimeiro : kCondicaoAdicional);
-    const db::Params params = janelas(c.comp, primeiro);
+    const QList<db::bpa::Janela> janelasDaSelecao = janelas(c.comp, primeiro);
 
-    CacheDaExecucao cache(b);
+    db::bpa::CacheDaExecucao cache(b);
     // Work tables and selection, one type at a time.
     std::unique_ptr<TabelasDeTrabalho> trabalho;
     std::vector<int> tipos; // the types of the chosen modules, in order
     for (int t = 0; t < 5; ++t)
         if (kTipos[t].colo ? colo : mama)
             tipos.push_back(t);
-    // rows of AUXBPA per type: a contiguous range of its rowids
+    // rows of AUXBPA per type: a contiguous range of its numbers
     qint64 selecionados[5] = {}, primeiraLinha[5] = {}, ultimaLinha[5] = {};
     try {
         trabalho = std::make_unique<TabelasDeTrabalho>(b);
+        qint64 linhas = 0;
         for (int t : tipos) {
             const TipoExame& tp = kTipos[t];
             n.status(QLatin1String(tp.filtrando));
-            primeiraLinha[t] = b.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) + 1 FROM temp.AUXBPA")).toLongLong();
-            selecionados[t] = b.exec(
-                QStringLiteral("INSERT INTO temp.AUXBPA (TIPOEX, PROCEDIM, UPS, COMPET, FXETA, MESANO, RID, EXAME, CTIPO) "
-                               "select '%1' TIPOEX, '%2' PROCEDIM, c_ups UPS, d_libera COMPET, c_fxet FXETA, "
-                               "substr(d_libera, 1, 4) || substr(d_libera, 6, 2), rowid, c_exame, c_tipo from %3 where ")
-                        .arg(QLatin1String(tp.codigo), QLatin1String(tp.procedimento), QLatin1String(tp.tabela))
-                    + condicao,
-                params);
+            primeiraLinha[t] = linhas + 1;
+            selecionados[t] = db::bpa::selecionarExames(
+                b, {QLatin1String(tp.codigo), QLatin1String(tp.procedimento), QLatin1String(tp.tabela)}, janelasDaSelecao,
+                linhas);
+            linhas += selecionados[t];
             ultimaLinha[t] = primeiraLinha[t] + selecionados[t] - 1;
         }
     } catch (const db::DbError&) {
@@ -620,20 +533,18 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
     std::vector<Laboratorio> labs;
     qint64 historico[5][4] = {}; // the run's 20 counters: type (kTipos order) × month offset
     {
-        QSqlQuery q = b.select(QStringLiteral("SELECT UPS, MESANO, TIPOEX, FXETA, count(*), min(COMPET) FROM temp.AUXBPA "
-                                              "GROUP BY UPS, MESANO, TIPOEX, FXETA ORDER BY UPS, MESANO, TIPOEX, FXETA"));
-        while (q.next()) {
-            const QString ups = q.value(0).toString();
+        for (db::bpa::GrupoContado& contado : db::bpa::contarGrupos(b)) {
+            const QString& ups = contado.ups;
             if (labs.empty() || labs.back().ups != ups || labs.back().ups.isNull() != ups.isNull()) {
                 labs.emplace_back();
                 labs.back().ups = ups;
             }
             Grupo g;
-            g.mesAno = q.value(1).toString();
-            g.tipo = indiceTipo(q.value(2).toString());
-            g.faixa = q.value(3).toString();
-            g.quantidade = q.value(4).toLongLong();
-            g.primeiraData = QDate::fromString(q.value(5).toString(), Qt::ISODate);
+            g.mesAno = std::move(contado.mesAno);
+            g.tipo = indiceTipo(contado.tipo);
+            g.faixa = std::move(contado.faixa);
+            g.quantidade = contado.quantidade;
+            g.primeiraData = contado.primeiraData;
             const int desvio = k - indiceMes(g.mesAno);
             if (g.tipo >= 0 && desvio >= 0 && desvio <= 3)
                 historico[g.tipo][desvio] += g.quantidade;
@@ -694,12 +605,11 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
     try {
         const QString pasta = labs.empty() ? QString() : pastaBpa(dm.home());
         for (const Laboratorio& lab : labs) {
-            b.exec(QStringLiteral("DELETE FROM temp.AUXTBPA"));
+            db::bpa::esvaziarLinhas(b);
             ControleBpa controle;
             std::array<qint64, 5> totais{};
             int folha = primeiraFolha, folhas = 1, sequencia = 0;
-            QSqlQuery ins(b.handle());
-            ins.prepare(QStringLiteral("INSERT INTO temp.AUXTBPA (Linha) VALUES (?)"));
+            QStringList detalhes;
             for (const Grupo& g : lab.grupos) {
                 const TipoExame& tp = kTipos[g.tipo];
                 n.status(QStringLiteral("Aguarde. Gerando BPA: %1 - %2 - %3 - %4")
@@ -712,12 +622,11 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
                     ++folhas;
                 }
                 maiorFolha = std::max(maiorFolha, folha);
-                ins.bindValue(0, Grava_Linha_BPA(lab.ups, g.mesAno, folha, sequencia, QLatin1String(tp.procedimento),
-                                                 lab.atividade[g.tipo], g.faixa, g.quantidade));
-                if (!ins.exec())
-                    throw db::DbError(db::DbError::Code::General, b.lastErrorText(ins));
+                detalhes << Grava_Linha_BPA(lab.ups, g.mesAno, folha, sequencia, QLatin1String(tp.procedimento),
+                                            lab.atividade[g.tipo], g.faixa, g.quantidade);
                 controle.acrescentar(comoNumero(QLatin1String(tp.procedimento)), g.quantidade);
             }
+            db::bpa::acrescentarLinhas(b, detalhes);
             CabecalhoBpa cab;
             cab.controleA = controle.campoA();
             cab.competencia = c.comp;
@@ -733,11 +642,7 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
             const QString arquivo = pasta + QLatin1Char('/') + nomeArquivo;
             const QString relatorio = pasta + QLatin1Char('/') + nomeRelatorioRemessa(lab.sigla, c.comp, numeroBpa);
             n.status(QStringLiteral("Aguarde. Gerando arquivo da UPS %1 (%2)").arg(lab.ups, nomeArquivo));
-            QStringList linhas;
-            QSqlQuery l = b.select(QStringLiteral("SELECT Linha FROM temp.AUXTBPA ORDER BY rowid"));
-            while (l.next())
-                linhas << l.value(0).toString();
-            escrever(arquivo, conteudoArquivoBpa(cab, linhas));
+            escrever(arquivo, conteudoArquivoBpa(cab, db::bpa::lerLinhas(b)));
             escrever(relatorio, conteudoRelatorioRemessa(cab, nomeArquivo, totais, c.inst, c.modu));
         }
     } catch (const std::runtime_error& e) {
@@ -784,13 +689,11 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
     try {
         db::Database::Transaction tx(b);
         Config agora;
-        if (!lerConfig(b, &agora) || agora.comp != anterior.comp || agora.numfat != anterior.numfat
+        if (!db::bpa::lerConfiguracao(b, &agora) || agora.comp != anterior.comp || agora.numfat != anterior.numfat
             || agora.bpa != anterior.bpa || agora.exp != anterior.exp)
             throw Mudou{};
         if (!novaCompetencia.isEmpty())
-            b.exec(QStringLiteral("UPDATE CFGCAM SET C_CFG_COMP = :c, D_CFG_DTCOMP = NULL, C_CFG_UFOLM = '600', "
-                                  "C_CFG_UFOLC = '600', C_CFG_NUMFAT = '0', C_CFG_BPA = '0', C_CFG_EXP = '0'"),
-                   {{QStringLiteral(":c"), novaCompetencia}});
+            db::bpa::abrirCompetencia(b, novaCompetencia);
         bool primeiroColo = true, primeiroMama = true;
         for (int t : tipos) {
             const TipoExame& tp = kTipos[t];
@@ -804,44 +707,29 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
             n.status(QLatin1String(tp.atualizando));
             if (selecionados[t] == 0)
                 continue;
-            const db::Params faixa{{QStringLiteral(":ini"), primeiraLinha[t]}, {QStringLiteral(":fim"), ultimaLinha[t]}};
+            const QString tabela = QLatin1String(tp.tabela);
             // The requisitions first, from the keys of the selected exams.
-            b.exec(QStringLiteral("UPDATE CadPac SET C_ID_COMP = :comp, C_ID_TAG = CASE WHEN C_ID_TAG = '0' THEN '1' "
-                                  "ELSE C_ID_TAG END WHERE rowid IN (SELECT p.rowid FROM temp.AUXBPA a CROSS JOIN CadPac p "
-                                  "WHERE a.rowid BETWEEN :ini AND :fim AND p.C_UPS = a.UPS AND p.C_EXAME = a.EXAME "
-                                  "AND p.C_TIPO = a.CTIPO)"),
-                   db::Params{{QStringLiteral(":comp"), c.comp}} + faixa);
+            db::bpa::marcarRequisicoes(b, c.comp, primeiraLinha[t], ultimaLinha[t]);
             // When the run marks a good part of the table, the indexes it
             // changes are made again afterwards (one reading of the table)
             // instead of being kept up to date row by row.
-            QList<QPair<QString, QString>> refazer;
-            if (selecionados[t] * 10
-                > b.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(QLatin1String(tp.tabela))).toLongLong())
-                refazer = indicesDaMarcacao(b, QLatin1String(tp.tabela));
-            for (const auto& ix : std::as_const(refazer))
-                b.exec(QStringLiteral("DROP INDEX %1").arg(db::quoteIdent(ix.first)));
+            QList<db::StoredIndex> refazer;
+            if (selecionados[t] * 10 > db::bpa::contarLinhasAte(b, tabela, selecionados[t] * 10 + 1))
+                refazer = db::bpa::indicesDaMarcacao(b, tabela);
+            db::bpa::apagarIndices(b, refazer);
             // Then exactly the selected exams, still as they were selected.
-            const int marcados = b.exec(
-                QStringLiteral("UPDATE %1 SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = :numft "
-                               "FROM (SELECT RID, UPS, COMPET, FXETA FROM temp.AUXBPA WHERE rowid BETWEEN :ini AND :fim) a "
-                               "WHERE %1.rowid = a.RID AND %1.C_UPS IS a.UPS AND %1.D_LIBERA IS a.COMPET AND "
-                               "%1.C_FXET IS a.FXETA AND ")
-                        .arg(QLatin1String(tp.tabela))
-                    + condicao,
-                db::Params{{QStringLiteral(":numft"), QString::number(numeroBpa)}} + faixa + params);
+            const qint64 marcados = db::bpa::marcarExames(b, tabela, QString::number(numeroBpa), janelasDaSelecao,
+                                                          primeiraLinha[t], ultimaLinha[t]);
             if (marcados != selecionados[t])
                 throw Mudou{};
-            for (const auto& ix : std::as_const(refazer))
-                b.exec(ix.second);
+            db::bpa::recriarIndices(b, tabela, refazer);
         }
 
         // Grava_Config_BPA
         n.status(QStringLiteral("Aguarde. Atualizando arquivos de configuração..."));
         const QString folha = QString::number(maiorFolha);
         const QString novoNumfat = QString::number(numfat + 1);
-        b.exec(QStringLiteral("UPDATE CFGCAM SET D_CFG_DTCOMP = :d, C_CFG_UFOLC = :f, C_CFG_UFOLM = :f, C_CFG_BPA = '1', "
-                              "C_CFG_NUMFAT = :n"),
-               {{QStringLiteral(":d"), hoje}, {QStringLiteral(":f"), folha}, {QStringLiteral(":n"), novoNumfat}});
+        db::bpa::gravarConfiguracaoBpa(b, hoje, folha, novoNumfat);
 
         // Grava_HistFat
         QStringList campos{QStringLiteral("C_CFG_UF"), QStringLiteral("C_IBGE"), QStringLiteral("C_CFG_COMP"),
@@ -855,14 +743,7 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
                         campos << QLatin1String(kTipos[t].historico) + (m == 0 ? QStringLiteral("C") : QString::number(m));
                         valores << QString::number(historico[t][m]);
                     }
-        QStringList marcas;
-        db::Params hp;
-        for (int i = 0; i < campos.size(); ++i) {
-            marcas << QStringLiteral(":v%1").arg(i);
-            hp.append({marcas.back(), valores[i]});
-        }
-        b.exec(QStringLiteral("INSERT INTO HISTFAT (%1) VALUES (%2)").arg(campos.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))),
-               hp);
+        db::bpa::gravarHistorico(b, campos, valores);
         tx.commit();
     } catch (const Mudou&) {
         n.status(QString());
