@@ -100,7 +100,7 @@ void criarTabelasDeTrabalho(Database& b)
     b.exec(QStringLiteral("CREATE TEMPORARY TABLE AUXTBPA (SEQ INTEGER PRIMARY KEY, Linha VARCHAR(46))"));
     b.exec(QStringLiteral("CREATE TEMPORARY TABLE AUXBPA (SEQ INTEGER PRIMARY KEY, TIPOEX VARCHAR(2), PROCEDIM VARCHAR(8), "
                           "UPS VARCHAR(7), COMPET VARCHAR(10), FXETA VARCHAR(2), MESANO VARCHAR(6), EXAME VARCHAR(14), "
-                          "CTIPO VARCHAR(1))"));
+                          "CTIPO VARCHAR(1), RID BIGINT)"));
 }
 
 void apagarTabelasDeTrabalho(Database& b)
@@ -122,10 +122,11 @@ qint64 selecionarExames(Database& b, const TipoDeExame& tipo, const QList<Janela
         p.append({QStringLiteral(":seq"), seqInicial});
     }
     const QString condicao = condicaoDasJanelas(janelas, &p);
-    return b.exec(QStringLiteral("INSERT INTO AUXBPA (SEQ, TIPOEX, PROCEDIM, UPS, COMPET, FXETA, MESANO, EXAME, CTIPO) "
+    // RID: the engine's own number of the exam's row, for the marking
+    return b.exec(QStringLiteral("INSERT INTO AUXBPA (SEQ, TIPOEX, PROCEDIM, UPS, COMPET, FXETA, MESANO, EXAME, CTIPO, RID) "
                                  "SELECT %1, :tipoex, :procedim, C_UPS, D_LIBERA, C_FXET, "
-                                 "substr(D_LIBERA, 1, 4) || substr(D_LIBERA, 6, 2), C_EXAME, C_TIPO FROM %2 WHERE ")
-                      .arg(seq, quoteIdent(tipo.tabela))
+                                 "substr(D_LIBERA, 1, 4) || substr(D_LIBERA, 6, 2), C_EXAME, C_TIPO, %3 FROM %2 WHERE ")
+                      .arg(seq, quoteIdent(tipo.tabela), b.rowNumberColumn())
                       + condicao,
                   p);
 }
@@ -250,10 +251,11 @@ qint64 marcarExames(Database& b, const QString& tabela, const QString& numft, co
     const QString condicao = condicaoDasJanelas(janelas, &p);
     const QString t = quoteIdent(tabela);
     return b.exec(QStringLiteral("UPDATE %1 SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = :numft "
-                                 "FROM (SELECT UPS, EXAME, CTIPO, COMPET, FXETA FROM AUXBPA WHERE SEQ BETWEEN :ini AND :fim) a "
-                                 "WHERE %1.C_UPS = a.UPS AND %1.C_EXAME = a.EXAME AND %1.C_TIPO = a.CTIPO AND "
-                                 "%1.D_LIBERA IS NOT DISTINCT FROM a.COMPET AND %1.C_FXET IS NOT DISTINCT FROM a.FXETA AND ")
-                      .arg(t)
+                                 "FROM (SELECT RID, UPS, EXAME, CTIPO, COMPET, FXETA FROM AUXBPA WHERE SEQ BETWEEN :ini AND "
+                                 ":fim) a WHERE %1.%2 = a.RID AND %1.C_UPS = a.UPS AND %1.C_EXAME = a.EXAME AND "
+                                 "%1.C_TIPO = a.CTIPO AND %1.D_LIBERA IS NOT DISTINCT FROM a.COMPET AND "
+                                 "%1.C_FXET IS NOT DISTINCT FROM a.FXETA AND ")
+                      .arg(t, b.rowNumberColumn())
                       + condicao,
                   p);
 }
@@ -278,25 +280,12 @@ void gravarHistorico(Database& b, const QStringList& campos, const QVariantList&
 
 // Each engine sizes its memory its own way: SQLite's page cache of the
 // connection (64 MB), the server's memory for the sorts of the session.
-CacheDaExecucao::CacheDaExecucao(Database& b) : m_b(b)
-{
-    if (b.engine() == Database::Engine::SQLite) {
-        m_anterior = b.scalar(QStringLiteral("PRAGMA cache_size"));
-        b.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    } else {
-        m_anterior = b.scalar(QStringLiteral("SELECT current_setting('work_mem')"));
-        b.scalar(QStringLiteral("SELECT set_config('work_mem', '64MB', false)"));
-    }
-}
+CacheDaExecucao::CacheDaExecucao(Database& b) : m_b(b) { b.batchMemory(true); }
 
 CacheDaExecucao::~CacheDaExecucao()
 {
     try {
-        if (m_b.engine() == Database::Engine::SQLite)
-            m_b.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_anterior.toLongLong()));
-        else
-            m_b.scalar(QStringLiteral("SELECT set_config('work_mem', :v, false)"),
-                       {{QStringLiteral(":v"), m_anterior.toString()}});
+        m_b.batchMemory(false);
     } catch (const DbError&) {
     }
 }

@@ -122,7 +122,6 @@ public:
 
 private:
     Database& m_b;
-    QVariant m_anterior;
 };
 
 } // namespace zentra::db::bpa

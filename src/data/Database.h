@@ -185,7 +185,6 @@ public:
     // A bigger memory budget for a batch run (true), and back (false).
     void batchMemory(bool large);
 
-    QSqlDatabase& handle() { return m_db; } // TODO(lead): private once the billing run stops using it
     QString lastErrorText(const QSqlQuery& q) const;
     static QVariant toStorage(const QVariant& v, const FieldDef* f);
     static void bind(QSqlQuery& q, const Params& params);
@@ -195,6 +194,7 @@ private:
     friend class MotorSqlite;
     friend class MotorPostgres;
     Database();
+    QSqlDatabase& handle() { return m_db; }
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
     [[noreturn]] void failText(const QString& text) const;
 

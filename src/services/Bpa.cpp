@@ -483,6 +483,27 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
     ResultadoBpa r;
     db::Database& b = dm.DBS_Zentra();
     Notifier& n = notifier();
+    // One billing at a time: on a server another station may be billing the
+    // same base; it holds the reservation until its run ends.
+    struct Reserva {
+        db::Database& b;
+        bool tomada;
+        explicit Reserva(db::Database& base) : b(base), tomada(base.reserve(QStringLiteral("BPA"))) {}
+        ~Reserva()
+        {
+            if (!tomada)
+                return;
+            try {
+                b.release(QStringLiteral("BPA"));
+            } catch (const db::DbError&) {
+                // a lost connection releases it by itself
+            }
+        }
+    } reserva(b);
+    if (!reserva.tomada) {
+        Msg_Simples(kMsgUsuarios);
+        return r;
+    }
     Config c;
     if (!lerConfigDaExecucao(b, &c))
         return r;

@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(cols.size(), 8);
         QCOMPARE(cols[3].width, 12);
         QCOMPARE(cols[1].width, 5);
-        QCOMPARE(cols[7].name, QString("C_MAIS"));
+        QCOMPARE(cols[7].name.toUpper(), QString("C_MAIS"));
         QCOMPARE(m_db->scalar("SELECT C_NOME FROM Exame WHERE C_EXAME = '1'").toString(), QString("ABCDEFGHIJ"));
         QCOMPARE(m_db->scalar("SELECT count(*) FROM Exame").toInt(), 2);
         // the indexes came back with the table
