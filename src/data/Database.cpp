@@ -367,7 +367,7 @@ void Database::createIndex(const TableDef& def, const IndexDef& index)
         cols << m_motor->colunaIndice(f, index.caseInsensitive);
     exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
              .arg(index.primary || index.unique ? QStringLiteral("UNIQUE ") : QString(),
-                  quoteIdent(sqlIndexName(def.name, index)), quoteIdent(def.name), cols.join(QLatin1String(", ")),
+                  m_motor->nomeNovo(sqlIndexName(def.name, index)), quoteIdent(def.name), cols.join(QLatin1String(", ")),
                   index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where));
 }
 
@@ -375,7 +375,7 @@ void Database::createTable(const TableDef& def)
 {
     Transaction tx(*this);
     const QStringList cols = m_motor->colunasNovas(def);
-    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdent(def.name), cols.join(QLatin1String(", "))));
+    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(m_motor->nomeNovo(def.name), cols.join(QLatin1String(", "))));
     for (const auto& ix : def.indexes)
         if (!ix.fields.isEmpty())
             createIndex(def, ix);
@@ -389,7 +389,7 @@ void Database::dropIndex(const QString& sqlName)
 
 void Database::addColumn(const QString& table, const FieldDef& field)
 {
-    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteIdent(table), quoteIdent(field.name), m_motor->tipoColuna(field)));
+    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteIdent(table), m_motor->nomeNovo(field.name), m_motor->tipoColuna(field)));
 }
 
 void Database::dropTable(const QString& table)

@@ -30,6 +30,9 @@ public:
     virtual QList<ColumnInfo> columns(const QString& table) = 0;
     virtual QList<StoredIndex> indexes(const QString& table) = 0;
     virtual QString tipoColuna(const FieldDef& f) const = 0;
+    // A name as a new table, column or index takes it: the catalogue's
+    // spelling on SQLite (whose names ignore case), lower case on the server.
+    virtual QString nomeNovo(const QString& name) const = 0;
     // The columns of a new table (the hidden row number included, where the
     // engine has none of its own).
     virtual QStringList colunasNovas(const TableDef& def) const = 0;

@@ -148,7 +148,7 @@ public:
         QList<QPair<StoredIndex, QPair<qint64, int>>> lidos;
         while (q.next()) {
             StoredIndex ix;
-            ix.sqlName = q.value(0).toString();
+            ix.sqlName = nomeCanonico(q.value(0).toString());
             ix.unique = q.value(1).toBool();
             ix.where = q.value(4).toString();
             lidos.append({ix, {q.value(3).toLongLong(), q.value(2).toInt()}});
@@ -183,6 +183,7 @@ public:
         }
         return QStringLiteral("TEXT");
     }
+    QString nomeNovo(const QString& name) const override { return quoteIdent(name); }
     QStringList colunasNovas(const TableDef& def) const override
     {
         QStringList cols;

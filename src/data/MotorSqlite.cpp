@@ -26,6 +26,7 @@ public:
     QList<ColumnInfo> columns(const QString& table) override;
     QList<StoredIndex> indexes(const QString& table) override;
     QString tipoColuna(const FieldDef& f) const override;
+    QString nomeNovo(const QString& name) const override;
     QStringList colunasNovas(const TableDef& def) const override;
     QString colunaIndice(const QString& field, bool caseInsensitive) const override;
     void renomearTabela(const QString& de, const QString& para) override;
@@ -99,6 +100,8 @@ static QString nomeComCaixa(const QString& name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+QString MotorSqlite::nomeNovo(const QString& name) const { return nomeComCaixa(name); }
+
 QStringList MotorSqlite::colunasNovas(const TableDef& def) const
 {
     QStringList cols;
@@ -109,7 +112,7 @@ QStringList MotorSqlite::colunasNovas(const TableDef& def) const
 
 QString MotorSqlite::colunaIndice(const QString& field, bool caseInsensitive) const
 {
-    return quoteIdent(field) + (caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
+    return nomeComCaixa(field) + (caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
 }
 
 void MotorSqlite::renomearTabela(const QString& de, const QString& para)

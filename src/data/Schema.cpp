@@ -179,6 +179,10 @@ QString nomeCanonico(const QString& nome)
                 h.insert(t.name.toLower(), t.name);
                 for (const db::FieldDef& f : t.fields)
                     h.insert(f.name.toLower(), f.name);
+                for (const db::IndexDef& ix : t.indexes) {
+                    const QString n = db::sqlIndexName(t.name, ix);
+                    h.insert(n.toLower(), n);
+                }
             }
         return h;
     }();

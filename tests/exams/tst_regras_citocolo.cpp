@@ -581,10 +581,10 @@ void TstRegrasCitocolo::falhaNaGravacaoNadaFica()
     // must not stay behind.
     contadores(10, 0);
     exame();
-    m_dm->DBS_Zentra().exec("CREATE TEMP TRIGGER recusa BEFORE UPDATE ON Citcolo BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    test::recusarAlteracoes(m_dm->DBS_Zentra(), "Citcolo");
     RegrasCitocolo regras(*m_dm);
     RegrasCitocolo::Resultado r = regras.salvar(entrada());
-    m_dm->DBS_Zentra().exec("DROP TRIGGER recusa");
+    test::aceitarAlteracoes(m_dm->DBS_Zentra(), "Citcolo");
     QVERIFY(!r.gravado);
     QCOMPARE(m_msgs.entries.size(), 1);
     QCOMPARE(m_msgs.entries.first().kind, Notifier::Kind::Erro);

@@ -414,11 +414,10 @@ void TstHiscolo::falhaNaGravacaoNadaFica()
     // The result record cannot be written: the requisition's release fields,
     // posted first, must not stay behind.
     exame(kCompleto);
-    m_dm->DBS_Zentra().exec(
-        "CREATE TEMP TRIGGER recusa BEFORE UPDATE ON Hiscolo BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    test::recusarAlteracoes(m_dm->DBS_Zentra(), "Hiscolo");
     RegrasHiscolo regras(*m_dm);
     RegrasHiscolo::Resultado r = regras.salvar(entrada());
-    m_dm->DBS_Zentra().exec("DROP TRIGGER recusa");
+    test::aceitarAlteracoes(m_dm->DBS_Zentra(), "Hiscolo");
     QVERIFY(!r.gravado);
     QCOMPARE(m_msgs.entries.size(), 1);
     QCOMPARE(m_msgs.entries.first().kind, Notifier::Kind::Erro);

@@ -512,6 +512,8 @@ void TstRegrasRequisicao::pesquisaPelasDuasLeituras()
 {
     // The search reads either from the name index or in exam order; for any
     // text both give the rows the plain statement gives, in the same order.
+    if (test::noServidor())
+        QSKIP("a leitura pelo índice dos nomes é só da base em arquivo; o servidor lê na ordem dos exames");
     const char* nomes[] = {"MARIA", "maria lúcia", "MARÍLIA", "MAZ", "MA%IA", "MA_IA", "MB", "mz", "M{", "ÁUREA",
                            "JOÃO", "joão", "ZULMIRA", "Z", "MARIA LÚCIA"};
     int n = 0;

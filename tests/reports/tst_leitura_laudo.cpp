@@ -15,6 +15,10 @@ using namespace zentra;
 
 using zentra::test::insere;
 
+// A zone stored with a blank before it, which only a file of an older
+// installation can hold (the server refuses a text wider than its field).
+#define kZona (test::noServidor() ? QStringLiteral("1") : QStringLiteral(" 1"))
+
 namespace {
 
 const QString kUps = QStringLiteral("0012343");
@@ -36,7 +40,7 @@ class TstLeituraLaudo : public QObject {
         db::Database& b = m_dm->DBS_Zentra();
         insere(b, "CadPac",
                {{"C_UPS", kUps}, {"C_EXAME", numero}, {"C_TIPO", tipo}, {"C_ID_NOME", "  MARIA DAS GRAÇAS  "},
-                {"C_ID_BAIRRO", " TRINDADE"}, {"C_IBGE", "4205407"}, {"C_ID_UF", "42"}, {"C_ID_ZONA", " 1"},
+                {"C_ID_BAIRRO", " TRINDADE"}, {"C_IBGE", "4205407"}, {"C_ID_UF", "42"}, {"C_ID_ZONA", kZona},
                 {"D_ID_DTNASC", "1975-03-12"}});
         insere(b, tabela,
                {{"C_UPS", kUps}, {"C_EXAME", numero}, {"C_TIPO", tipo}, {"C_US_NOME", "CENTRO DE SAÚDE"},
@@ -134,7 +138,8 @@ private slots:
         QCOMPARE(aparando.value("pat.C_PAT_NOME").toString(), QString());
 
         const QVariantMap comoEsta = ler({.chaves = false, .zona = false, .paciente = false});
-        QCOMPARE(comoEsta.value("pac.ZONA").toString(), QString());
+        if (!test::noServidor()) // the server refuses a text wider than its field
+            QCOMPARE(comoEsta.value("pac.ZONA").toString(), QString());
         QCOMPARE(comoEsta.value("pac.C_ID_NOME").toString(), QStringLiteral("  MARIA DAS GRAÇAS  "));
         QCOMPARE(comoEsta.value("pac.C_ID_BAIRRO").toString(), QStringLiteral(" TRINDADE"));
         QCOMPARE(comoEsta.value("pat.C_PAT_NOME").toString(), QStringLiteral("CIC EM BRANCO"));
@@ -171,7 +176,8 @@ private slots:
                                                      {"anatoMama", &laudoAnatoMama::ler}};
         const QVariantMap m = leitores.value(laudo)(*m_dm, kUps, exame, tipo);
         QCOMPARE(m.value("encontrado").toBool(), true);
-        QCOMPARE(m.value("pac.ZONA").toString(), zona);
+        if (!test::noServidor() || !zona.isEmpty()) // (the blank before the zone: files only)
+            QCOMPARE(m.value("pac.ZONA").toString(), zona);
         QCOMPARE(m.value("pac.C_ID_NOME").toString(), nome);
         QCOMPARE(m.value("pat.C_PAT_NOME").toString(), patologista);
     }

@@ -101,6 +101,26 @@ TempFolder::~TempFolder()
         apagarBanco(m_banco);
 }
 
+void recusarAlteracoes(db::Database& b, const QString& tabela)
+{
+    if (b.engine() == db::Database::Engine::SQLite) {
+        b.exec(QStringLiteral("CREATE TEMP TRIGGER recusa BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'recusado'); END")
+                   .arg(tabela));
+        return;
+    }
+    b.exec(QStringLiteral("CREATE OR REPLACE FUNCTION teste_recusa() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$BEGIN RAISE EXCEPTION 'recusado'; END$$"));
+    b.exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION teste_recusa()").arg(tabela));
+}
+
+void aceitarAlteracoes(db::Database& b, const QString& tabela)
+{
+    if (b.engine() == db::Database::Engine::SQLite)
+        b.exec(QStringLiteral("DROP TRIGGER recusa"));
+    else
+        b.exec(QStringLiteral("DROP TRIGGER recusa ON %1").arg(tabela));
+}
+
 void insere(db::Database& b, const QString& tabela, const QVariantMap& campos)
 {
     QStringList nomes, marcas;

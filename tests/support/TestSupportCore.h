@@ -39,6 +39,10 @@ private:
     QString m_banco; // the folder's database on a server run
 };
 
+// Makes every update of `tabela` fail (a trigger of the engine), and undoes it.
+void recusarAlteracoes(db::Database& b, const QString& tabela);
+void aceitarAlteracoes(db::Database& b, const QString& tabela);
+
 // Inserts one row: field name to value (named parameters).
 void insere(db::Database& b, const QString& tabela, const QVariantMap& campos);
 
