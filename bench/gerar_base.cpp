@@ -93,14 +93,15 @@ void resumo(db::Database& b, const QString& competencia)
                  .arg(QStringLiteral("prox.BPA"), 9));
     for (int t : {3, 4, 0, 1, 2}) {
         const QString tabela = GeradorBase::tabelaDoTipo(t).name;
+        // the counts as sums of CASE: the server does not add up truth values
         QSqlQuery q = b.select(QStringLiteral(
             "SELECT count(*), "
-            "sum(D_LIBERA IS NULL), "
-            "sum(D_LIBERA IS NOT NULL AND C_NUMFT = '0' AND C_FCOM = '0'), "
-            "sum(D_LIBERA IS NOT NULL AND C_NUMFT = '0' AND C_FCOM IN ('2', '3', '4')), "
-            "sum(D_LIBERA IS NOT NULL AND C_NUMFT = '0' AND C_FCOM = '5'), "
-            "sum(C_NUMFT <> '0'), "
-            "sum(C_FXET = '0') FROM %1").arg(tabela));
+            "sum(CASE WHEN D_LIBERA IS NULL THEN 1 ELSE 0 END), "
+            "sum(CASE WHEN D_LIBERA IS NOT NULL AND C_NUMFT = '0' AND C_FCOM = '0' THEN 1 ELSE 0 END), "
+            "sum(CASE WHEN D_LIBERA IS NOT NULL AND C_NUMFT = '0' AND C_FCOM IN ('2', '3', '4') THEN 1 ELSE 0 END), "
+            "sum(CASE WHEN D_LIBERA IS NOT NULL AND C_NUMFT = '0' AND C_FCOM = '5' THEN 1 ELSE 0 END), "
+            "sum(CASE WHEN C_NUMFT <> '0' THEN 1 ELSE 0 END), "
+            "sum(CASE WHEN C_FXET = '0' THEN 1 ELSE 0 END) FROM %1").arg(tabela));
         q.next();
         // the selection of the first BPA of the open competence
         db::Params janelas;
