@@ -58,27 +58,6 @@ QString valorDe(const QList<QPair<QString, QString>>& pares, const char* chave)
     return QString();
 }
 
-// A literal for a multi-row INSERT: the connection runs with standard
-// conforming strings, where only the quote itself is doubled.
-void literal(QString& sql, const QVariant& v, const FieldDef& f)
-{
-    const QVariant s = Database::toStorage(v, &f);
-    if (!s.isValid() || s.isNull()) {
-        sql += QLatin1String("NULL");
-        return;
-    }
-    if (f.type == FieldType::Integer) {
-        sql += QString::number(s.toLongLong());
-        return;
-    }
-    QString t = s.toString();
-    t.remove(QChar(0));
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    sql += QLatin1Char('\'');
-    sql += t;
-    sql += QLatin1Char('\'');
-}
-
 } // namespace
 
 class MotorPostgres final : public Motor {
@@ -250,39 +229,28 @@ public:
 
     int batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* skipped) override
     {
-        // Multi-row statements: one round trip carries a few hundred rows.
+        // The server's bulk path: the rows stream into a work table with COPY,
+        // then join the table in one statement that skips existing keys, in
+        // the order they were given.
+        *skipped = 0;
+        if (rows.isEmpty())
+            return 0;
+        PGconn* pg = nativa();
+        if (!pg)
+            throw DbError(DbError::Code::Connection, QStringLiteral("sem conexão com o servidor (%1)").arg(m_db.fileName()));
         QStringList cols;
         for (const auto& f : def.fields)
             cols << quoteIdent(f.name);
-        const QString inicio = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteIdent(def.name), cols.join(QLatin1String(", ")));
-        const int n = int(def.fields.size());
-        const int porComando = qMax(1, 8000 / qMax(1, n));
-        int added = 0;
-        *skipped = 0;
-        QString sql;
-        for (int ini = 0; ini < rows.size(); ini += porComando) {
-            const int fim = qMin<int>(int(rows.size()), ini + porComando);
-            sql = inicio;
-            for (int r = ini; r < fim; ++r) {
-                if (r > ini)
-                    sql += QLatin1Char(',');
-                sql += QLatin1Char('(');
-                const auto& row = rows[r];
-                for (int i = 0; i < n; ++i) {
-                    if (i)
-                        sql += QLatin1Char(',');
-                    literal(sql, i < row.size() ? row[i] : QVariant(), def.fields[i]);
-                }
-                sql += QLatin1Char(')');
-            }
-            sql += QLatin1String(" ON CONFLICT DO NOTHING");
-            QSqlQuery q(con());
-            if (!q.exec(sql))
-                m_db.fail(q, QString());
-            const int feitos = q.numRowsAffected();
-            added += feitos;
-            *skipped += (fim - ini) - feitos;
-        }
+        const QString lista = cols.join(QLatin1String(", "));
+        m_db.exec(QStringLiteral("DROP TABLE IF EXISTS zcarga"));
+        m_db.exec(QStringLiteral("CREATE TEMPORARY TABLE zcarga AS SELECT %1, 0::bigint AS zordem FROM %2 WITH NO DATA")
+                      .arg(lista, quoteIdent(def.name)));
+        copiar(pg, QStringLiteral("COPY zcarga (%1, zordem) FROM STDIN").arg(lista), def, rows);
+        const int added = m_db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM zcarga ORDER BY zordem ON CONFLICT DO "
+                                                   "NOTHING")
+                                        .arg(quoteIdent(def.name), lista));
+        m_db.exec(QStringLiteral("DROP TABLE zcarga"));
+        *skipped = int(rows.size()) - added;
         return added;
     }
 
@@ -314,6 +282,78 @@ public:
 
 private:
     QSqlDatabase& con() { return m_db.handle(); }
+    PGconn* nativa()
+    {
+        const QVariant h = con().driver()->handle();
+        if (!h.isValid() || !h.data())
+            return nullptr;
+        const QByteArray tipo(h.typeName());
+        if (tipo != "PGconn*" && tipo != "pg_conn*")
+            return nullptr;
+        return *static_cast<PGconn* const*>(h.data());
+    }
+    // Streams the rows in COPY's text form: tab between fields, \N for NULL,
+    // backslash, tab and line breaks escaped.
+    void copiar(PGconn* pg, const QString& comando, const TableDef& def, const QVector<QVector<QVariant>>& rows)
+    {
+        auto falhar = [&](const QString& texto) -> void {
+            throw DbError(PQstatus(pg) == CONNECTION_OK ? DbError::Code::General : DbError::Code::Connection,
+                          QStringLiteral("%1 (%2)").arg(texto.trimmed(), m_db.fileName()));
+        };
+        PGresult* r = PQexec(pg, comando.toUtf8().constData());
+        const bool pronto = PQresultStatus(r) == PGRES_COPY_IN;
+        const QString erroInicio = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!pronto)
+            falhar(erroInicio);
+        const int n = int(def.fields.size());
+        QByteArray buf;
+        buf.reserve(1 << 20);
+        bool enviou = true;
+        for (qsizetype k = 0; k < rows.size() && enviou; ++k) {
+            const auto& row = rows[k];
+            for (int i = 0; i < n; ++i) {
+                const QVariant v = Database::toStorage(i < row.size() ? row[i] : QVariant(), &def.fields[i]);
+                if (!v.isValid() || v.isNull()) {
+                    buf += "\\N";
+                } else if (def.fields[i].type == FieldType::Integer) {
+                    buf += QByteArray::number(v.toLongLong());
+                } else {
+                    const QByteArray t = v.toString().toUtf8();
+                    for (const char c : t) {
+                        switch (c) {
+                        case '\\': buf += "\\\\"; break;
+                        case '\t': buf += "\\t"; break;
+                        case '\n': buf += "\\n"; break;
+                        case '\r': buf += "\\r"; break;
+                        case '\0': break;
+                        default: buf += c;
+                        }
+                    }
+                }
+                buf += '\t';
+            }
+            buf += QByteArray::number(k);
+            buf += '\n';
+            if (buf.size() > (1 << 20)) {
+                enviou = PQputCopyData(pg, buf.constData(), int(buf.size())) == 1;
+                buf.clear();
+            }
+        }
+        if (enviou && !buf.isEmpty())
+            enviou = PQputCopyData(pg, buf.constData(), int(buf.size())) == 1;
+        PQputCopyEnd(pg, enviou ? nullptr : "envio interrompido");
+        QString erro;
+        while (PGresult* fim = PQgetResult(pg)) {
+            if (PQresultStatus(fim) != PGRES_COMMAND_OK)
+                erro = QString::fromUtf8(PQresultErrorMessage(fim));
+            PQclear(fim);
+        }
+        if (!enviou && erro.isEmpty())
+            erro = QString::fromUtf8(PQerrorMessage(pg));
+        if (!erro.isEmpty())
+            falhar(erro);
+    }
     bool responde(const QString& sql, QString* error)
     {
         QSqlQuery q(con());
