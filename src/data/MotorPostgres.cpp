@@ -242,10 +242,21 @@ public:
         for (const auto& f : def.fields)
             cols << quoteIdent(f.name);
         const QString lista = cols.join(QLatin1String(", "));
+        // Straight into the table when no key repeats (the common case); a
+        // repeated key undoes that attempt alone and takes the slower path.
+        m_db.exec(QStringLiteral("SAVEPOINT zcarga"));
+        const QString estado = copiar(pg, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quoteIdent(def.name), lista), def,
+                                      rows, false, true);
+        if (estado.isEmpty()) {
+            m_db.exec(QStringLiteral("RELEASE SAVEPOINT zcarga"));
+            return int(rows.size());
+        }
+        m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT zcarga"));
+        m_db.exec(QStringLiteral("RELEASE SAVEPOINT zcarga"));
         m_db.exec(QStringLiteral("DROP TABLE IF EXISTS zcarga"));
         m_db.exec(QStringLiteral("CREATE TEMPORARY TABLE zcarga AS SELECT %1, 0::bigint AS zordem FROM %2 WITH NO DATA")
                       .arg(lista, quoteIdent(def.name)));
-        copiar(pg, QStringLiteral("COPY zcarga (%1, zordem) FROM STDIN").arg(lista), def, rows);
+        copiar(pg, QStringLiteral("COPY zcarga (%1, zordem) FROM STDIN").arg(lista), def, rows, true, false);
         const int added = m_db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM zcarga ORDER BY zordem ON CONFLICT DO "
                                                    "NOTHING")
                                         .arg(quoteIdent(def.name), lista));
@@ -294,7 +305,10 @@ private:
     }
     // Streams the rows in COPY's text form: tab between fields, \N for NULL,
     // backslash, tab and line breaks escaped.
-    void copiar(PGconn* pg, const QString& comando, const TableDef& def, const QVector<QVector<QVariant>>& rows)
+    // `ordem`: each row ends with its number. `chaveRepetida`: a repeated key
+    // is answered (its SQLSTATE) instead of thrown. Empty when copied.
+    QString copiar(PGconn* pg, const QString& comando, const TableDef& def, const QVector<QVector<QVariant>>& rows,
+                   bool ordem, bool chaveRepetida)
     {
         auto falhar = [&](const QString& texto) -> void {
             throw DbError(PQstatus(pg) == CONNECTION_OK ? DbError::Code::General : DbError::Code::Connection,
@@ -331,9 +345,11 @@ private:
                         }
                     }
                 }
-                buf += '\t';
+                if (i + 1 < n || ordem)
+                    buf += '\t';
             }
-            buf += QByteArray::number(k);
+            if (ordem)
+                buf += QByteArray::number(k);
             buf += '\n';
             if (buf.size() > (1 << 20)) {
                 enviou = PQputCopyData(pg, buf.constData(), int(buf.size())) == 1;
@@ -343,16 +359,21 @@ private:
         if (enviou && !buf.isEmpty())
             enviou = PQputCopyData(pg, buf.constData(), int(buf.size())) == 1;
         PQputCopyEnd(pg, enviou ? nullptr : "envio interrompido");
-        QString erro;
+        QString erro, estado;
         while (PGresult* fim = PQgetResult(pg)) {
-            if (PQresultStatus(fim) != PGRES_COMMAND_OK)
+            if (PQresultStatus(fim) != PGRES_COMMAND_OK) {
                 erro = QString::fromUtf8(PQresultErrorMessage(fim));
+                estado = QString::fromLatin1(PQresultErrorField(fim, PG_DIAG_SQLSTATE));
+            }
             PQclear(fim);
         }
         if (!enviou && erro.isEmpty())
             erro = QString::fromUtf8(PQerrorMessage(pg));
+        if (chaveRepetida && estado == QLatin1String("23505"))
+            return estado;
         if (!erro.isEmpty())
             falhar(erro);
+        return QString();
     }
     bool responde(const QString& sql, QString* error)
     {
