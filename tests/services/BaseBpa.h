@@ -76,18 +76,25 @@ inline void exame(db::Database& b, const QString& tipo, const QString& ups, cons
 inline QString configuracao(db::Database& b)
 {
     return b.scalar("SELECT C_CFG_COMP || '|' || C_CFG_NUMFAT || '|' || C_CFG_BPA || '|' || C_CFG_EXP || '|' || "
-                    "C_CFG_UFOLC || '|' || C_CFG_UFOLM || '|' || ifnull(D_CFG_DTCOMP, '') FROM CFGCAM")
+                    "C_CFG_UFOLC || '|' || C_CFG_UFOLM || '|' || coalesce(D_CFG_DTCOMP, '') FROM CFGCAM")
         .toString();
 }
 
-// The definitions of the indexes of the five result tables, in name order.
+// The indexes of the five result tables, in name order, one line each:
+// "name: field;field unique WHERE condition". The condition is read without
+// the casts, quotes and parentheses the server adds to it, in lower case.
 inline QStringList indicesDosResultados(db::Database& b)
 {
     QStringList l;
-    QSqlQuery q = b.select("SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
-                           "lower(tbl_name) IN ('citcolo', 'hiscolo', 'mamvd', 'cimvd', 'anmvd') ORDER BY name");
-    while (q.next())
-        l << q.value(0).toString();
+    for (const char* t : {"Citcolo", "Hiscolo", "MAMVD", "CIMVD", "ANMVD"})
+        for (const db::StoredIndex& ix : b.indexes(QLatin1String(t))) {
+            QString onde = ix.where.toLower();
+            onde.remove(QLatin1String("::text")).remove(QLatin1Char('"')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+            l << ix.sqlName.toLower() + QStringLiteral(": ") + ix.fields.join(QLatin1Char(';')).toLower()
+                    + (ix.unique ? QStringLiteral(" unique") : QString())
+                    + (onde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + onde.simplified());
+        }
+    l.sort();
     return l;
 }
 

@@ -46,14 +46,21 @@ QList<GrupoTeste> gruposLabx()
 // Texts of the recorded messages.
 QStringList textos(const RecordingNotifier& n) { return n.textos(); }
 
+// The history rows in the order they were written, "; " apart: competence,
+// run, sheets, date and the total of the exams counted.
 QString historico(db::Database& b)
 {
-    return b.scalar("SELECT group_concat(C_CFG_COMP || '|' || C_CFG_NUMFAT || '|' || C_CFG_UFOLC || '|' || C_CFG_UFOLM || "
-                    "'|' || D_CFG_DTCOMP || '|' || (C_CFG_MAMC + C_CFG_MAM1 + C_CFG_MAM2 + C_CFG_MAM3 + C_CFG_CITMC + "
-                    "C_CFG_CITM1 + C_CFG_CITM2 + C_CFG_CITM3 + C_CFG_HISTMC + C_CFG_HISTM1 + C_CFG_HISTM2 + "
-                    "C_CFG_HISTM3 + C_CFG_CITCC + C_CFG_CITC1 + C_CFG_CITC2 + C_CFG_CITC3 + C_CFG_HISTCC + "
-                    "C_CFG_HISTC1 + C_CFG_HISTC2 + C_CFG_HISTC3), ';') FROM HISTFAT")
-        .toString();
+    QStringList soma;
+    for (const char* c : {"MAMC", "MAM1", "MAM2", "MAM3", "CITMC", "CITM1", "CITM2", "CITM3", "HISTMC", "HISTM1", "HISTM2",
+                          "HISTM3", "CITCC", "CITC1", "CITC2", "CITC3", "HISTCC", "HISTC1", "HISTC2", "HISTC3"})
+        soma << QStringLiteral("CAST(C_CFG_%1 AS INTEGER)").arg(QLatin1String(c));
+    QSqlQuery q = b.select(QStringLiteral("SELECT C_CFG_COMP || '|' || C_CFG_NUMFAT || '|' || C_CFG_UFOLC || '|' || "
+                                          "C_CFG_UFOLM || '|' || D_CFG_DTCOMP || '|' || (%1) FROM HISTFAT ORDER BY %2")
+                               .arg(soma.join(" + "), b.rowNumberColumn()));
+    QStringList l;
+    while (q.next())
+        l << q.value(0).toString();
+    return l.join(';');
 }
 
 qint64 marcados(db::Database& b)
@@ -130,7 +137,7 @@ private slots:
 };
 
 // Two laboratories of a cervical installation: LABX with 23 groups and XYZ
-// (a code that is not a number, a name of 45 characters, no destination
+// (a code that is not a number, a name of 40 characters, no destination
 // sphere). Both start at sheet 601; the exams around the windows stay as they are.
 void TstBpa::arquivosDoColoIguaisAosEsperados()
 {
@@ -139,7 +146,7 @@ void TstBpa::arquivosDoColoIguaisAosEsperados()
     db::Database& b = dm->DBS_Zentra();
     laboratorio(b, "2077485", "LABORATORIO CENTRAL DE PATOLOGIA CLINICA", "LABX", "11222333000181",
                 "SECRETARIA MUN. DE SAÚDE", "M", kAtividadesLabx);
-    laboratorio(b, "ABC1234", "INSTITUTO DE CITOPATOLOGIA E ANATOMIA PATOLOG", "XYZ", "12345678000195",
+    laboratorio(b, "ABC1234", "INSTITUTO DE CITOPATOLOGIA E ANATOMIA PA", "XYZ", "12345678000195",
                 "SECRETARIA ESTADUAL SAUDE", QVariant(), {{"C_US_ATCCIT", "05"}, {"C_US_ATCHIS", "05"}});
     int n = 0;
     qint64 porTipoMes[2][2] = {}; // [C_TIPO 3/4][200202/200203]
@@ -165,12 +172,17 @@ void TstBpa::arquivosDoColoIguaisAosEsperados()
         {"abril", {"3", "2002-04-01", "61", "0", "0"}},         {"5 de outubro", {"4", "2001-10-10", "61", "5", "0"}},
         {"mamografia", {"0", "2002-03-10", "68", "0", "0"}},
     };
-    for (const auto& [nome, c] : fora)
-        exame(b, c[0], "2077485", "F " + nome, QDate::fromString(c[1], Qt::ISODate), c[2], c[3], c[4]);
+    // their numbers, "F 1" on, fit the exam field
+    for (int i = 0; i < fora.size(); ++i) {
+        const QStringList& c = fora[i].second;
+        exame(b, c[0], "2077485", QStringLiteral("F %1").arg(i + 1), QDate::fromString(c[1], Qt::ISODate), c[2], c[3], c[4]);
+    }
 
     const QStringList indices = indicesDosResultados(b);
-    QVERIFY(indices.join('\n').contains("WHERE C_NUMFT = '0'"));
-    const int cache = b.scalar("PRAGMA cache_size").toInt();
+    QVERIFY(indices.join('\n').contains("WHERE c_numft = '0'"));
+    // the run enlarges the engine's working memory and gives it back
+    const QString memoria = noServidor() ? "SHOW work_mem" : "PRAGMA cache_size";
+    const QString cache = b.scalar(memoria).toString();
 
     RecordingNotifier msgs;
     NotifierScope escopo(&msgs);
@@ -179,9 +191,12 @@ void TstBpa::arquivosDoColoIguaisAosEsperados()
     QCOMPARE(r.estado, ResultadoBpa::Estado::Gerado);
     // the lists of the exams not yet billed, made again by the marking, as they were
     QCOMPARE(indicesDosResultados(b), indices);
-    QCOMPARE(b.scalar("SELECT count(*) FROM Citcolo INDEXED BY Citcolo__lista WHERE C_NUMFT = '0'").toInt(),
-             b.scalar("SELECT count(*) FROM Citcolo NOT INDEXED WHERE C_NUMFT = '0'").toInt());
-    QCOMPARE(b.scalar("PRAGMA cache_size").toInt(), cache);
+    // read through the list and without it, the file answers the same (the
+    // server keeps its indexes itself and reads no hint of which to use)
+    if (!noServidor())
+        QCOMPARE(b.scalar("SELECT count(*) FROM Citcolo INDEXED BY Citcolo__lista WHERE C_NUMFT = '0'").toInt(),
+                 b.scalar("SELECT count(*) FROM Citcolo NOT INDEXED WHERE C_NUMFT = '0'").toInt());
+    QCOMPARE(b.scalar(memoria).toString(), cache);
     const QString pasta = QFileInfo(dir.path() + "/BPA").absoluteFilePath();
     QCOMPARE(r.arquivos, QStringList({pasta + "/PALABX.031", pasta + "/PAXYZ.031"}));
     QCOMPARE(r.relatorios, QStringList({pasta + "/RELABX.031", pasta + "/REXYZ.031"}));
@@ -228,13 +243,15 @@ void TstBpa::arquivosDoColoIguaisAosEsperados()
 
     // the billed exams and their requisitions
     QCOMPARE(b.scalar("SELECT count(*) FROM (SELECT C_EXAME FROM Citcolo WHERE C_NUMFT = '1' AND C_EXAME NOT LIKE 'F %' "
-                      "UNION ALL SELECT C_EXAME FROM Hiscolo WHERE C_NUMFT = '1' AND C_EXAME NOT LIKE 'F %')")
+                      "UNION ALL SELECT C_EXAME FROM Hiscolo WHERE C_NUMFT = '1' AND C_EXAME NOT LIKE 'F %') t")
                  .toInt(),
              n + 4);
-    QCOMPARE(b.scalar("SELECT group_concat(C_FCOM, '') FROM (SELECT C_FCOM FROM Citcolo WHERE C_EXAME LIKE 'X%' UNION ALL "
-                      "SELECT C_FCOM FROM Hiscolo WHERE C_EXAME LIKE 'X%')")
-                 .toString(),
-             "4331");
+    QString comunicados;
+    for (QSqlQuery q = b.select("SELECT C_EXAME, C_FCOM FROM Citcolo WHERE C_EXAME LIKE 'X%' UNION ALL "
+                                "SELECT C_EXAME, C_FCOM FROM Hiscolo WHERE C_EXAME LIKE 'X%' ORDER BY 1");
+         q.next();)
+        comunicados += q.value(1).toString();
+    QCOMPARE(comunicados, "4331");
     QCOMPARE(b.scalar("SELECT count(*) FROM Citcolo WHERE C_EXAME LIKE 'G%' AND C_FCOM = '0'").toInt(), 0);
     QCOMPARE(b.scalar("SELECT count(*) FROM CadPac WHERE C_EXAME NOT LIKE 'F %' AND C_ID_COMP = '200203' AND "
                       "C_ID_TAG = '1'")
@@ -245,13 +262,15 @@ void TstBpa::arquivosDoColoIguaisAosEsperados()
     for (const auto& [nome, c] : fora)
         intocados << nome + "=" + c[3] + c[4] + "-";
     QStringList agora;
-    for (const auto& [nome, c] : fora)
+    for (int i = 0; i < fora.size(); ++i) {
+        const auto& [nome, c] = fora[i];
         agora << nome + "="
-                     + b.scalar(QStringLiteral("SELECT C_FCOM || C_NUMFT || '-' || ifnull(p.C_ID_COMP, '') FROM %1 e "
+                     + b.scalar(QStringLiteral("SELECT C_FCOM || C_NUMFT || '-' || coalesce(p.C_ID_COMP, '') FROM %1 e "
                                                "JOIN CadPac p USING (C_UPS, C_EXAME, C_TIPO) WHERE C_EXAME = :e")
                                     .arg(tabelaDoTipo(c[0])),
-                                {{":e", "F " + nome}})
+                                {{":e", QStringLiteral("F %1").arg(i + 1)}})
                            .toString();
+    }
     QCOMPARE(agora, intocados);
 }
 
@@ -328,8 +347,9 @@ void TstBpa::janelas()
     laboratorio(b, "2077485", "LAB", "LABX", "11222333000181", "SMS", "M", kAtividadesLabx);
     QStringList esperados;
     int quantos = 0;
-    for (const Caso& c : casos) {
-        exame(b, "3", "2077485", QString::fromUtf8(c.nome), c.libera, c.faixa, QLatin1String(c.fcom));
+    for (int i = 0; i < casos.size(); ++i) {
+        const Caso& c = casos[i];
+        exame(b, "3", "2077485", QString::number(i + 1), c.libera, c.faixa, QLatin1String(c.fcom));
         const bool faturado = primeiro ? c.noPrimeiro : c.noAdicional;
         quantos += faturado;
         esperados << QString::fromUtf8(c.nome) + (faturado ? "=faturado" : "=aberto");
@@ -340,9 +360,9 @@ void TstBpa::janelas()
     QCOMPARE(Valida_Geracao_BPA(*dm, false, false).estado, ResultadoBpa::Estado::Gerado);
     const QString numero = primeiro ? "1" : "2";
     QStringList obtidos;
-    for (const Caso& c : casos)
-        obtidos << QString::fromUtf8(c.nome)
-                       + (b.scalar("SELECT C_NUMFT FROM Citcolo WHERE C_EXAME = :e", {{":e", QString::fromUtf8(c.nome)}})
+    for (int i = 0; i < casos.size(); ++i)
+        obtidos << QString::fromUtf8(casos[i].nome)
+                       + (b.scalar("SELECT C_NUMFT FROM Citcolo WHERE C_EXAME = :e", {{":e", QString::number(i + 1)}})
                                   .toString()
                               == numero
                           ? "=faturado"

@@ -225,6 +225,9 @@ private slots:
     void interrompido()
     {
         QFETCH(bool, nova);
+        if (noServidor())
+            QSKIP("The kills are timed by the size of the SQLite write-ahead log, and each killed home is a copy of "
+                  "the model's folder, which on the server would name the same database");
         TempFolder dir;
         const QString modelo = dir.file("modelo");
         const qint64 exames = 300000;

@@ -70,11 +70,11 @@ grupos = [(m, t, f, i % 4 + 1) for i, (m, t, f, _) in enumerate(grupos)]
 assert len(grupos) == 23
 bpa(labx, "200203", 1, grupos, 601, "1")
 
-# A name of 45 characters, no destination sphere, a code that is not a number.
-xyz = {"ups_num": 0, "nome": "INSTITUTO DE CITOPATOLOGIA E ANATOMIA PATOLOG", "sigla": "XYZ",
+# A name of 40 characters (the widest the field holds), no destination sphere, a code that is not a number.
+xyz = {"ups_num": 0, "nome": "INSTITUTO DE CITOPATOLOGIA E ANATOMIA PA", "sigla": "XYZ",
        "cgc": "12345678000195", "destino": "SECRETARIA ESTADUAL SAUDE", "orgdes": "",
        "ativ": {"CC": "05", "CH": "05"}}
-assert len(xyz["nome"]) == 45
+assert len(xyz["nome"]) == 40
 bpa(xyz, "200203", 1, [("200112", "CC", "65", 1), ("200201", "CC", "64", 2), ("200203", "CH", "70", 1)], 601, "1")
 
 # A breast-only installation: two lines, procedures 22222222 x 3 and 11111111 x 2.
