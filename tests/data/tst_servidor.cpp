@@ -1,8 +1,11 @@
 // The data home on a PostgreSQL server: choosing it, refusing what cannot be
 // used without writing anything, and several stations on one database. Runs
 // only against the throwaway cluster of the server variant of the tests.
+#include "common/Notifier.h"
 #include "data/DataHome.h"
 #include "data/Database.h"
+#include "services/Bpa.h"
+#include "services/Inicio.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
@@ -209,6 +212,32 @@ private slots:
         outra = QSqlDatabase();
         QSqlDatabase::removeDatabase("outra-estacao");
         QTRY_COMPARE(a->otherSessions(), 0);
+    }
+
+    // Another station is billing the same base: this one is told so and
+    // marks nothing.
+    void bpaDeOutraEstacaoEmCurso()
+    {
+        test::TempFolder dir;
+        QString erro;
+        auto dm = abrirBase(DataHome(dir.path()), &erro);
+        QVERIFY2(dm, qPrintable(erro));
+        auto outraEstacao = test::basePrincipal(dir.path());
+        QVERIFY(outraEstacao->reserve("BPA"));
+        RecordingNotifier msgs;
+        {
+            NotifierScope escopo(&msgs);
+            const ResultadoBpa r = Gera_BPA(*dm, true, true, false);
+            QCOMPARE(int(r.estado), int(ResultadoBpa::Estado::Recusado));
+        }
+        QCOMPARE(msgs.textos().size(), 1);
+        QVERIFY2(msgs.textos().first().startsWith("Não é possível gerar o BPA - há 1 ou mais usuários acessando o sistema"),
+                 qPrintable(msgs.textos().first()));
+        QCOMPARE(dm->DBS_Zentra().scalar("SELECT count(*) FROM HISTFAT").toInt(), 0);
+        // once the other station is done, the reservation is free again
+        outraEstacao->release("BPA");
+        QVERIFY(dm->DBS_Zentra().reserve("BPA"));
+        dm->DBS_Zentra().release("BPA");
     }
 
     void servidorQueCaiEhUmaFalhaDeConexao()
