@@ -194,12 +194,15 @@ void Atualiza_Versao::recusarBaseMaisNova()
             motivo = motivoBaseMaisNova(*base, catalogo);
         }
         if (!motivo.isEmpty())
-            throw DbError(DbError::Code::Newer,
-                          QStringLiteral("A base de dados %1 é de uma versão do sistema mais nova que este programa "
-                                         "(versão %2): %3.\rNada foi alterado. Use esta base com a versão do programa que "
-                                         "a criou, ou atualize o programa.")
-                              .arg(QDir::toNativeSeparators(arquivo), QString::fromLatin1(schema::kVersao), motivo));
+            throw DbError(DbError::Code::Newer, mensagemBaseMaisNova(QDir::toNativeSeparators(arquivo), motivo));
     }
+}
+
+QString Atualiza_Versao::mensagemBaseMaisNova(const QString& nome, const QString& motivo)
+{
+    return QStringLiteral("A base de dados %1 é de uma versão do sistema mais nova que este programa (versão %2): %3.\r"
+                          "Nada foi alterado. Use esta base com a versão do programa que a criou, ou atualize o programa.")
+        .arg(nome, QString::fromLatin1(schema::kVersao), motivo);
 }
 
 bool Atualiza_Versao::precisaAtualizar()

@@ -32,6 +32,8 @@ public:
     // Why a database is newer than this program (a higher version, a table or
     // field it does not know, a text field wider than its own); empty when not.
     static QString motivoBaseMaisNova(db::Database& b, const QList<db::TableDef>& catalogo);
+    // The refusal of the database `nome` (a file or a server's database) for `motivo`.
+    static QString mensagemBaseMaisNova(const QString& nome, const QString& motivo);
 
     // Whether any step would change the database (read-only look).
     bool precisaAtualizar();

@@ -110,9 +110,7 @@ QString DataHome::descricaoBase() const
     return s.isEmpty() ? QDir::toNativeSeparators(bancoPrincipal()) : db::Database::descreverConexao(s);
 }
 
-QString DataHome::verificarServidor() const { return verificarServidor(servidor()); }
-
-QString DataHome::verificarServidor(const QString& s)
+QString DataHome::verificarServidor(const QString& s, bool versao)
 {
     if (s.isEmpty())
         return QString();
@@ -123,13 +121,10 @@ QString DataHome::verificarServidor(const QString& s)
             return QStringLiteral("O banco de dados do servidor (%1) guarda tabelas de outro sistema (%2...). Nada foi "
                                   "gravado: indique um banco de dados vazio ou um banco deste sistema.")
                 .arg(db::Database::descreverConexao(s), tabelas.mid(0, 3).join(QLatin1String(", ")));
-        if (!tabelas.isEmpty()) {
+        if (versao && !tabelas.isEmpty()) {
             const QString motivo = Atualiza_Versao::motivoBaseMaisNova(*b, schema::tabelasPrincipais());
             if (!motivo.isEmpty())
-                return QStringLiteral("O banco de dados do servidor (%1) é de uma versão do sistema mais nova que este "
-                                      "programa (versão %2): %3.\rNada foi alterado. Use-o com a versão do programa que o "
-                                      "criou, ou atualize o programa.")
-                    .arg(db::Database::descreverConexao(s), QString::fromLatin1(schema::kVersao), motivo);
+                return Atualiza_Versao::mensagemBaseMaisNova(b->fileName(), motivo);
         }
     } catch (const db::DbError& e) {
         return e.message();
@@ -160,7 +155,7 @@ QString DataHome::verificar() const
 {
     const bool servidor = noServidor();
     if (servidor) {
-        const QString falha = verificarServidor();
+        const QString falha = verificarServidor(DataHome::servidor(), false);
         if (!falha.isEmpty())
             return falha;
     }

@@ -42,10 +42,11 @@ public:
     bool basePrincipalExiste() const;
     // Where the data are, for messages: the main file, or the server's database.
     QString descricaoBase() const;
-    // On the server: a message when it cannot be reached or its database holds
-    // another program's tables; empty when it can be used.
-    QString verificarServidor() const;
-    static QString verificarServidor(const QString& conexao);
+    // On the server: a message when it cannot be reached, its database holds
+    // another program's tables or (with `versao`) is of a newer version; empty
+    // when it can be used. The start-up leaves the version to the upgrade's
+    // own check, which reads both schemas.
+    static QString verificarServidor(const QString& conexao, bool versao = true);
     // The kind of network file system a folder is on ("NFS", "SMB/CIFS"),
     // empty on a local one; and the same for a file system magic number.
     static QString sistemaDeRede(const QString& pasta);

@@ -88,7 +88,7 @@ public:
         QSqlQuery q = m_db.select(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                                  "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"));
         while (q.next())
-            l << nomeCanonico(q.value(0).toString());
+            l << schema::nomeCanonico(q.value(0).toString());
         return l;
     }
     QList<ColumnInfo> columns(const QString& table) override
@@ -101,7 +101,7 @@ public:
             {{QStringLiteral(":t"), table}, {QStringLiteral(":r"), kNumeroLinha}});
         while (q.next()) {
             ColumnInfo c;
-            c.name = nomeCanonico(q.value(0).toString());
+            c.name = schema::nomeCanonico(q.value(0).toString());
             const QString t = q.value(1).toString();
             if (t == QLatin1String("character")) {
                 c.type = FieldType::Date;
@@ -127,7 +127,7 @@ public:
         QList<QPair<StoredIndex, QPair<qint64, int>>> lidos;
         while (q.next()) {
             StoredIndex ix;
-            ix.sqlName = nomeCanonico(q.value(0).toString());
+            ix.sqlName = schema::nomeCanonico(q.value(0).toString());
             ix.unique = q.value(1).toBool();
             ix.where = q.value(4).toString();
             lidos.append({ix, {q.value(3).toLongLong(), q.value(2).toInt()}});
@@ -145,7 +145,7 @@ public:
                 c.remove(QLatin1Char('"'));
                 c.remove(QLatin1Char('('));
                 c.remove(QLatin1Char(')'));
-                ix.fields << nomeCanonico(c.trimmed());
+                ix.fields << schema::nomeCanonico(c.trimmed());
             }
             l << ix;
         }
@@ -386,8 +386,6 @@ private:
         q.next();
         return true;
     }
-    static QString nomeCanonico(const QString& nome) { return schema::nomeCanonico(nome); }
-
     QString m_aplicacao;
 };
 
