@@ -11,22 +11,9 @@ using namespace zentra;
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
+using test::Saida;
 
-Saida rodar(const QStringList& args)
-{
-    QProcess p;
-    p.setProgram(qEnvironmentVariable("ZENTRA_BIN"));
-    p.setArguments(args);
-    p.start();
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Saida rodar(const QStringList& args) { return test::rodarZentra(args); }
 
 QByteArray resumo(const QString& arquivo)
 {

@@ -9,7 +9,6 @@
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -18,28 +17,9 @@ using namespace zentra;
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString err;
-};
+using test::Saida;
 
-Saida rodar(const QStringList& args)
-{
-    QProcess p;
-    p.setProgram(qEnvironmentVariable("ZENTRA_BIN"));
-    p.setArguments(args);
-    p.start();
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
-}
-
-// The cluster's connection without a database, for strings made up by the tests.
-QString cluster()
-{
-    QFile f(qEnvironmentVariable("ZENTRA_TESTE_PG"));
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
+Saida rodar(const QStringList& args) { return test::rodarZentra(args); }
 
 } // namespace
 
@@ -92,14 +72,14 @@ private slots:
     {
         QTest::addColumn<QString>("conexao");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("porta errada") << cluster().replace("port=5432", "port=5999") + " dbname=postgres"
+        QTest::newRow("porta errada") << test::conexaoCluster().replace("port=5432", "port=5999") + " dbname=postgres"
                                       << "Não foi possível conectar ao servidor";
         QTest::newRow("servidor inexistente") << "host=/tmp/zentra-nao-ha-servidor port=5432 user=postgres"
                                               << "Não foi possível conectar ao servidor";
-        QTest::newRow("banco inexistente") << cluster() + " dbname=zentra_nao_existe" << "não existe no servidor";
-        QTest::newRow("usuário inexistente") << cluster().replace("user=postgres", "user=fulano") + " dbname=postgres"
+        QTest::newRow("banco inexistente") << test::conexaoCluster() + " dbname=zentra_nao_existe" << "não existe no servidor";
+        QTest::newRow("usuário inexistente") << test::conexaoCluster().replace("user=postgres", "user=fulano") + " dbname=postgres"
                                              << "recusou o acesso";
-        QTest::newRow("senha na conexão") << cluster() + " dbname=postgres password=segredo"
+        QTest::newRow("senha na conexão") << test::conexaoCluster() + " dbname=postgres password=segredo"
                                           << "não pode trazer a senha";
         QTest::newRow("texto ilegível") << "host='sem fim" << "não pôde ser lida";
     }

@@ -16,22 +16,11 @@ using namespace zentra::test;
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
 Saida rodar(const QStringList& args, const QString& driveA = QString())
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZENTRA_DRIVE_A", driveA.isEmpty() ? "/nao/existe/disquete.img" : driveA);
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("ZENTRA_BIN"), args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return rodarZentra(args, env, 300000);
 }
 
 const QMap<QString, QString> kAtividades{{"C_US_ATCCIT", "81"}, {"C_US_ATCHIS", "05"}};

@@ -5,12 +5,10 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
-#include <QMutex>
+#include <QProcess>
 #include <QStringList>
 
 namespace zentra::test {
-
-namespace {
 
 QString conexaoCluster()
 {
@@ -25,6 +23,8 @@ QString conexaoCluster()
     }();
     return c;
 }
+
+namespace {
 
 // Drops a database of the cluster, whoever is still connected to it.
 void apagarBanco(const QString& nome)
@@ -119,6 +119,18 @@ void aceitarAlteracoes(db::Database& b, const QString& tabela)
         b.exec(QStringLiteral("DROP TRIGGER recusa"));
     else
         b.exec(QStringLiteral("DROP TRIGGER recusa ON %1").arg(tabela));
+}
+
+Saida rodarZentra(const QStringList& args, const QProcessEnvironment& env, int esperaMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProgram(qEnvironmentVariable("ZENTRA_BIN"));
+    p.setArguments(args);
+    p.start();
+    p.waitForFinished(esperaMs);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 void insere(db::Database& b, const QString& tabela, const QVariantMap& campos)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <memory>
+#include <QProcessEnvironment>
 #include <QVariantMap>
 #include <QTemporaryDir>
 
@@ -14,6 +15,8 @@ namespace zentra::test {
 // throwaway PostgreSQL cluster (tests/CMakeLists.txt starts one for the
 // server variants of the tests).
 bool noServidor();
+// The cluster's connection string, without a database; empty on SQLite.
+QString conexaoCluster();
 // A new, empty database on the cluster; answers its connection string.
 QString novoBancoServidor();
 // A fresh database for one test: the file `arquivo`, or a new database on
@@ -42,6 +45,16 @@ private:
 // Makes every update of `tabela` fail (a trigger of the engine), and undoes it.
 void recusarAlteracoes(db::Database& b, const QString& tabela);
 void aceitarAlteracoes(db::Database& b, const QString& tabela);
+
+// The program itself (ZENTRA_BIN) run with `args`, as a user runs a
+// command: its exit code (-1 when it crashed) and what it wrote.
+struct Saida {
+    int codigo = -1;
+    QString out;
+    QString err;
+};
+Saida rodarZentra(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                  int esperaMs = 120000);
 
 // Inserts one row: field name to value (named parameters).
 void insere(db::Database& b, const QString& tabela, const QVariantMap& campos);
