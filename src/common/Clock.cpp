@@ -10,7 +10,15 @@ QDateTime Clock::now()
 {
     if (s_fixo)
         return *s_fixo;
-    return QDateTime::currentDateTime();
+    // ZENTRA_HOJE=yyyy-mm-dd gives a run its day (the time of day is the real one)
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString hoje = qEnvironmentVariable("ZENTRA_HOJE").trimmed();
+    if (!hoje.isEmpty()) {
+        const QDate d = QDate::fromString(hoje, Qt::ISODate);
+        if (d.isValid())
+            return QDateTime(d, agora.time());
+    }
+    return agora;
 }
 
 void Clock::fixar(const QDateTime& momento)

@@ -6,7 +6,8 @@
 namespace zentra {
 
 // The one clock of the program: every "today" and "now" comes from here, so
-// tests (and scripted runs) can fix the date.
+// tests (and scripted runs) can fix the date. Unless fixed, the environment
+// variable ZENTRA_HOJE (yyyy-mm-dd) sets the day of every command and window.
 class Clock {
 public:
     static QDate today();

@@ -259,4 +259,15 @@ QString Faixa_Etaria(const QString& idade)
     return QString::number(62 + (anos - 15) / 5);
 }
 
+QString nomeSemAcentos(const QString& nome)
+{
+    const QString d = nome.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(d.size());
+    for (const QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r.toUpper();
+}
+
 } // namespace zentra

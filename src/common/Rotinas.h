@@ -69,4 +69,8 @@ int Competencias_Pendentes(const QDate& data, const QString& compAtual, const QS
 // is not a whole number.
 QString Faixa_Etaria(const QString& idade);
 
+// A name as searches compare it: accents dropped and upper case ("ângela"
+// and "ANGELA" both give "ANGELA").
+QString nomeSemAcentos(const QString& nome);
+
 } // namespace zentra

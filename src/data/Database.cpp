@@ -180,6 +180,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode)
         throw DbError(classificar(t, codigoNativo(d->m_db.lastError())),
                       QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(d->m_path, t));
     }
+    d->m_motor->aposAbrir();
     // Reading the schema makes the engine look at the whole header: a damaged
     // or foreign file is refused here, before anything is written.
     QSqlQuery q(d->m_db);
@@ -465,6 +466,7 @@ bool Database::indexAnswers(const QString& table, const StoredIndex& index, QStr
 void Database::forceDropIndex(const QString& sqlName) { m_motor->forceDropIndex(sqlName); }
 QString Database::rowNumberColumn() const { return m_motor->numeroLinha(); }
 QString Database::noCase(const QString& expr) const { return m_motor->semCaixa(expr); }
+QString Database::semAcentos(const QString& expr) const { return m_motor->semAcentos(expr); }
 qint64 Database::insertRow(const QString& sql, const Params& params) { return m_motor->inserir(sql, params); }
 int Database::otherSessions() { return m_motor->outrasSessoes(); }
 bool Database::reserve(const QString& name) { return m_motor->reservar(name); }

@@ -171,6 +171,9 @@ public:
     // table's rows for good, and an expression folded for case.
     QString rowNumberColumn() const;
     QString noCase(const QString& expr) const;
+    // A text expression folded as name searches compare it (accents dropped,
+    // upper case); compare it with nomeSemAcentos() of the typed text.
+    QString semAcentos(const QString& expr) const;
     // Runs an INSERT; answers the row number of the new row.
     qint64 insertRow(const QString& sql, const Params& params = {});
 

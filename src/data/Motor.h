@@ -44,6 +44,11 @@ public:
     // expression for ordering and comparing.
     virtual QString numeroLinha() const = 0;
     virtual QString semCaixa(const QString& expr) const = 0;
+    // A text expression as name searches compare it: accents dropped and
+    // upper case, as nomeSemAcentos() (common/Rotinas.h) folds the typed text.
+    virtual QString semAcentos(const QString& expr) const = 0;
+    // Called once the connection is open (functions of our own, settings).
+    virtual void aposAbrir() {}
     // Runs an INSERT and answers the number of the new row.
     virtual qint64 inserir(const QString& sql, const Params& params) = 0;
 

@@ -13,6 +13,12 @@
 namespace zentra::db {
 
 namespace {
+// The accented letters of the names, and what a name search reads for each.
+const char kComAcento[] = "áàâãäåéèêëíìîïóòôõöúùûüçñýÿÁÀÂÃÄÅÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝ";
+const char kSemAcento[] = "aaaaaaeeeeiiiiooooouuuucnyyAAAAAAEEEEIIIIOOOOOUUUUCNY";
+} // namespace
+
+namespace {
 
 QAtomicInt g_seqServidor;
 
@@ -184,6 +190,12 @@ public:
 
     QString numeroLinha() const override { return kNumeroLinha; }
     QString semCaixa(const QString& expr) const override { return QStringLiteral("lower(%1)").arg(expr); }
+    QString semAcentos(const QString& expr) const override
+    {
+        // the accented letters first, then upper() (which, under the "C"
+        // collation of our columns, changes ASCII letters only)
+        return QStringLiteral("upper(translate(%1, '%2', '%3'))").arg(expr, QString::fromUtf8(kComAcento), QString::fromUtf8(kSemAcento));
+    }
     qint64 inserir(const QString& sql, const Params& params) override
     {
         QSqlQuery q = m_db.select(sql + QStringLiteral(" RETURNING ") + kNumeroLinha, params);

@@ -1,4 +1,5 @@
 #include "data/Motor.h"
+#include "common/Rotinas.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -33,6 +34,8 @@ public:
 
     QString numeroLinha() const override { return QStringLiteral("rowid"); }
     QString semCaixa(const QString& expr) const override { return expr + QStringLiteral(" COLLATE NOCASE"); }
+    QString semAcentos(const QString& expr) const override { return QStringLiteral("zentra_sem_acentos(%1)").arg(expr); }
+    void aposAbrir() override;
     qint64 inserir(const QString& sql, const Params& params) override;
 
     int pageSize() override;
@@ -71,6 +74,34 @@ bool isConstraintError(const QSqlError& e)
 } // namespace
 
 std::unique_ptr<Motor> novoMotorSqlite(Database& db) { return std::make_unique<MotorSqlite>(db); }
+
+namespace {
+
+// zentra_sem_acentos(text): the fold of nomeSemAcentos(); NULL stays NULL.
+void funcaoSemAcentos(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray r = nomeSemAcentos(QString::fromUtf8(t, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+void MotorSqlite::aposAbrir()
+{
+    const QVariant h = con().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw DbError(DbError::Code::General, QStringLiteral("conexão SQLite sem acesso ao motor"));
+    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+    if (sqlite3_create_function_v2(s, "zentra_sem_acentos", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &funcaoSemAcentos, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        throw DbError(DbError::Code::General, QString::fromUtf8(sqlite3_errmsg(s)));
+}
 
 DbError::Code MotorSqlite::classificar(const QSqlError& e) const
 {

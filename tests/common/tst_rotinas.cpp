@@ -34,7 +34,21 @@ private slots:
     void competenciasPendentes();
     void faixaEtaria_data();
     void faixaEtaria();
+    void diaDoAmbiente();
 };
+
+// ZENTRA_HOJE gives the day (a malformed value is ignored); a fixed clock wins.
+void TstRotinas::diaDoAmbiente()
+{
+    qputenv("ZENTRA_HOJE", "2004-03-31");
+    QCOMPARE(Clock::today(), QDate(2004, 3, 31));
+    Clock::fixar(QDateTime(QDate(2010, 1, 2), QTime(8, 0)));
+    QCOMPARE(Clock::today(), QDate(2010, 1, 2));
+    Clock::liberar();
+    qputenv("ZENTRA_HOJE", "31/03/2004");
+    QCOMPARE(Clock::today(), QDate::currentDate());
+    qunsetenv("ZENTRA_HOJE");
+}
 
 void TstRotinas::validaCpf_data()
 {

@@ -1,5 +1,6 @@
 // The table engine over a real database file: widths, key order, navigation,
 // filters, ranges, key violations, editing, schema changes, queries.
+#include "common/Rotinas.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "support/TestSupport.h"
@@ -353,6 +354,33 @@ private slots:
         u.setParam("n", QString("Z"));
         u.setParam("u", QString("0000019"));
         QCOMPARE(u.execSql(), 2);
+    }
+
+    // The name searches compare folded names: the folding in SQL must give what
+    // the program gives for the typed text, on either engine.
+    void nomesComparadosSemAcentosNemCaixa_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QStringList>("achados");
+        QTest::newRow("minúscula acentuada") << "ângela" << QStringList{"ÂNGELA M", "angela s"};
+        QTest::newRow("sem acento") << "ANGELA" << QStringList{"ÂNGELA M", "angela s"};
+        QTest::newRow("cedilha e til") << "conceição" << QStringList{"CONCEICAO", "Conceição"};
+        QTest::newRow("prefixo só") << "lima" << QStringList{};
+    }
+    void nomesComparadosSemAcentosNemCaixa()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QStringList, achados);
+        m_db->batchAppend(m_def, {{"1", "1", "3", QString("ÂNGELA M")},
+                                  {"1", "2", "3", QString("angela s")},
+                                  {"1", "3", "3", QString("CONCEICAO")},
+                                  {"1", "4", "3", QString("Conceição")},
+                                  {"1", "5", "3", QString("ANGÉLICA")}});
+        Query q(m_db.get(), "Qry");
+        q.setSql(QStringLiteral("SELECT C_NOME FROM Exame WHERE %1 LIKE :p ORDER BY C_EXAME").arg(m_db->semAcentos("C_NOME")));
+        q.setParam("p", nomeSemAcentos(digitado) + "%");
+        q.open();
+        QCOMPARE(percorrer(q, "C_NOME"), achados);
     }
 
     void consultaLidaEmJanelas()
