@@ -7,6 +7,7 @@
 #include "data/ConsultasExames.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
+#include "data/RegistroPendente.h"
 #include "data/Schema.h"
 
 #include <QRegularExpression>
@@ -346,38 +347,6 @@ QString RegrasRequisicao::perguntaExclusao(const QString& exame)
     return QStringLiteral("Deseja excluir o Exame Nº ") + exame + QStringLiteral("?");
 }
 
-namespace {
-
-struct Pendente {
-    db::Table* tabela;
-    bool novo;
-    QVariant marca;
-    QVector<QVariant> valores;
-
-    explicit Pendente(db::Table* t) : tabela(t), novo(t->state() == db::Dataset::State::Insert), marca(t->bookmark())
-    {
-        for (int i = 0; i < t->fieldCount(); ++i)
-            valores.append(t->field(i).value());
-    }
-    // After a failed save: the record pending again with what was typed.
-    void restaura()
-    {
-        if (tabela->editing())
-            return;
-        tabela->refresh();
-        if (novo) {
-            tabela->append();
-        } else {
-            tabela->gotoBookmark(marca);
-            tabela->edit();
-        }
-        for (int i = 0; i < valores.size(); ++i)
-            tabela->field(i).setValue(valores[i]);
-    }
-};
-
-} // namespace
-
 RegrasRequisicao::Falha RegrasRequisicao::gravar(TDm_ZENTRA& dm, int tipoExame, const Tela& t)
 {
     const Tipo& tp = tipo(tipoExame);
@@ -409,7 +378,7 @@ RegrasRequisicao::Falha RegrasRequisicao::gravar(TDm_ZENTRA& dm, int tipoExame, 
     res->fieldByName(QStringLiteral("C_FXET"))
         .setAsString(Faixa_Etaria(cad->fieldByName(QStringLiteral("C_ID_IDAD")).asString().trimmed()));
 
-    Pendente pc(cad), pr(res);
+    db::RegistroPendente pc(cad), pr(res);
     const QStringList chave{QStringLiteral("C_UPS"), QStringLiteral("C_EXAME"), QStringLiteral("C_TIPO")};
     const QVariantList valores{ups, exame, tp.cTipo};
     try {

@@ -1,0 +1,159 @@
+#include "data/ConsultasSeguimento.h"
+
+#include "common/Rotinas.h"
+#include "data/ConsultasCadastros.h"
+#include "data/Schema.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zentra::consultas {
+
+namespace {
+
+// The movement's columns beside the case's (the key and the state's
+// abbreviation are the case's).
+const char* const kColunasMovimento =
+    "c.D_SEG_MOV, c.D_SEG_DAT, c.C_SEG_NLOC, c.C_SEG_OBIT, c.C_SEG_COLP, c.C_SEG_RCOL, c.C_SEG_NEGA, c.C_SEG_INSA, "
+    "c.C_SEG_NICAR, c.C_SEG_ADEN, c.C_SEG_ONEO, c.C_SEG_CON, c.C_SEG_CAF, c.C_SEG_RAD, c.C_SEG_QUI, c.C_SEG_HIS, "
+    "c.C_SEG_TRA, c.C_SEG_IGN, c.C_SEG_STRA, c.C_SEG_DAD, c.C_SEG_COR, c.C_SEG_VIS, c.C_SEG_OUT, c.C_SEG_OBS, "
+    "c.C_ID_NSEG";
+
+// A table name made by the program (a package's work table): letters, digits
+// and "_" only.
+QString nomeDeTabela(const QString& nome)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!valido.match(nome).hasMatch())
+        throw db::DbError(db::DbError::Code::General, QStringLiteral("Nome de tabela inválido: %1").arg(nome));
+    return db::quoteIdent(nome);
+}
+
+// "A blank text counts as none": the condition that a code column holds a
+// code other than "0".
+QString temCodigo(const QString& coluna)
+{
+    return QStringLiteral("coalesce(trim(%1), '') NOT IN ('', '0')").arg(coluna);
+}
+
+} // namespace
+
+void prepararListaSeguimento(db::Query& lista, const QString& nome, VisualizarSeguimento v, const QString& ibge)
+{
+    db::Database& b = *lista.database();
+    QString sql = QStringLiteral("SELECT p.*, %1 FROM Colseg c, PACSEG p WHERE c.C_CHAVE = p.C_CHAVE")
+                      .arg(QString::fromLatin1(kColunasMovimento));
+    const QString dobrado = nomeSemAcentos(nome.trimmed());
+    if (!dobrado.isEmpty())
+        sql += QStringLiteral(" AND %1 LIKE :nome ESCAPE '\\'").arg(b.semAcentos(QStringLiteral("p.C_ID_NOME")));
+    switch (v) {
+    case VisualizarSeguimento::SemSeguimento:
+        sql += QStringLiteral(" AND p.C_ID_SEGU = '1'");
+        break;
+    case VisualizarSeguimento::ComSeguimento:
+        sql += QStringLiteral(" AND p.C_ID_SEGU = '3'");
+        break;
+    case VisualizarSeguimento::Todos:
+        sql += QStringLiteral(" AND (p.C_ID_SEGU = '1' OR p.C_ID_SEGU = '3')");
+        break;
+    }
+    if (!ibge.trimmed().isEmpty())
+        sql += QStringLiteral(" AND p.C_IBGE = :ibge");
+    // names in the order a reader expects: "ÂNGELA" among the A's
+    sql += QStringLiteral(" ORDER BY %1, p.C_ID_NOME, p.C_CHAVE").arg(b.semAcentos(QStringLiteral("coalesce(p.C_ID_NOME, '')")));
+    lista.close();
+    lista.clearParams();
+    lista.setSql(sql);
+    if (!dobrado.isEmpty())
+        lista.setParam(QStringLiteral("nome"), padraoDoPrefixo(dobrado));
+    if (!ibge.trimmed().isEmpty())
+        lista.setParam(QStringLiteral("ibge"), ibge.trimmed());
+}
+
+std::optional<qint64> contadorSeguimento(db::Database& b)
+{
+    QSqlQuery q = b.select(QStringLiteral("SELECT Cont FROM Contchave ORDER BY %1").arg(b.rowNumberColumn()));
+    if (!q.next())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = q.value(0).toString().trimmed().toLongLong(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+void gravarContadorSeguimento(db::Database& b, qint64 valor)
+{
+    const QString rn = b.rowNumberColumn();
+    const int n = b.exec(QStringLiteral("UPDATE Contchave SET Cont = :cont WHERE %1 = (SELECT min(%1) FROM Contchave)").arg(rn),
+                         {{QStringLiteral("cont"), QString::number(valor)}});
+    if (n == 0)
+        b.exec(QStringLiteral("INSERT INTO Contchave (Cont) VALUES (:cont)"), {{QStringLiteral("cont"), QString::number(valor)}});
+}
+
+bool chaveSeguimentoUsada(db::Database& b, const QString& chave)
+{
+    const QVariant n = b.scalar(QStringLiteral("SELECT (SELECT count(*) FROM PACSEG WHERE C_CHAVE = :k1)"
+                                               " + (SELECT count(*) FROM Colseg WHERE C_CHAVE = :k2)"
+                                               " + (SELECT count(*) FROM Colseghis WHERE C_CHAVE = :k3)"),
+                                {{QStringLiteral("k1"), chave}, {QStringLiteral("k2"), chave}, {QStringLiteral("k3"), chave}});
+    return n.toLongLong() > 0;
+}
+
+QSet<qint64> chavesSeguimentoUsadas(db::Database& b)
+{
+    QSet<qint64> r;
+    QSqlQuery q = b.select(QStringLiteral("SELECT C_CHAVE FROM PACSEG UNION SELECT C_CHAVE FROM Colseg"
+                                          " UNION SELECT C_CHAVE FROM Colseghis"));
+    while (q.next()) {
+        bool ok = false;
+        const qint64 n = q.value(0).toString().trimmed().toLongLong(&ok);
+        if (ok)
+            r.insert(n);
+    }
+    return r;
+}
+
+void inserirHistoricoSeguimento(db::Database& b, const QHash<QString, QVariant>& valores)
+{
+    const db::TableDef& def = schema::def(QStringLiteral("Colseghis"));
+    QStringList colunas, marcas;
+    db::Params params;
+    for (const db::FieldDef& f : def.fields) {
+        const QVariant v = valores.value(f.name.toUpper(), valores.value(f.name));
+        if (v.isNull())
+            continue;
+        colunas << f.name;
+        marcas << QLatin1Char(':') + f.name;
+        params.append({f.name, db::Database::toStorage(v, &f)});
+    }
+    b.exec(QStringLiteral("INSERT INTO Colseghis (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+           params);
+}
+
+int excluirCasoSeguimento(db::Database& b, const QString& chave)
+{
+    const int n = b.exec(QStringLiteral("DELETE FROM PACSEG WHERE C_CHAVE = :k"), {{QStringLiteral("k"), chave}});
+    b.exec(QStringLiteral("DELETE FROM Colseg WHERE C_CHAVE = :k"), {{QStringLiteral("k"), chave}});
+    return n;
+}
+
+void abrirCitologiasParaSeguimento(db::Query& q, const QString& tabelaRequisicoes, const QString& tabelaCitologias)
+{
+    const QString pac = nomeDeTabela(tabelaRequisicoes);
+    const QString cit = nomeDeTabela(tabelaCitologias);
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("SELECT p.*, c.D_CIT_EXAME, c.C_US_UF, c.C_US_IBGE, c.C_US_UPS, c.C_US_NOME, c.C_ESC_HPV,"
+                            " c.C_ESC_ESCA, c.C_GLA_GLAN"
+                            " FROM %1 p, %2 c"
+                            " WHERE p.C_UPS = c.C_UPS AND p.C_EXAME = c.C_EXAME AND p.C_TIPO = c.C_TIPO"
+                            " AND (%3 OR %4 OR %5 OR coalesce(trim(c.C_NEO_MALI), '') <> '')"
+                            " AND NOT EXISTS (SELECT 1 FROM PACSEG s WHERE s.C_UPS = p.C_UPS AND s.C_EXAME = p.C_EXAME"
+                            " AND s.C_TIPO = p.C_TIPO)"
+                            " ORDER BY p.C_UPS, p.C_EXAME, p.C_TIPO")
+                 .arg(pac, cit, temCodigo(QStringLiteral("c.C_ESC_HPV")), temCodigo(QStringLiteral("c.C_ESC_ESCA")),
+                      temCodigo(QStringLiteral("c.C_GLA_GLAN"))));
+    q.open();
+}
+
+} // namespace zentra::consultas

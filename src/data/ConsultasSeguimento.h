@@ -1,0 +1,57 @@
+#pragma once
+#include "data/Dataset.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The reads and writes of the cervical follow-up register: the case list of
+// the follow-up screen, the case keys and their counter, the history rows, and
+// the cases made from imported cytologies.
+namespace zentra::consultas {
+
+// ---- the case list (QRY_segui_colo): every column of the case, and the
+// movement's columns, in patient-name order.
+
+enum class VisualizarSeguimento { SemSeguimento, ComSeguimento, Todos };
+// Sets the statement and parameters of `lista` (closing it); the caller opens
+// it. `nome`: the cases whose patient name begins with it, case and accents
+// folded (blank: every name); `ibge`: the cases of that patient municipality
+// (blank: every municipality).
+void prepararListaSeguimento(db::Query& lista, const QString& nome, VisualizarSeguimento v, const QString& ibge);
+
+// ---- keys
+
+// The counter's value (Cont of the first counter row): nullopt when the table
+// has no row, 0 when Cont is empty or no number.
+std::optional<qint64> contadorSeguimento(db::Database& b);
+// Writes Cont of the first counter row, adding the row when there is none.
+void gravarContadorSeguimento(db::Database& b, qint64 valor);
+// Whether a key is taken by a case, a movement or a history row.
+bool chaveSeguimentoUsada(db::Database& b, const QString& chave);
+// Every numeric key taken by a case, a movement or a history row.
+QSet<qint64> chavesSeguimentoUsadas(db::Database& b);
+
+// ---- writes
+
+// Appends a history row (column → value; the absent columns stay unset).
+void inserirHistoricoSeguimento(db::Database& b, const QHash<QString, QVariant>& valores);
+// Deletes a case and its movement (the history rows stay); answers the case
+// rows deleted.
+int excluirCasoSeguimento(db::Database& b, const QString& chave);
+
+// ---- cases from imported cytologies
+
+// The requisition columns of the cases made from imported cytologies: every
+// requisition column, the unit's columns and the collection date of the
+// cytology (as D_EXAME), its epithelial and glandular codes, for each cytology
+// of `tabelaCitologias` (Citcolo's structure) with a requisition in
+// `tabelaRequisicoes` (CadPac's structure) that shows the HPV effect, a
+// squamous or glandular atypia or another neoplasm (a blank text counts as
+// none), and whose exam has no case yet. In the order of the exams' keys.
+// Opens `q` (a query of the caller).
+void abrirCitologiasParaSeguimento(db::Query& q, const QString& tabelaRequisicoes, const QString& tabelaCitologias);
+
+} // namespace zentra::consultas
