@@ -18,6 +18,7 @@
 #include "registries/TFRM_UnidSaude.h"
 #include "registries/TFrm_laboratorio.h"
 #include "registries/TFrm_patologista.h"
+#include "followup/TFrm_Segui_Colo.h"
 #include "services/Configuracao.h"
 #include "transfer/TFrm_Export.h"
 
@@ -76,6 +77,11 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         if (!m_unidSaude)
             m_unidSaude = new TFRM_UnidSaude(m_dm, this);
         m_unidSaude->exec();
+    });
+    // the cervical follow-up register
+    registrarComando(QStringLiteral("Cadastro3"), [this] {
+        TFrm_Segui_Colo f(m_dm, this);
+        f.exec();
     });
     // exams: the requisition screen of the type, with the type's result screen beside it
     const QList<QPair<QString, int>> exames{{QStringLiteral("Mamografia1"), 0}, {QStringLiteral("Citopatolgico1"), 1},

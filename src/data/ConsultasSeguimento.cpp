@@ -71,6 +71,15 @@ void prepararListaSeguimento(db::Query& lista, const QString& nome, VisualizarSe
         lista.setParam(QStringLiteral("ibge"), ibge.trimmed());
 }
 
+void abrirMunicipiosDoEstado(db::Query& lista, const QString& cuf)
+{
+    lista.close();
+    lista.clearParams();
+    lista.setSql(QStringLiteral("SELECT C_IBGE, C_NOME, C_CUF FROM Municip WHERE C_CUF = :cuf ORDER BY C_NOME"));
+    lista.setParam(QStringLiteral("cuf"), cuf.trimmed());
+    lista.open();
+}
+
 std::optional<qint64> contadorSeguimento(db::Database& b)
 {
     QSqlQuery q = b.select(QStringLiteral("SELECT Cont FROM Contchave ORDER BY %1").arg(b.rowNumberColumn()));

@@ -22,6 +22,10 @@ enum class VisualizarSeguimento { SemSeguimento, ComSeguimento, Todos };
 // (blank: every municipality).
 void prepararListaSeguimento(db::Query& lista, const QString& nome, VisualizarSeguimento v, const QString& ibge);
 
+// The municipalities of one state (its IBGE code `cuf`), for the screen's
+// drop-downs: C_IBGE and C_NOME. Sets and opens `lista`.
+void abrirMunicipiosDoEstado(db::Query& lista, const QString& cuf);
+
 // ---- keys
 
 // The counter's value (Cont of the first counter row): nullopt when the table

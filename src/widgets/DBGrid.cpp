@@ -59,6 +59,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const GridColumn& c = m_colunas[index.column()];
     if (role == Qt::TextAlignmentRole)
         return int(c.alignment);
+    if (role == Qt::ForegroundRole && m_corLinha) {
+        const QColor cor = m_corLinha(index.row());
+        return cor.isValid() ? QVariant(cor) : QVariant();
+    }
     if (role != Qt::DisplayRole)
         return {};
     QString v = value(index.row(), c.field);

@@ -3,6 +3,7 @@
 #include "common/EditMask.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
 #include <QTableView>
 
@@ -36,6 +37,8 @@ public:
     db::Dataset* dataset() const { return m_ds; }
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return m_colunas; }
+    // The colour of a row's text (an invalid colour: the view's own).
+    void setRowColor(std::function<QColor(int row)> cor) { m_corLinha = std::move(cor); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -59,6 +62,7 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    std::function<QColor(int)> m_corLinha;
     void aoMudarEstado();
     void aoMudarRegistro();
     void aoLerLinhas(int primeira, int ultima);
