@@ -18,7 +18,9 @@
 #include "registries/TFRM_UnidSaude.h"
 #include "registries/TFrm_laboratorio.h"
 #include "registries/TFrm_patologista.h"
+#include "followup/TFRM_segmento.h"
 #include "followup/TFrm_Segui_Colo.h"
+#include "data/ConsultasSeguimento.h"
 #include "services/Configuracao.h"
 #include "transfer/TFrm_Export.h"
 
@@ -82,6 +84,14 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
     registrarComando(QStringLiteral("Cadastro3"), [this] {
         TFrm_Segui_Colo f(m_dm, this);
         f.exec();
+    });
+    // the breast follow-up selector: made once, it keeps what was typed
+    registrarComando(QStringLiteral("Cadastro2"), [this] {
+        if (!m_segmento) {
+            m_segmento = new TFRM_segmento(this);
+            m_segmento->setMunicipios(consultas::nomesDeMunicipios(m_dm.DBS_Zentra()));
+        }
+        m_segmento->exec();
     });
     // exams: the requisition screen of the type, with the type's result screen beside it
     const QList<QPair<QString, int>> exames{{QStringLiteral("Mamografia1"), 0}, {QStringLiteral("Citopatolgico1"), 1},

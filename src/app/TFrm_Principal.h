@@ -14,6 +14,10 @@ class QRadioButton;
 class QComboBox;
 class QPushButton;
 
+namespace zentra {
+class TFRM_segmento;
+}
+
 namespace zentra::app {
 
 class TFrm_sobre;
@@ -94,6 +98,7 @@ private:
     QPushButton* m_cancelar = nullptr;
     TFrm_sobre* m_sobre = nullptr;
     QDialog* m_unidSaude = nullptr;
+    TFRM_segmento* m_segmento = nullptr;
     bool m_fechado = false;
 };
 

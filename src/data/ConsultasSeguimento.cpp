@@ -80,6 +80,15 @@ void abrirMunicipiosDoEstado(db::Query& lista, const QString& cuf)
     lista.open();
 }
 
+QStringList nomesDeMunicipios(db::Database& b)
+{
+    QStringList r;
+    QSqlQuery q = b.select(QStringLiteral("SELECT C_NOME FROM Municip ORDER BY C_NOME"));
+    while (q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
 std::optional<qint64> contadorSeguimento(db::Database& b)
 {
     QSqlQuery q = b.select(QStringLiteral("SELECT Cont FROM Contchave ORDER BY %1").arg(b.rowNumberColumn()));

@@ -26,6 +26,9 @@ void prepararListaSeguimento(db::Query& lista, const QString& nome, VisualizarSe
 // drop-downs: C_IBGE and C_NOME. Sets and opens `lista`.
 void abrirMunicipiosDoEstado(db::Query& lista, const QString& cuf);
 
+// Every municipality's name, in name order (the breast follow-up screen).
+QStringList nomesDeMunicipios(db::Database& b);
+
 // ---- keys
 
 // The counter's value (Cont of the first counter row): nullopt when the table
