@@ -50,6 +50,7 @@ private slots:
     void alterarRegistraHistorico();
     void regrasDosCampos();
     void pesquisa();
+    void excluirPerguntaEGuardaHistorico();
 
 private:
     using R = RegrasSeguimento;
@@ -329,6 +330,27 @@ void TstSeguiColo::pesquisa()
     QCOMPARE(t->DBGrid_Seg->datasetModel()->rowCount(), 3);
     QVERIFY(t->Rb_Todos->isChecked());
     QCOMPARE(t->Edt_Nome->text(), QString());
+}
+
+void TstSeguiColo::excluirPerguntaEGuardaHistorico()
+{
+    m_dm->DBS_Zentra().exec("INSERT INTO Colseghis (C_CHAVE, D_SEG_MOV, C_ID_NSEG) VALUES ('2', '2004-02-01', '1')");
+    auto t = abre();
+    QVERIFY(t);
+    clicaLinha(*t, linhaDe(*t, "ÂNGELA SOUZA"));
+    m_msgs.respostas = {false};
+    QTest::mouseClick(t->botao(TelaCadastro::Excluir), Qt::LeftButton);
+    QCOMPARE(m_msgs.textos(), QStringList{"Deseja excluir a Paciente ÂNGELA SOUZA?"});
+    QCOMPARE(conta("SELECT count(*) FROM PACSEG"), 3);
+    m_msgs.respostas = {true};
+    QTest::mouseClick(t->botao(TelaCadastro::Excluir), Qt::LeftButton);
+    QCOMPARE(conta("SELECT count(*) FROM PACSEG WHERE C_CHAVE = '2'"), 0);
+    QCOMPARE(conta("SELECT count(*) FROM Colseg WHERE C_CHAVE = '2'"), 0);
+    QCOMPARE(conta("SELECT count(*) FROM Colseghis WHERE C_CHAVE = '2'"), 1);
+    QCOMPARE(t->DBGrid_Seg->datasetModel()->rowCount(), 2);
+    // the other laboratory's exam 100 is untouched
+    QCOMPARE(conta("SELECT count(*) FROM PACSEG WHERE C_EXAME = '100'"), 1);
+    QCOMPARE(t->DBEdt_Nome->text(), QString("BRUNA LIMA"));
 }
 
 QTEST_MAIN(TstSeguiColo)
