@@ -311,20 +311,20 @@ std::unique_ptr<print::Report> TFrm_rpt_Seguimento_Colo::definicao(const print::
         bool data;
     };
     const QList<Coluna> colunas{
-        {QStringLiteral("Nome Paciente "), QStringLiteral("C_ID_NOME"), QStringLiteral("nome"), 64, false},
-        {QStringLiteral("Endereço"), QStringLiteral("C_ID_ENDERECO"), QStringLiteral("endereco"), 52, false},
-        {QStringLiteral("N.º"), QStringLiteral("C_ID_NUMERO"), QStringLiteral("numero"), 11, false},
-        {QStringLiteral("Bairro"), QStringLiteral("C_ID_BAIRRO"), QStringLiteral("bairro"), 28, false},
-        {QStringLiteral("Município"), QStringLiteral("NOME_MUN_PAC"), QStringLiteral("municipioPaciente"), 38, false},
-        {QStringLiteral("Data Nascimento :"), QStringLiteral("D_ID_DTNASC"), QStringLiteral("nascimento"), 24, true},
-        {QStringLiteral("Data Exame"), QStringLiteral("D_EXAME"), QStringLiteral("dataExame"), 19, true},
-        {QStringLiteral("Data Liberação"), QStringLiteral("D_ID_ATUA"), QStringLiteral("liberacao"), 21, true},
-        {QStringLiteral("Data Seguim"), QStringLiteral("D_SEG_MOV"), QStringLiteral("movimento"), 20, true},
+        {QStringLiteral("Nome Paciente "), QStringLiteral("C_ID_NOME"), QStringLiteral("nome"), 68, false},
+        {QStringLiteral("Endereço"), QStringLiteral("C_ID_ENDERECO"), QStringLiteral("endereco"), 58, false},
+        {QStringLiteral("N.º"), QStringLiteral("C_ID_NUMERO"), QStringLiteral("numero"), 10, false},
+        {QStringLiteral("Bairro"), QStringLiteral("C_ID_BAIRRO"), QStringLiteral("bairro"), 26, false},
+        {QStringLiteral("Município"), QStringLiteral("NOME_MUN_PAC"), QStringLiteral("municipioPaciente"), 37, false},
+        {QStringLiteral("Data Nascimento :"), QStringLiteral("D_ID_DTNASC"), QStringLiteral("nascimento"), 19.5, true},
+        {QStringLiteral("Data Exame"), QStringLiteral("D_EXAME"), QStringLiteral("dataExame"), 19.5, true},
+        {QStringLiteral("Data Liberação"), QStringLiteral("D_ID_ATUA"), QStringLiteral("liberacao"), 19.5, true},
+        {QStringLiteral("Data Seguim"), QStringLiteral("D_SEG_MOV"), QStringLiteral("movimento"), 19.5, true},
     };
 
     print::Group& unidade = r->addGroup(QStringLiteral("C_US_UPS"));
     Band& g2 = unidade.header();
-    g2.height = 12;
+    g2.height = 14.5;
     g2.keepWithNext = true;
     g2.addText(QRectF(4, 0.5, 32, 5), QStringLiteral("Unidade de Saúde")).named(QStringLiteral("rotuloUnidade")).bold().size(8.5);
     g2.addField(QRectF(36, 0.5, 18, 5), QStringLiteral("C_US_UPS")).named(QStringLiteral("unidade")).size(8.5);
@@ -334,13 +334,14 @@ std::unique_ptr<print::Report> TFrm_rpt_Seguimento_Colo::definicao(const print::
     d.height = 4.2;
     double x = 0;
     for (const Coluna& c : colunas) {
-        g2.addText(QRectF(x, 6.5, c.largura - 1, 4.5), c.titulo).bold().size(7.5);
+        // the headings wrap onto a second line inside their column
+        g2.addText(QRectF(x, 6, c.largura - 1, 7.5), c.titulo).named(QStringLiteral("tituloColuna")).bold().size(7).wrap();
         d.addField(QRectF(x, 0, c.largura - 1, 4.2), c.campo, c.data ? kData : DisplayFormat())
             .named(c.nome).size(7.5);
         x += c.largura;
     }
     Q_ASSERT(x <= w + 0.01);
-    g2.addLine(0, 11.3, w, 11.3, 0.2);
+    g2.addLine(0, 13.8, w, 13.8, 0.2);
     return r;
 }
 
@@ -386,11 +387,11 @@ std::unique_ptr<print::Report> TFrm_Relat_Seguimento_2::definicao(const print::L
         bool data;
     };
     const QList<Celula> celulas{
-        {QStringLiteral("Nome da Mulher"), QStringLiteral("C_ID_NOME"), QStringLiteral("nome"), 64, false},
-        {QStringLiteral("Nome da Mãe"), QStringLiteral("C_ID_NOMEMAE"), QStringLiteral("mae"), 62, false},
+        {QStringLiteral("Nome da Mulher"), QStringLiteral("C_ID_NOME"), QStringLiteral("nome"), 62, false},
+        {QStringLiteral("Nome da Mãe"), QStringLiteral("C_ID_NOMEMAE"), QStringLiteral("mae"), 58, false},
         {QStringLiteral("Data Exame"), QStringLiteral("D_EXAME"), QStringLiteral("dataExame"), 19, true},
-        {QStringLiteral("Endereço"), QStringLiteral("C_ID_ENDERECO"), QStringLiteral("endereco"), 56, false},
-        {QStringLiteral("Número"), QStringLiteral("C_ID_NUMERO"), QStringLiteral("numero"), 14, false},
+        {QStringLiteral("Endereço"), QStringLiteral("C_ID_ENDERECO"), QStringLiteral("endereco"), 62, false},
+        {QStringLiteral("Número"), QStringLiteral("C_ID_NUMERO"), QStringLiteral("numero"), 13, false},
         {QStringLiteral("Nascimento"), QStringLiteral("D_ID_DTNASC"), QStringLiteral("nascimento"), 19, true},
         {QStringLiteral("Apelido"), QStringLiteral("C_ID_APEL"), QStringLiteral("apelido"), 0, false},
     };
@@ -402,7 +403,7 @@ std::unique_ptr<print::Report> TFrm_Relat_Seguimento_2::definicao(const print::L
         d.addRect(QRectF(x, yCel, lw, hCel), 0.2);
         d.addText(QRectF(x + 0.8, yCel + 0.4, lw - 1.6, 3), c.rotulo).size(6).color(QColor(60, 60, 60));
         d.addField(QRectF(x + 0.8, yCel + 3.6, lw - 1.6, 4.4), c.campo, c.data ? kData : DisplayFormat())
-            .named(c.nome).size(8);
+            .named(c.nome).size(7.5);
         x += lw;
     }
 
@@ -540,9 +541,11 @@ std::unique_ptr<print::Report> TFrm_Rel_Hist_Colo::definicao(const print::Letter
     par(d, x + 4, y, QStringLiteral("Espécime Insatisfatório :"), QStringLiteral("insatisfatorio"), QString(), 10, 7.5);
     y += L;
     d.addText(QRectF(0, y, 22, 4), QStringLiteral("Seguimento")).bold().size(8);
-    x = par(d, 22, y, QStringLiteral("Óbito :"), QStringLiteral("obito"), QString(), 40, 7.5);
-    x = par(d, x + 2, y, QStringLiteral("Sem Tratamento :"), QStringLiteral("semTratamento"), QString(), 34, 7.5);
-    par(d, x + 2, y, QStringLiteral("Não Localizada :"), QStringLiteral("naoLocalizada"), QString(), 40, 7.5);
+    x = par(d, 20, y, QStringLiteral("Óbito :"), QStringLiteral("obito"), QString(), 33, 7);
+    x = par(d, x + 1.5, y, QStringLiteral("Sem Tratamento :"), QStringLiteral("semTratamento"), QString(), 37.5, 7);
+    const QString rotuloNaoLocalizada = QStringLiteral("Não Localizada :");
+    par(d, x + 1.5, y, rotuloNaoLocalizada, QStringLiteral("naoLocalizada"), QString(),
+        w - x - 1.5 - largura(rotuloNaoLocalizada, 7, true) - 1, 7);
     y += L;
     // treatment and the source of the information: headings over columns
     d.addText(QRectF(0, y, 100, 4), QStringLiteral("Tratamento")).bold().size(8);

@@ -59,6 +59,17 @@ QString naLinha(const Page& p, const PageItem* linha, const QString& nome)
     return QStringLiteral("<ausente>");
 }
 
+// Texts cut at the edge of their box, over the whole report.
+QStringList cortados(const print::PageModel& m)
+{
+    QStringList r;
+    for (const Page& p : m.pages)
+        for (const PageItem& i : p.items)
+            if (i.kind == PageItem::Kind::Text && (i.clip || i.truncated))
+                r << i.text;
+    return r;
+}
+
 QString texto(const Page& p, const QString& nome)
 {
     const PageItem* i = p.find(nome);
@@ -379,6 +390,7 @@ private slots:
         QCOMPARE(naLinha(p, linha.value("ÂNGELA MARIA"), "endereco"), QString("RUA 1"));
         QCOMPARE(naLinha(p, linha.value("ÂNGELA MARIA"), "numero"), QString("10"));
         QCOMPARE(naLinha(p, linha.value("ÂNGELA MARIA"), "bairro"), QString("BAIRRO 1"));
+        QCOMPARE(cortados(m).join(" / "), QString());
     }
 
     // ---------------------------------------------------------------- worksheet layout
@@ -503,6 +515,8 @@ private slots:
         QCOMPARE(valores("dadosUnidade"), (QStringList{"Sim", "Não"}));
         QCOMPARE(valores("outras"), (QStringList{"VIZINHA", ""}));
         QCOMPARE(valores("observacoes"), (QStringList{"Procurar de manhã", ""}));
+        // the longest code texts fit their boxes
+        QCOMPARE(cortados(*m), QStringList());
     }
 
     void semHistorico_data()
