@@ -18,6 +18,7 @@
 #include "services/Configuracao.h"
 #include "registries/RegrasLaboratorio.h"
 #include "services/Inicio.h"
+#include "followup/RelatoriosSeguimento.h"
 
 #include <cstdio>
 
@@ -311,9 +312,143 @@ int cmdBpa(const Linha& l)
     }
 }
 
+
+// "relatorio": the reports that a dialog prints, written to PDF.
+QString ajudaRelatorio()
+{
+    return QStringLiteral(
+        "Uso: zentra [--home PASTA] relatorio NOME [OPÇÕES] --pdf ARQUIVO\n"
+        "\n"
+        "Relatórios:\n"
+        "  seguimento              lista de seguimento do colo do útero (botão\n"
+        "                          \"Seguimento\" do Relatório de Seguimento)\n"
+        "  acompanhamento          relatório de acompanhamento, com as células a\n"
+        "                          preencher à mão (botão \"Acompanhamento\")\n"
+        "  historico --nome TEXTO  histórico do seguimento das pacientes cujo nome\n"
+        "                          começa pelo texto (sem diferença de maiúsculas\n"
+        "                          nem de acentos)\n"
+        "\n"
+        "Opções de seguimento e acompanhamento (\"Relatório por\", \"Pacientes\" e a\n"
+        "situação; sem uma opção, nenhuma escolha no grupo):\n"
+        "  --por 0 --meses N       pacientes sem seguimento há mais de N meses\n"
+        "  --por 1 --municipio IBGE\n"
+        "                          pelo município da paciente\n"
+        "  --por 2 --municipio IBGE\n"
+        "                          pelo município da unidade de saúde\n"
+        "  --por 3 --unidade UPS   pela unidade de saúde\n"
+        "  --pacientes importadas|incluidas\n"
+        "  --situacao sem-informacao|nao-tratadas|tratadas|colposcopia|biopsia|\n"
+        "             obito|nao-localizadas|todos\n"
+        "\n"
+        "Sem caso para as escolhas, mostra \"Não existe seguimento para esta\n"
+        "combinação\" e termina com 1; sem histórico, \"Esta paciente não tem nenhum\n"
+        "histórico.\" e termina com 1.\n");
+}
+
+int cmdRelatorio(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString nome = a.isEmpty() ? QString() : a.takeFirst();
+    const QString pdf = opcao(a, QStringLiteral("--pdf"));
+    const bool historico = nome == QLatin1String("historico");
+    if (nome != QLatin1String("seguimento") && nome != QLatin1String("acompanhamento") && !historico) {
+        erro(nome.isEmpty() ? ajudaRelatorio()
+                            : QStringLiteral("Relatório desconhecido: %1 (veja zentra relatorio --help)").arg(nome));
+        return 2;
+    }
+    bool comNome = false;
+    const QString texto = historico ? opcao(a, QStringLiteral("--nome"), &comNome) : QString();
+    EscolhasSeguimento e;
+    if (!historico) {
+        using consultas::SeguimentoOrigem;
+        using consultas::SeguimentoPor;
+        using consultas::SeguimentoSituacao;
+        static const QHash<QString, SeguimentoPor> por{{QStringLiteral("0"), SeguimentoPor::SemMovimento},
+                                                       {QStringLiteral("1"), SeguimentoPor::MunicipioPaciente},
+                                                       {QStringLiteral("2"), SeguimentoPor::MunicipioUnidade},
+                                                       {QStringLiteral("3"), SeguimentoPor::Unidade}};
+        static const QHash<QString, SeguimentoOrigem> pacientes{
+            {QStringLiteral("importadas"), SeguimentoOrigem::Importadas},
+            {QStringLiteral("incluidas"), SeguimentoOrigem::Incluidas}};
+        static const QHash<QString, SeguimentoSituacao> situacoes{
+            {QStringLiteral("sem-informacao"), SeguimentoSituacao::SemInformacao},
+            {QStringLiteral("nao-tratadas"), SeguimentoSituacao::NaoTratadas},
+            {QStringLiteral("tratadas"), SeguimentoSituacao::Tratadas},
+            {QStringLiteral("colposcopia"), SeguimentoSituacao::Colposcopia},
+            {QStringLiteral("biopsia"), SeguimentoSituacao::Biopsia},
+            {QStringLiteral("obito"), SeguimentoSituacao::Obito},
+            {QStringLiteral("nao-localizadas"), SeguimentoSituacao::NaoLocalizadas},
+            {QStringLiteral("todos"), SeguimentoSituacao::Todas}};
+        bool comPor = false, comPacientes = false, comSituacao = false;
+        const QString p = opcao(a, QStringLiteral("--por"), &comPor);
+        e.meses = opcao(a, QStringLiteral("--meses"));
+        e.municipio = opcao(a, QStringLiteral("--municipio"));
+        e.unidade = opcao(a, QStringLiteral("--unidade"));
+        const QString pac = opcao(a, QStringLiteral("--pacientes"), &comPacientes);
+        const QString sit = opcao(a, QStringLiteral("--situacao"), &comSituacao);
+        if (comPor && !por.contains(p)) {
+            erro(QStringLiteral("--por pede 0, 1, 2 ou 3."));
+            return 2;
+        }
+        if (comPacientes && !pacientes.contains(pac)) {
+            erro(QStringLiteral("--pacientes pede importadas ou incluidas."));
+            return 2;
+        }
+        if (comSituacao && !situacoes.contains(sit)) {
+            erro(QStringLiteral("--situacao pede sem-informacao, nao-tratadas, tratadas, colposcopia, biopsia, "
+                                "obito, nao-localizadas ou todos."));
+            return 2;
+        }
+        e.por = comPor ? por.value(p) : SeguimentoPor::Nenhum;
+        e.pacientes = comPacientes ? pacientes.value(pac) : SeguimentoOrigem::Todas;
+        e.situacao = comSituacao ? situacoes.value(sit) : SeguimentoSituacao::Todas;
+    }
+    if (!semSobras(l.comando + QLatin1Char(' ') + nome, a))
+        return 2;
+    if (pdf.isEmpty() || (historico && !comNome)) {
+        erro(historico ? QStringLiteral("Uso: zentra relatorio historico --nome TEXTO --pdf ARQUIVO")
+                       : QStringLiteral("Uso: zentra relatorio %1 [OPÇÕES] --pdf ARQUIVO (veja zentra relatorio --help)")
+                             .arg(nome));
+        return 2;
+    }
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        print::PageModel paginas;
+        try {
+            if (historico) {
+                std::optional<print::PageModel> m = relatorioHistoricoSeguimento(dm, texto);
+                if (!m) {
+                    erro(seguimento::kSemHistorico);
+                    return false;
+                }
+                paginas = std::move(*m);
+            } else {
+                seguimento::Resultado r = nome == QLatin1String("seguimento") ? seguimento::lista(dm, e)
+                                                                               : seguimento::acompanhamento(dm, e);
+                if (!r.ok()) {
+                    erro(r.mensagem);
+                    return false;
+                }
+                paginas = std::move(r.paginas);
+            }
+        } catch (const print::ReportError& x) {
+            erro(x.message());
+            return false;
+        }
+        QString falha;
+        if (!print::writePdf(paginas, pdf, &falha)) {
+            erro(falha);
+            return false;
+        }
+        return true;
+    });
+}
+
 } // namespace
 
-bool precisaDeFontes(const Linha& l) { return l.comando == QLatin1String("laudo"); }
+bool precisaDeFontes(const Linha& l)
+{
+    return l.comando == QLatin1String("laudo") || l.comando == QLatin1String("relatorio");
+}
 
 QString textoAjuda()
 {
@@ -357,6 +492,12 @@ QString textoAjuda()
         "                          PA* e RE* na pasta BPA; as perguntas são\n"
         "                          respondidas \"não\" sem --sim; --disquete copia os\n"
         "                          arquivos para o drive A\n"
+        "  relatorio seguimento|acompanhamento|historico ... --pdf ARQUIVO\n"
+        "                          grava em PDF os relatórios de seguimento do colo\n"
+        "                          do útero: a lista, o acompanhamento (--por 0|1|2|3\n"
+        "                          com --meses N, --municipio IBGE ou --unidade UPS;\n"
+        "                          --pacientes; --situacao) e o histórico (--nome\n"
+        "                          TEXTO); veja zentra relatorio --help\n"
         "  --help                  mostra este texto\n");
 }
 
@@ -386,7 +527,8 @@ int executar(const Linha& l)
         return 2;
     }
     if (l.ajuda) {
-        std::fprintf(stdout, "%s", textoAjuda().toUtf8().constData());
+        const bool relatorio = l.comando == QLatin1String("relatorio");
+        std::fprintf(stdout, "%s", (relatorio ? ajudaRelatorio() : textoAjuda()).toUtf8().constData());
         return 0;
     }
     if (l.comando == QLatin1String("iniciar"))
@@ -397,6 +539,8 @@ int executar(const Linha& l)
         return cmdLaudo(l);
     if (l.comando == QLatin1String("bpa"))
         return cmdBpa(l);
+    if (l.comando == QLatin1String("relatorio"))
+        return cmdRelatorio(l);
     erro(QStringLiteral("Comando desconhecido: %1 (veja zentra --help)").arg(l.comando));
     return 2;
 }
