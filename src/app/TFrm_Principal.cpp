@@ -20,6 +20,7 @@
 #include "registries/TFrm_patologista.h"
 #include "followup/TFRM_segmento.h"
 #include "followup/TFrm_Segui_Colo.h"
+#include "followup/TFrm_avis_rel_segcolo.h"
 #include "data/ConsultasSeguimento.h"
 #include "services/Configuracao.h"
 #include "transfer/TFrm_Export.h"
@@ -81,10 +82,14 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         m_unidSaude->exec();
     });
     // the cervical follow-up register
+    // and its report dialog, made once so that its choices stay
+    m_relSeguimento = new TFrm_avis_rel_segcolo(m_dm, this);
     registrarComando(QStringLiteral("Cadastro3"), [this] {
         TFrm_Segui_Colo f(m_dm, this);
+        f.imprimir = [this] { m_relSeguimento->exec(); };
         f.exec();
     });
+    registrarComando(QStringLiteral("Relatrio3"), [this] { m_relSeguimento->exec(); });
     // the breast follow-up selector: made once, it keeps what was typed
     registrarComando(QStringLiteral("Cadastro2"), [this] {
         if (!m_segmento) {

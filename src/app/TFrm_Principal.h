@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace zentra {
 class TFRM_segmento;
+class TFrm_avis_rel_segcolo;
 }
 
 namespace zentra::app {
@@ -99,6 +100,7 @@ private:
     TFrm_sobre* m_sobre = nullptr;
     QDialog* m_unidSaude = nullptr;
     TFRM_segmento* m_segmento = nullptr;
+    TFrm_avis_rel_segcolo* m_relSeguimento = nullptr;
     bool m_fechado = false;
 };
 

@@ -163,11 +163,13 @@ void abrirCitologiasParaSeguimento(db::Query& q, const QString& tabelaRequisicoe
     q.clearParams();
     q.setSql(QStringLiteral("SELECT p.*, c.D_CIT_EXAME, c.C_US_UF, c.C_US_IBGE, c.C_US_UPS, c.C_US_NOME, c.C_ESC_HPV,"
                             " c.C_ESC_ESCA, c.C_GLA_GLAN"
-                            " FROM %1 p, %2 c"
-                            " WHERE p.C_UPS = c.C_UPS AND p.C_EXAME = c.C_EXAME AND p.C_TIPO = c.C_TIPO"
-                            " AND (%3 OR %4 OR %5 OR coalesce(trim(c.C_NEO_MALI), '') <> '')"
-                            " AND NOT EXISTS (SELECT 1 FROM PACSEG s WHERE s.C_UPS = p.C_UPS AND s.C_EXAME = p.C_EXAME"
-                            " AND s.C_TIPO = p.C_TIPO)"
+                            // the exams that have a case already drop out through the outer join,
+                            // which the engines answer with a hashed or automatic index
+                            " FROM %1 p JOIN %2 c"
+                            " ON p.C_UPS = c.C_UPS AND p.C_EXAME = c.C_EXAME AND p.C_TIPO = c.C_TIPO"
+                            " LEFT JOIN PACSEG s ON s.C_UPS = p.C_UPS AND s.C_EXAME = p.C_EXAME AND s.C_TIPO = p.C_TIPO"
+                            " WHERE (%3 OR %4 OR %5 OR coalesce(trim(c.C_NEO_MALI), '') <> '')"
+                            " AND s.C_UPS IS NULL"
                             " ORDER BY p.C_UPS, p.C_EXAME, p.C_TIPO")
                  .arg(pac, cit, temCodigo(QStringLiteral("c.C_ESC_HPV")), temCodigo(QStringLiteral("c.C_ESC_ESCA")),
                       temCodigo(QStringLiteral("c.C_GLA_GLAN"))));

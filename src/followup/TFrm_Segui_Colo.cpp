@@ -6,6 +6,9 @@
 #include "data/DataModule.h"
 #include "data/TextoFalha.h"
 #include "followup/RegrasSeguimento.h"
+#include "followup/RelatoriosSeguimento.h"
+#include "print/ReportEngine.h"
+#include "print/ReportOutput.h"
 #include "widgets/DBCheckBox.h"
 #include "widgets/DBDateEdit.h"
 #include "widgets/DBEdit.h"
@@ -811,8 +814,21 @@ void TFrm_Segui_Colo::historico()
 {
     if (editando())
         return;
-    if (!mostrarHistorico || !mostrarHistorico(DBEdt_Nome->text().trimmed()))
-        Msg_Informacao(QStringLiteral("Esta paciente não tem nenhum histórico."));
+    try {
+        std::optional<print::PageModel> paginas;
+        {
+            CursorEspera espera;
+            paginas = relatorioHistoricoSeguimento(m_dm, DBEdt_Nome->text().trimmed());
+        }
+        if (paginas)
+            print::presentReport(*paginas);
+        else
+            Msg_Informacao(seguimento::kSemHistorico);
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+    } catch (const print::ReportError& e) {
+        Msg_Erro(e.message());
+    }
 }
 
 // ---------------------------------------------------------------- field rules

@@ -63,9 +63,6 @@ public:
 
     // "Imprimir": the follow-up report dialog (set by the main window).
     std::function<void()> imprimir;
-    // "Histórico": previews the history of the women whose name begins with
-    // the text; false when there is none (set by the main window).
-    std::function<bool(const QString& nome)> mostrarHistorico;
 
     // The controls, for the rules and the tests.
     QLineEdit* Edt_Nome = nullptr;

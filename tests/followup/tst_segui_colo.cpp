@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "followup/RegrasSeguimento.h"
 #include "followup/TFrm_Segui_Colo.h"
+#include "print/ReportOutput.h"
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
 #include "widgets/DBCheckBox.h"
@@ -51,6 +52,7 @@ private slots:
     void regrasDosCampos();
     void pesquisa();
     void excluirPerguntaEGuardaHistorico();
+    void historicoDaPaciente();
 
 private:
     using R = RegrasSeguimento;
@@ -351,6 +353,27 @@ void TstSeguiColo::excluirPerguntaEGuardaHistorico()
     // the other laboratory's exam 100 is untouched
     QCOMPARE(conta("SELECT count(*) FROM PACSEG WHERE C_EXAME = '100'"), 1);
     QCOMPARE(t->DBEdt_Nome->text(), QString("BRUNA LIMA"));
+}
+
+// "Histórico" asks for the women whose name begins with the name shown
+void TstSeguiColo::historicoDaPaciente()
+{
+    m_dm->DBS_Zentra().exec("INSERT INTO Colseghis (C_CHAVE, C_CHAVE_UF, D_SEG_MOV, C_ID_NSEG, C_SEG_COLP)"
+                            " VALUES ('3', 'RJ', '2004-02-01', '2', '1')");
+    print::RecordingReportOutput relatorios;
+    print::ReportOutputScope escopo(&relatorios);
+    auto t = abre();
+    QVERIFY(t);
+    clicaLinha(*t, linhaDe(*t, "CLARA MENDES"));
+    QTest::mouseClick(t->Btn_Historico, Qt::LeftButton);
+    QCOMPARE(m_msgs.textos(), QStringList{"Esta paciente não tem nenhum histórico."});
+    QVERIFY(relatorios.models.isEmpty());
+    clicaLinha(*t, linhaDe(*t, "BRUNA LIMA"));
+    QTest::mouseClick(t->Btn_Historico, Qt::LeftButton);
+    QCOMPARE(m_msgs.textos().size(), 1);
+    QCOMPARE(relatorios.models.size(), 1);
+    const QString texto = relatorios.models[0].pages[0].texts().join('|');
+    QVERIFY2(texto.contains("BRUNA LIMA") && texto.contains("positivo"), qPrintable(texto));
 }
 
 QTEST_MAIN(TstSeguiColo)
