@@ -160,7 +160,9 @@ int main(int argc, char** argv)
                  .arg(b.engine() == db::Database::Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"))
                  .arg(n)
                  .arg(pct));
-    imprimir(QStringLiteral("montagem do pacote: %1 ms").arg(tempo([&] { montaPacote(b, n, pct); }), 0, 'f', 0));
+    imprimir(QStringLiteral("montagem do pacote: %1 ms (pico de memória até aqui: %2 MB)")
+                 .arg(tempo([&] { montaPacote(b, n, pct); }), 0, 'f', 0)
+                 .arg(picoMemoriaMB(), 0, 'f', 0));
 
     int casos = 0;
     const double programa = tempo([&] { casos = RegrasSeguimento::Cria_Seguimento(*dm, QStringLiteral("PacSMS"), QStringLiteral("CCitSMS")); });
