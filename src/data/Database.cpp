@@ -466,6 +466,8 @@ bool Database::indexAnswers(const QString& table, const StoredIndex& index, QStr
 void Database::forceDropIndex(const QString& sqlName) { m_motor->forceDropIndex(sqlName); }
 QString Database::rowNumberColumn() const { return m_motor->numeroLinha(); }
 QString Database::noCase(const QString& expr) const { return m_motor->semCaixa(expr); }
+void Database::copiarPara(const QString& arquivo) { m_motor->copiarPara(arquivo); }
+bool Database::substituirPor(const QString& arquivo) { return m_motor->substituirPor(arquivo); }
 QString Database::semAcentos(const QString& expr) const { return m_motor->semAcentos(expr); }
 qint64 Database::insertRow(const QString& sql, const Params& params) { return m_motor->inserir(sql, params); }
 int Database::otherSessions() { return m_motor->outrasSessoes(); }

@@ -188,6 +188,17 @@ public:
     // A bigger memory budget for a batch run (true), and back (false).
     void batchMemory(bool large);
 
+    // A copy of the whole database into the new file `arquivo` (owner-only),
+    // consistent even while other connections write: the engine's online
+    // copy, never a copy of the live file. SQLite only. Throws DbError.
+    void copiarPara(const QString& arquivo);
+    // Replaces the whole database by the content of the database file
+    // `arquivo`, as one step: a failure or a killed process leaves the old
+    // content. Answers false, changing nothing, when another connection has
+    // the database open; from that check to the end of the replacement every
+    // other connection is held off. SQLite only. Throws DbError.
+    bool substituirPor(const QString& arquivo);
+
     QString lastErrorText(const QSqlQuery& q) const;
     static QVariant toStorage(const QVariant& v, const FieldDef* f);
     static void bind(QSqlQuery& q, const Params& params);

@@ -75,6 +75,11 @@ public:
     // A bigger memory budget for a long batch run, and back.
     virtual void memoriaLote(bool grande) = 0;
 
+    // Whole-database copies (the embedded engine's files; a server's
+    // database is dumped and restored by the server's own tools).
+    virtual void copiarPara(const QString& arquivo) = 0;
+    virtual bool substituirPor(const QString& arquivo) = 0;
+
 protected:
     Database& m_db;
 };

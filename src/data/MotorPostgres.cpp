@@ -206,6 +206,14 @@ public:
     int pageSize() override { return 0; }
     QString journalMode() override { return QString(); }
     void convertPageSize(int) override {}
+    void copiarPara(const QString&) override
+    {
+        m_db.failText(QStringLiteral("a cópia do banco no servidor é feita pelo pg_dump"));
+    }
+    bool substituirPor(const QString&) override
+    {
+        m_db.failText(QStringLiteral("a restauração do banco no servidor é feita pelo pg_restore"));
+    }
     bool pack() override { return !m_db.readOnly(); }
     QStringList integrityCheck() override
     {

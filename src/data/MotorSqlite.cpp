@@ -2,6 +2,7 @@
 #include "common/Rotinas.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -54,6 +55,8 @@ public:
     bool reservar(const QString&) override { return true; }
     void liberar(const QString&) override {}
     void memoriaLote(bool grande) override;
+    void copiarPara(const QString& arquivo) override;
+    bool substituirPor(const QString& arquivo) override;
 
 private:
     QSqlDatabase& con() { return m_db.handle(); }
@@ -90,6 +93,107 @@ void funcaoSemAcentos(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 } // namespace
+
+namespace {
+
+sqlite3* handleDe(QSqlDatabase& c)
+{
+    const QVariant h = c.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// Copies database `de` into `para` in one step of the engine's online copy.
+QString copiaOnline(sqlite3* para, sqlite3* de)
+{
+    sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
+    if (!b)
+        return QString::fromUtf8(sqlite3_errmsg(para));
+    const int passo = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (passo != SQLITE_DONE) {
+        const int rc = sqlite3_errcode(para);
+        return QString::fromUtf8(sqlite3_errstr(rc != SQLITE_OK ? rc : passo));
+    }
+    return QString();
+}
+
+} // namespace
+
+void MotorSqlite::copiarPara(const QString& arquivo)
+{
+    sqlite3* origem = handleDe(con());
+    if (!origem)
+        m_db.failText(QStringLiteral("conexão SQLite sem acesso ao motor"));
+    {
+        // owner-only from the start: patient data
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw DbError(Database::classificar(f.errorString()),
+                          QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, f.errorString()));
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    sqlite3* destino = nullptr;
+    const QByteArray nome = QFile::encodeName(arquivo);
+    QString falha;
+    if (sqlite3_open_v2(nome.constData(), &destino, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        falha = QString::fromUtf8(sqlite3_errmsg(destino));
+    else
+        falha = copiaOnline(destino, origem);
+    sqlite3_close(destino);
+    if (!falha.isEmpty()) {
+        QFile::remove(arquivo);
+        throw DbError(Database::classificar(falha),
+                      QStringLiteral("Não foi possível copiar o banco de dados para %1: %2").arg(arquivo, falha));
+    }
+}
+
+bool MotorSqlite::substituirPor(const QString& arquivo)
+{
+    if (m_db.inTransaction() || m_db.readOnly())
+        m_db.failText(QStringLiteral("a substituição do banco pede uma conexão de escrita fora de transação"));
+    sqlite3* destino = handleDe(con());
+    if (!destino)
+        m_db.failText(QStringLiteral("conexão SQLite sem acesso ao motor"));
+    auto executar = [&](const QString& sql, QString* erro = nullptr) {
+        QSqlQuery q(con());
+        const bool ok = q.exec(sql);
+        while (ok && q.next()) {
+        }
+        if (!ok && erro)
+            *erro = m_db.lastErrorText(q);
+        q.finish();
+        return ok;
+    };
+    // Leaving the write-ahead log needs every other connection closed: that is
+    // the check. The copy follows at once and holds the file for itself while
+    // it writes (a connection made in between waits for it).
+    QString erro;
+    if (!executar(QStringLiteral("PRAGMA journal_mode = DELETE"), &erro)) {
+        if (Database::classificar(erro) == DbError::Code::Busy)
+            return false;
+        m_db.failText(erro);
+    }
+    if (journalMode() != QLatin1String("delete"))
+        return false;
+    QString falha;
+    sqlite3* origem = nullptr;
+    if (falha.isEmpty()) {
+        const QByteArray nome = QFile::encodeName(arquivo);
+        if (sqlite3_open_v2(nome.constData(), &origem, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            falha = QString::fromUtf8(sqlite3_errmsg(origem));
+        else
+            falha = copiaOnline(destino, origem); // one transaction of the destination
+        sqlite3_close(origem);
+    }
+    // back to the write-ahead log, whatever happened
+    executar(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (!falha.isEmpty())
+        throw DbError(Database::classificar(falha),
+                      QStringLiteral("Não foi possível substituir o banco de dados pelo de %1: %2").arg(arquivo, falha));
+    return true;
+}
 
 void MotorSqlite::aposAbrir()
 {
