@@ -290,6 +290,8 @@ ResultadoArj compactarArj(const PedidoArj& pedido)
     if (r.ok) {
         ResultadoArj t = testar(programa, provisorio, pasta, pedido.senha);
         t.diagnostico = r.diagnostico + QLatin1Char('\n') + t.diagnostico;
+        if (t.ok)
+            t.argumentos = r.argumentos;
         r = t;
     }
     if (!r.ok) {

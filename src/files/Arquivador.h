@@ -48,7 +48,8 @@ struct ResultadoArj {
     // What arj wrote and how it ended, for diagnosis only (never shown as it
     // stands to users). The password is never in it.
     QString diagnostico;
-    // The arguments arj was last given (the password is never among them).
+    // The arguments of the call's own arj command ("a", "e" or "t"); those of
+    // the test when the archive failed its test. The password is never among them.
     QStringList argumentos;
     // Compression: the archive's volumes at their final place, in set order
     // (just the archive when it was not made in volumes).
