@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -191,11 +192,14 @@ void TstArquivador::idaEVolta_data()
     QTest::addColumn<int>("modo");
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("senhaDeLeitura");
-    QTest::newRow("pacote") << int(Modo::Pacote) << QStringLiteral("Export/F3550308.ARJ") << SENHA;
-    QTest::newRow("pacote sem extensão") << int(Modo::Pacote) << QStringLiteral("Export/EXPORTA") << SENHA;
+    QTest::addColumn<bool>("pelaVariavel"); // the program named by ZENTRA_ARJ
+    QTest::newRow("pacote") << int(Modo::Pacote) << QStringLiteral("Export/F3550308.ARJ") << SENHA << false;
+    QTest::newRow("pacote sem extensão, ZENTRA_ARJ")
+        << int(Modo::Pacote) << QStringLiteral("Export/EXPORTA") << SENHA << true;
     // The grouping keeps the password in lower case: it opens only with that.
-    QTest::newRow("agrupamento") << int(Modo::Agrupamento) << QStringLiteral("AB200107.ARJ") << SENHA.toLower();
-    QTest::newRow("base nacional") << int(Modo::BaseNacional) << QStringLiteral("020503.ARJ") << QString();
+    QTest::newRow("agrupamento") << int(Modo::Agrupamento) << QStringLiteral("AB200107.ARJ") << SENHA.toLower()
+                                 << false;
+    QTest::newRow("base nacional") << int(Modo::BaseNacional) << QStringLiteral("020503.ARJ") << QString() << false;
 }
 
 void TstArquivador::idaEVolta()
@@ -203,7 +207,17 @@ void TstArquivador::idaEVolta()
     QFETCH(int, modo);
     QFETCH(QString, nome);
     QFETCH(QString, senhaDeLeitura);
+    QFETCH(bool, pelaVariavel);
     QTemporaryDir home;
+    if (pelaVariavel) {
+        // A copy of arj under another name, out of PATH: only the variable finds it.
+        const QString copia = home.filePath(QStringLiteral("programas/arquivador"));
+        QDir().mkpath(QFileInfo(copia).absolutePath());
+        QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("arj")), copia));
+        QVERIFY(QFile::setPermissions(copia, QFile::ReadOwner | QFile::ExeOwner));
+        qputenv("ZENTRA_ARJ", copia.toLocal8Bit());
+        QCOMPARE(programaArquivador(), copia);
+    }
     const auto arquivos = pacote();
     gravaPacote(home.filePath(QStringLiteral("BD")), arquivos);
     // Relative names, in the working folder, as the transfers give them.
@@ -306,13 +320,13 @@ void TstArquivador::arquivoDanificadoOuSenhaErrada()
     QFETCH(bool, volumes);
     QFETCH(QString, dano);
     QTemporaryDir home;
-    const QByteArray dados = aleatorio(volumes ? 3000 * 1024 : 300 * 1024, 5);
+    const QByteArray dados = aleatorio(volumes ? 2000 * 1024 : 300 * 1024, 5);
     grava(home.filePath(QStringLiteral("BD/CADPAC.DB")), dados);
     grava(home.filePath(QStringLiteral("BD/CFGCAM.DB")), "arquivo");
     const ResultadoArj c =
         Compacta_ARJ(QStringLiteral("BK.ARJ"), {QStringLiteral("BD/*.*")}, home.path(), SENHA, volumes);
     QVERIFY2(c.ok, qPrintable(c.diagnostico));
-    QCOMPARE(c.volumes.size(), volumes ? 3 : 1);
+    QCOMPARE(c.volumes.size(), volumes ? 2 : 1);
 
     QString senha = SENHA;
     const QString ultimo = c.volumes.last();
