@@ -1,6 +1,7 @@
 #include "common/Notifier.h"
 
 #include <cstdio>
+#include <string>
 
 namespace zentra {
 
@@ -44,6 +45,13 @@ QString quebrasDeLinha(const QString& texto)
     return t;
 }
 
+QString umaLinha(const QString& texto)
+{
+    QString t = quebrasDeLinha(texto);
+    t.replace(QLatin1Char('\n'), QLatin1String(" / "));
+    return t;
+}
+
 void ConsoleNotifier::mostrar(Kind kind, const QString& texto)
 {
     const QString r = QString::fromUtf8(rotulo(kind));
@@ -65,6 +73,29 @@ void ConsoleNotifier::status(const QString& texto)
         std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
         std::fflush(stderr);
     }
+}
+
+bool ConsoleNotifier::aguardar(const QString& texto)
+{
+    std::fprintf(stdout, "%s\n", umaLinha(texto).toUtf8().constData());
+    std::fflush(stdout);
+    // One line; what follows it stays in the stream for the next prompt.
+    std::string linha;
+    int c;
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n')
+        linha.push_back(char(c));
+    if (c == EOF && linha.empty())
+        return false;
+    return QString::fromUtf8(linha.data(), qsizetype(linha.size())).trimmed().compare(
+               QLatin1String("cancelar"), Qt::CaseInsensitive) != 0;
+}
+
+bool RecordingNotifier::aguardar(const QString& texto)
+{
+    prompts.append(texto);
+    if (aoAguardar)
+        return aoAguardar(texto);
+    return continuar.isEmpty() ? true : continuar.takeFirst();
 }
 
 bool RecordingNotifier::perguntar(const QString& texto)

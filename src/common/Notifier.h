@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zentra {
 
 // Where the system's messages go. The GUI shows them as message boxes, the
@@ -18,6 +20,11 @@ public:
     virtual void status(const QString& texto) {}
     // A short beep (the GUI beeps; the console rings the terminal bell).
     virtual void beep() {}
+    // A prompt that waits for the user to do something outside the program
+    // ("Insira o disco 2 na unidade A: e clique em Ok."): true when the user
+    // says go on, false when the prompt is cancelled. A face that has no user
+    // to answer cancels, so that a diskette loop never spins on its own.
+    virtual bool aguardar(const QString& texto) { return false; }
 };
 
 // The notifier in force. Never null: until one is installed, messages go to
@@ -37,13 +44,20 @@ void Msg_Simples(const QString& texto);
 // "\r" (and "\r\n") turned into "\n".
 QString quebrasDeLinha(const QString& texto);
 
-// Prints to standard error; answers questions with a fixed answer.
+// One line of text: line breaks ("\r", "\r\n", "\n") become " / ".
+QString umaLinha(const QString& texto);
+
+// Prints to standard error; answers questions with a fixed answer. A prompt
+// (aguardar) is printed as one flushed line on standard output and waits for
+// one line on standard input: a line goes on, unless it reads "cancelar"
+// (any case); the end of input cancels.
 class ConsoleNotifier : public Notifier {
 public:
     explicit ConsoleNotifier(bool respostaSim = false) : m_sim(respostaSim) {}
     void mostrar(Kind kind, const QString& texto) override;
     bool perguntar(const QString& texto) override;
     void status(const QString& texto) override;
+    bool aguardar(const QString& texto) override;
     void setRespostaSim(bool sim) { m_sim = sim; }
     void setMostrarStatus(bool mostrar) { m_status = mostrar; }
 
@@ -53,6 +67,9 @@ private:
 };
 
 // Keeps every message for tests; answers questions from a queue (default no).
+// Prompts (aguardar) are kept in `prompts`; each one calls `aoAguardar` when
+// set (a test changes the diskette there) and is answered by it, else by the
+// queue `continuar` (default go on).
 class RecordingNotifier : public Notifier {
 public:
     struct Entry {
@@ -63,7 +80,11 @@ public:
     bool perguntar(const QString& texto) override;
     void status(const QString& texto) override { statuses.append(texto); }
     void beep() override { ++beeps; }
+    bool aguardar(const QString& texto) override;
     int beeps = 0;
+    QStringList prompts;
+    QList<bool> continuar;
+    std::function<bool(const QString& texto)> aoAguardar;
     QStringList textos() const;
     QList<Entry> entries;
     QStringList statuses;

@@ -3,32 +3,13 @@
 
 #include "common/Arquivos.h"
 #include "common/Notifier.h"
+#include "files/Disquetes.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace zentra {
 
 namespace {
-
-// Free bytes of the disk in drive A, from the last line of mdir
-// ("   1 457 664 bytes free"; the digit grouping depends on the locale);
-// -1 when it cannot be read.
-qint64 espacoLivreDriveA(QString* erro)
-{
-    QString saida;
-    if (!runMtools(QStringLiteral("mdir"), {QStringLiteral("::")}, &saida, erro))
-        return -1;
-    static const QRegularExpression livre(QStringLiteral("([0-9][0-9 .,\u00a0\u202f']*)\\s*bytes free"));
-    const QRegularExpressionMatch m = livre.match(saida);
-    if (!m.hasMatch())
-        return -1;
-    QString digitos = m.captured(1);
-    digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    bool ok = false;
-    const qint64 bytes = digitos.toLongLong(&ok);
-    return ok ? bytes : -1;
-}
 
 QString motivo(const QString& erro)
 {

@@ -65,6 +65,31 @@ bool GuiNotifier::perguntar(const QString& texto)
     return box->exec() == QMessageBox::Yes;
 }
 
+QMessageBox* GuiNotifier::criarCaixaAguardar(const QString& texto, QWidget* pai)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), quebrasDeLinha(texto),
+                                QMessageBox::Ok | QMessageBox::Cancel, pai);
+    box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("Ok"));
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+bool GuiNotifier::aguardar(const QString& texto)
+{
+    // The user acts while the box is up: the normal pointer, whatever the work set.
+    const bool ampulheta = QApplication::overrideCursor() != nullptr;
+    if (ampulheta)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    std::unique_ptr<QMessageBox> box(criarCaixaAguardar(texto, QApplication::activeWindow()));
+    const bool ok = box->exec() == QMessageBox::Ok;
+    if (ampulheta)
+        QApplication::restoreOverrideCursor();
+    return ok;
+}
+
 void GuiNotifier::status(const QString& texto)
 {
     if (texto.isEmpty())

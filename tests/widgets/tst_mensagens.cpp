@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -18,6 +19,8 @@ private slots:
     void caixas_data();
     void caixas();
     void quebraDeLinha();
+    void aguardar_data();
+    void aguardar();
 };
 
 void TstMensagens::caixas_data()
@@ -68,6 +71,53 @@ void TstMensagens::quebraDeLinha()
         Notifier::Kind::Informacao, QStringLiteral("A data do recebimento não pode ser\rmaior que a data do sistema")));
     QCOMPARE(box->text(), QStringLiteral("A data do recebimento não pode ser\nmaior que a data do sistema"));
     QCOMPARE(box->textFormat(), Qt::PlainText);
+}
+
+// A prompt that waits for the user (a diskette to insert): "Ok" goes on,
+// "Cancelar" and Esc cancel; Enter is "Ok".
+void TstMensagens::aguardar_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<bool>("resposta");
+    QTest::newRow("Ok") << "Ok" << true;
+    QTest::newRow("Cancelar") << "Cancelar" << false;
+    QTest::newRow("Esc") << "Esc" << false;
+    QTest::newRow("Enter") << "Enter" << true;
+}
+
+void TstMensagens::aguardar()
+{
+    QFETCH(QString, acao);
+    QFETCH(bool, resposta);
+    QApplication::setApplicationDisplayName(QStringLiteral("ZENTRA"));
+    {
+        std::unique_ptr<QMessageBox> box(GuiNotifier::criarCaixaAguardar(QStringLiteral("Dados\rInsira o disco 2")));
+        QCOMPARE(box->windowTitle(), QStringLiteral("ZENTRA"));
+        QCOMPARE(box->text(), QStringLiteral("Dados\nInsira o disco 2"));
+        QStringList textos;
+        for (QAbstractButton* b : box->buttons())
+            textos << b->text();
+        textos.sort();
+        QCOMPARE(textos, (QStringList{"Cancelar", "Ok"}));
+    }
+    QString visto;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        visto = box->text();
+        if (acao == "Esc")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (acao == "Enter")
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == acao)
+                    b->click();
+    });
+    GuiNotifier gui;
+    QCOMPARE(gui.aguardar(QStringLiteral("Insira o disco 2 na unidade A: e clique em Ok.")), resposta);
+    QCOMPARE(visto, QStringLiteral("Insira o disco 2 na unidade A: e clique em Ok."));
 }
 
 QTEST_MAIN(TstMensagens)
