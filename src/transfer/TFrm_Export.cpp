@@ -58,6 +58,11 @@ public:
         const CursorNormal c;
         return m_anterior->perguntar(texto);
     }
+    bool aguardar(const QString& texto) override
+    {
+        const CursorNormal c;
+        return m_anterior->aguardar(texto);
+    }
     void status(const QString& texto) override
     {
         m_barra->setPanelText(0, texto);

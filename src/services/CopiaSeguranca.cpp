@@ -1,0 +1,258 @@
+#include "services/CopiaSeguranca.h"
+
+#include "common/Clock.h"
+#include "common/Notifier.h"
+#include "data/Atualizacao.h"
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "data/TextoFalha.h"
+#include "files/Arquivador.h"
+#include "files/Disquetes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace zentra {
+
+namespace {
+
+const QString kBanco = QStringLiteral("zentra.db");
+const QString kDump = QStringLiteral("zentra.dump");
+
+// A private work folder in BackUp, removed with the object.
+std::unique_ptr<QTemporaryDir> pastaDeTrabalho(const DataHome& home)
+{
+    const QString backup = home.pasta(QStringLiteral("BackUp"));
+    const QString falha = DataHome::criarPastaPrivada(backup);
+    if (!falha.isEmpty()) {
+        Msg_Erro(falha);
+        return nullptr;
+    }
+    auto d = std::make_unique<QTemporaryDir>(QDir(backup).filePath(QStringLiteral(".trabalho-XXXXXX")));
+    if (!d->isValid()) {
+        Msg_Erro(QStringLiteral("Não foi possível criar a pasta de trabalho em %1.").arg(QDir::toNativeSeparators(backup)));
+        return nullptr;
+    }
+    return d;
+}
+
+// The server's dump of the main database's schema, by the server's own tool
+// (the password, if any, through libpq's own means).
+bool dumpDoServidor(const QString& conexao, const QString& arquivo)
+{
+    QProcess p;
+    p.setProgram(QStringLiteral("pg_dump"));
+    p.setArguments({QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                    QStringLiteral("--schema=public"), QStringLiteral("--file"), arquivo, QStringLiteral("--dbname"),
+                    conexao});
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start();
+    if (!p.waitForStarted()) {
+        Msg_Erro(QStringLiteral("Não foi possível executar o pg_dump (pacote postgresql-client)."));
+        return false;
+    }
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        Msg_Erro(QStringLiteral("O pg_dump não conseguiu copiar o banco de dados do servidor:\r%1")
+                     .arg(QString::fromLocal8Bit(p.readAll()).trimmed()));
+        return false;
+    }
+    return true;
+}
+
+// The installation record of this machine, column → value, one map per row.
+QList<QVariantMap> registrosDeInstalacao(db::Database& b)
+{
+    QList<QVariantMap> r;
+    QSqlQuery q = b.select(QStringLiteral("SELECT * FROM CFGCAM"));
+    while (q.next()) {
+        QVariantMap m;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            m.insert(rec.fieldName(i).toUpper(), q.value(i));
+        r.append(m);
+    }
+    return r;
+}
+
+void gravaRegistrosDeInstalacao(db::Database& b, const QList<QVariantMap>& registros)
+{
+    const db::TableDef& def = schema::def(QStringLiteral("CFGCAM"));
+    db::Database::Transaction tx(b);
+    b.exec(QStringLiteral("DELETE FROM CFGCAM"));
+    for (const QVariantMap& m : registros) {
+        QStringList colunas, marcas;
+        db::Params params;
+        for (const db::FieldDef& f : def.fields) {
+            if (!m.contains(f.name.toUpper()))
+                continue;
+            colunas << f.name;
+            marcas << QLatin1Char(':') + f.name;
+            params.append({f.name, m.value(f.name.toUpper())});
+        }
+        b.exec(QStringLiteral("INSERT INTO CFGCAM (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")),
+                                                                         marcas.join(QStringLiteral(", "))),
+               params);
+    }
+    tx.commit();
+}
+
+// What came out of the archive: a sound database of this system, brought up
+// to the current structure, with this machine's installation record. The
+// reason it is refused, empty when it can be swapped in.
+QString prepararBaseExtraida(const QString& pasta, const QList<QVariantMap>& instalacao)
+{
+    const DataHome copia(pasta);
+    const QString arquivo = copia.bancoPrincipal();
+    const QString estranha = QStringLiteral("O arquivo não é uma cópia de segurança de uma base de dados deste sistema.");
+    if (!QFileInfo::exists(arquivo) || !db::Database::looksLikeDatabase(arquivo))
+        return estranha;
+    try {
+        {
+            auto b = db::Database::open(arquivo);
+            const QStringList falhas = b->integrityCheck();
+            if (!falhas.isEmpty())
+                return QStringLiteral("A cópia de segurança está danificada:\r%1").arg(falhas.mid(0, 5).join(QLatin1Char('\r')));
+            for (const char* t : {"CFGCAM", "CadPac", "Citcolo"})
+                if (!b->tableExists(QString::fromLatin1(t)))
+                    return estranha;
+        }
+        Atualiza_Versao atualizacao(copia);
+        atualizacao.executar(); // refuses a newer one, brings an older one up to date
+        auto b = db::Database::open(arquivo);
+        gravaRegistrosDeInstalacao(*b, instalacao);
+    } catch (const db::DbError& e) {
+        return textoFalha(e);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString CopiaSeguranca::nomeProposto(const QDate& dia)
+{
+    return QStringLiteral("Bk") + dia.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".ARJ");
+}
+
+QString CopiaSeguranca::mensagemOutrosUsuarios()
+{
+    return QStringLiteral("Não é possível restaurar o backup se houver outros usuários utilizando o sistema.\rSolicite "
+                          "que TODOS os usuários abandonem o sistema e tente novamente.");
+}
+
+bool CopiaSeguranca::criar(TDm_ZENTRA& dm, const QString& arquivo, bool paraDisquetes)
+{
+    if (!Verifica_ARJ())
+        return false;
+    const DataHome& home = dm.home();
+    auto trabalho = pastaDeTrabalho(home);
+    if (!trabalho)
+        return false;
+    notifier().status(QStringLiteral("Aguarde. Copiando a base de dados..."));
+    QString nome;
+    if (home.noServidor()) {
+        nome = kDump;
+        if (!dumpDoServidor(home.servidor(), trabalho->filePath(nome))) {
+            notifier().status(QString());
+            return false;
+        }
+    } else {
+        nome = kBanco;
+        try {
+            dm.DBS_Zentra().copiarPara(trabalho->filePath(nome));
+        } catch (const db::DbError& e) {
+            notifier().status(QString());
+            Msg_Erro(textoFalha(e));
+            return false;
+        }
+    }
+    notifier().status(QStringLiteral("Aguarde. Compactando a cópia de segurança..."));
+    const QString destino = QFileInfo(arquivo).absoluteFilePath();
+    const ResultadoArj r =
+        Compacta_ARJ(destino, {nome}, trabalho->path(), senhaArquivador(home.arquivoConfiguracoes()), paraDisquetes);
+    notifier().status(QString());
+    if (!r)
+        return false;
+    if (paraDisquetes && !Grava_Disquetes(r.volumes, QStringLiteral("Arquivos compactados.")))
+        return false;
+    Msg_Simples(QStringLiteral("Backup concluído"));
+    return true;
+}
+
+bool CopiaSeguranca::restaurar(TDm_ZENTRA& dm, const QString& arquivo, bool deDisquetes)
+{
+    if (!Verifica_ARJ())
+        return false;
+    const DataHome& home = dm.home();
+    if (home.noServidor()) {
+        Msg_Alerta(QStringLiteral("A restauração de uma cópia de segurança numa instalação com servidor é feita pelo "
+                                  "administrador do banco de dados (pg_restore do arquivo zentra.dump da cópia)."));
+        return false;
+    }
+    auto trabalho = pastaDeTrabalho(home);
+    if (!trabalho)
+        return false;
+    QString primeiro = QFileInfo(arquivo).absoluteFilePath();
+    if (deDisquetes) {
+        notifier().status(QStringLiteral("Lendo Cópia de Segurança de diskettes..."));
+        const QString importacao = home.pasta(QStringLiteral("Import"));
+        if (!Le_Disquetes(arquivo, importacao)) {
+            notifier().status(QString());
+            return false;
+        }
+        primeiro = QDir(importacao).filePath(QFileInfo(arquivo).completeBaseName() + QStringLiteral(".ARJ"));
+    }
+    notifier().status(QStringLiteral("Abrindo ARJ da Cópia de Segurança..."));
+    const QString extraida = QDir(trabalho->path()).filePath(QStringLiteral("BD"));
+    QDir().mkpath(extraida);
+    const ResultadoArj r = Restaura_Copia_ARJ(primeiro, extraida, trabalho->path(),
+                                              senhaArquivador(home.arquivoConfiguracoes()), deDisquetes);
+    if (!r) {
+        notifier().status(QString());
+        return false;
+    }
+
+    db::Database& viva = dm.DBS_Zentra();
+    QString recusa;
+    QString anterior;
+    bool trocada = false;
+    dm.CloseTables();
+    try {
+        recusa = prepararBaseExtraida(trabalho->path(), registrosDeInstalacao(viva));
+        if (recusa.isEmpty()) {
+            // the database being replaced stays in BackUp until the swap is done
+            anterior = home.pasta(QStringLiteral("BackUp/Antes_da_restauracao_"))
+                       + Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".db");
+            viva.copiarPara(anterior);
+            notifier().status(QStringLiteral("Aguarde. Substituindo a base de dados..."));
+            trocada = viva.substituirPor(DataHome(trabalho->path()).bancoPrincipal());
+            if (!trocada)
+                recusa = mensagemOutrosUsuarios();
+        }
+    } catch (const db::DbError& e) {
+        recusa = textoFalha(e);
+    }
+    if (trocada || recusa == mensagemOutrosUsuarios())
+        QFile::remove(anterior);
+    dm.openTables();
+    dm.lerConfiguracao();
+    notifier().status(QString());
+    if (!trocada) {
+        if (recusa == mensagemOutrosUsuarios())
+            Msg_Simples(recusa);
+        else
+            Msg_Erro(recusa);
+        return false;
+    }
+    notifier().status(QStringLiteral("Restauração Concluída !"));
+    Msg_Informacao(QStringLiteral("Restauração Concluída com sucesso!"));
+    notifier().status(QString());
+    return true;
+}
+
+} // namespace zentra
