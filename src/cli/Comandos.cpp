@@ -15,6 +15,9 @@
 #include "data/DataHome.h"
 #include "data/TextoFalha.h"
 #include "services/Bpa.h"
+#include "services/CopiaSeguranca.h"
+#include "files/Disquetes.h"
+#include "common/Clock.h"
 #include "services/Configuracao.h"
 #include "registries/RegrasLaboratorio.h"
 #include "services/Inicio.h"
@@ -66,6 +69,21 @@ public:
     int falhas = 0;
 };
 
+// The same count, with information and plain boxes on standard output (for
+// the commands whose success message a script reads there).
+class ContadorComSaida : public Contador {
+public:
+    void mostrar(Kind kind, const QString& texto) override
+    {
+        if (kind == Kind::Alerta || kind == Kind::Erro) {
+            Contador::mostrar(kind, texto);
+            return;
+        }
+        std::fprintf(stdout, "%s\n", quebrasDeLinha(texto).toUtf8().constData());
+        std::fflush(stdout);
+    }
+};
+
 bool semSobras(const QString& comando, const QStringList& sobras)
 {
     if (sobras.isEmpty())
@@ -77,9 +95,10 @@ bool semSobras(const QString& comando, const QStringList& sobras)
 // Opens the home and runs the work of a command on it. Exit code 1 when the
 // home cannot be used, when the work refuses, or when a warning or an error
 // was shown on the way.
-int comBase(const Linha& l, const std::function<bool(TDm_ZENTRA&)>& trabalho)
+int comBase(const Linha& l, const std::function<bool(TDm_ZENTRA&)>& trabalho, Contador* saida = nullptr)
 {
-    Contador c;
+    Contador proprio;
+    Contador& c = saida ? *saida : proprio;
     NotifierScope escopo(&c);
     auto dm = abrir(l);
     if (!dm)
@@ -274,6 +293,56 @@ public:
 private:
     bool m_sim;
 };
+
+// "copia-seguranca": the backup of the main database into an archive
+// (BackUp/Bk<ddmmyy>.ARJ unless named), or in volumes onto diskettes.
+int cmdCopiaSeguranca(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString arquivo = opcao(a, QStringLiteral("--arquivo"));
+    const bool disquete = a.removeAll(QStringLiteral("--disquete")) > 0;
+    if (!semSobras(l.comando, a))
+        return 2;
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        const QString destino = arquivo.isEmpty()
+                                    ? QDir(dm.home().pasta(QStringLiteral("BackUp"))).filePath(CopiaSeguranca::nomeProposto(Clock::today()))
+                                    : arquivo;
+        return CopiaSeguranca::criar(dm, destino, disquete);
+    }, &saida);
+}
+
+// "restaurar": a backup archive, or the set whose first volume is on the
+// diskette in drive A, back into the main database.
+int cmdRestaurar(const Linha& l)
+{
+    QStringList a = l.args;
+    bool comArquivo = false;
+    const QString arquivo = opcao(a, QStringLiteral("--arquivo"), &comArquivo);
+    const bool disquete = a.removeAll(QStringLiteral("--disquete")) > 0;
+    if (!semSobras(l.comando, a))
+        return 2;
+    if (comArquivo == disquete || (comArquivo && arquivo.isEmpty())) {
+        erro(QStringLiteral("Uso: zentra restaurar --arquivo ARQUIVO | --disquete"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        if (!disquete)
+            return CopiaSeguranca::restaurar(dm, arquivo, false);
+        QStringList nomes;
+        QString falha;
+        if (!listarDriveA(&nomes, &falha)) {
+            erro(falha.isEmpty() ? QStringLiteral("Insira um diskette !") : falha);
+            return false;
+        }
+        for (const QString& n : nomes)
+            if (n.endsWith(QLatin1String(".ARJ"), Qt::CaseInsensitive))
+                return CopiaSeguranca::restaurar(dm, n, true);
+        erro(QStringLiteral("O disquete da unidade A: não tem o primeiro volume (.ARJ) de uma cópia de segurança."));
+        return false;
+    }, &saida);
+}
 
 int cmdBpa(const Linha& l)
 {
@@ -486,6 +555,18 @@ QString textoAjuda()
         "                          0 mamografia, 1 citopatológico e 2 histopatológico\n"
         "                          de mama, 3 citopatológico e 4 histopatológico do\n"
         "                          colo do útero\n"
+        "  copia-seguranca [--arquivo ARQUIVO] [--disquete]\n"
+        "                          copia a base de dados para um arquivo ARJ com a\n"
+        "                          senha da instalação (BackUp/Bkddmmaa.ARJ sem\n"
+        "                          --arquivo); --disquete grava volumes de 1440 KB\n"
+        "                          em disquetes na unidade A (ZENTRA_DRIVE_A): cada\n"
+        "                          pedido de disco sai numa linha e espera uma\n"
+        "                          linha na entrada; o fim da entrada cancela\n"
+        "  restaurar --arquivo ARQUIVO | --disquete\n"
+        "                          restaura a base de dados de uma cópia de\n"
+        "                          segurança, guardando o registro de instalação\n"
+        "                          desta máquina; --disquete lê o conjunto cujo\n"
+        "                          primeiro volume está no disquete da unidade A\n"
         "  bpa --atual|--nova [--sim] [--disquete]\n"
         "                          gera o BPA da competência atual ou abre uma nova\n"
         "                          competência e gera o seu primeiro BPA: arquivos\n"
@@ -537,6 +618,10 @@ int executar(const Linha& l)
         return cmdConfigurar(l);
     if (l.comando == QLatin1String("laudo"))
         return cmdLaudo(l);
+    if (l.comando == QLatin1String("copia-seguranca"))
+        return cmdCopiaSeguranca(l);
+    if (l.comando == QLatin1String("restaurar"))
+        return cmdRestaurar(l);
     if (l.comando == QLatin1String("bpa"))
         return cmdBpa(l);
     if (l.comando == QLatin1String("relatorio"))

@@ -1,0 +1,104 @@
+// The backup and restore commands as a script runs them: the proposed name,
+// the exit codes, and a set written to a diskette and read back from it, the
+// prompts answered one line at a time on standard input.
+#include "support/Sistema.h"
+#include "support/TestSupportCore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace zentra;
+
+class TstCopiaComando : public QObject {
+    Q_OBJECT
+
+    test::TempFolder m_pasta;
+    QString home() const { return m_pasta.file("casa"); }
+
+    QProcessEnvironment ambiente(const QString& drive = QString()) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZENTRA_HOJE", "2002-03-05");
+        env.insert("ZENTRA_DRIVE_A", drive.isEmpty() ? m_pasta.file("sem-disquete.img") : drive);
+        return env;
+    }
+    test::Saida zentra(const QStringList& args, const QString& drive = QString(), const QByteArray& entrada = {})
+    {
+        if (entrada.isEmpty() && drive.isEmpty())
+            return test::rodarZentra(QStringList{"--home", home()} + args, ambiente(drive), 300000);
+        QProcess p;
+        p.setProcessEnvironment(ambiente(drive));
+        p.start(qEnvironmentVariable("ZENTRA_BIN"), QStringList{"--home", home()} + args);
+        p.waitForStarted();
+        p.write(entrada);
+        p.closeWriteChannel();
+        p.waitForFinished(300000);
+        test::Saida s;
+        s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        s.out = QString::fromUtf8(p.readAllStandardOutput());
+        s.err = QString::fromUtf8(p.readAllStandardError());
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const test::Saida s = zentra({"iniciar"});
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    }
+
+    void copiaERestauracao()
+    {
+        test::Saida s = zentra({"copia-seguranca"});
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        QVERIFY(s.out.contains("Backup concluído"));
+        const QString copia = home() + "/BackUp/Bk050302.ARJ";
+        QVERIFY(QFile::exists(copia));
+        s = zentra({"restaurar", "--arquivo", copia});
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        QVERIFY(s.out.contains("Restauração Concluída com sucesso!"));
+    }
+
+    void argumentosErrados_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("codigo");
+        QTest::newRow("restaurar sem origem") << QStringList{"restaurar"} << 2;
+        QTest::newRow("restaurar com as duas") << QStringList{"restaurar", "--arquivo", "x.ARJ", "--disquete"} << 2;
+        QTest::newRow("sobra") << QStringList{"copia-seguranca", "--xyz"} << 2;
+        QTest::newRow("arquivo que não existe") << QStringList{"restaurar", "--arquivo", "/nao/existe.ARJ"} << 1;
+        QTest::newRow("sem disquete") << QStringList{"restaurar", "--disquete"} << 1;
+    }
+    void argumentosErrados()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, codigo);
+        QCOMPARE(zentra(args).codigo, codigo);
+    }
+
+    void pelosDisquetes()
+    {
+        if (test::noServidor())
+            QSKIP("a restauração numa instalação com servidor é do administrador do banco");
+        const QString mkfs = test::programaDoSistema("mkfs.fat");
+        QVERIFY(!mkfs.isEmpty());
+        const QString img = m_pasta.file("a.img");
+        QCOMPARE(QProcess::execute(mkfs, {"-C", img, "1440"}), 0);
+        // each prompt is one line on standard output and waits for one line
+        test::Saida s = zentra({"copia-seguranca", "--disquete", "--arquivo", home() + "/BackUp/DISQ.ARJ"}, img, "\n");
+        QVERIFY2(s.codigo == 0, qPrintable(s.out + s.err));
+        QVERIFY(s.out.contains("Insira o disco 1 na unidade A: e clique em Ok."));
+        QVERIFY(s.out.contains("Backup concluído"));
+        // end of input at the prompt cancels
+        s = zentra({"restaurar", "--disquete"}, img, "");
+        QCOMPARE(s.codigo, 1);
+        s = zentra({"restaurar", "--disquete"}, img, "\n");
+        QVERIFY2(s.codigo == 0, qPrintable(s.out + s.err));
+        QVERIFY(s.out.contains("Insira o disco 1!"));
+        QVERIFY(s.out.contains("Restauração Concluída com sucesso!"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCopiaComando)
+#include "tst_copia_comando.moc"
