@@ -312,6 +312,8 @@ ResultadoArj compactarArj(const PedidoArj& pedido)
     QStringList postos;
     for (const QString& v : novos) {
         const QString destino = lugar.filePath(QFileInfo(v).fileName());
+        // packages carry patient data: owner-only, as every file the program writes
+        QFile::setPermissions(v, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(destino);
         if (!QFile::rename(v, destino)) {
             removerVolumes(postos);

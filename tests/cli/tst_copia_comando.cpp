@@ -3,6 +3,9 @@
 // prompts answered one line at a time on standard input.
 #include "support/Sistema.h"
 #include "support/TestSupportCore.h"
+#include "data/Database.h"
+
+#include <QThread>
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +58,7 @@ private slots:
         QVERIFY(s.out.contains("Backup concluído"));
         const QString copia = home() + "/BackUp/Bk050302.ARJ";
         QVERIFY(QFile::exists(copia));
+        QCOMPARE(QFile::permissions(copia) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         s = zentra({"restaurar", "--arquivo", copia});
         QVERIFY2(s.codigo == 0, qPrintable(s.err));
         QVERIFY(s.out.contains("Restauração Concluída com sucesso!"));
@@ -75,6 +79,45 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, codigo);
         QCOMPARE(zentra(args).codigo, codigo);
+    }
+
+    // Killed at any moment of a restore, the database is the old one or the
+    // restored one, whole, and a new restore succeeds.
+    void restauracaoInterrompida()
+    {
+        if (test::noServidor())
+            QSKIP("a restauração numa instalação com servidor é do administrador do banco");
+        const QString copia = home() + "/BackUp/Bk050302.ARJ";
+        QVERIFY(zentra({"copia-seguranca"}).codigo == 0);
+        const QString banco = home() + "/BD/zentra.db";
+        auto contar = [&] {
+            auto b = db::Database::open(banco, db::Database::Mode::ReadOnly);
+            if (!b->integrityCheck().isEmpty())
+                return -1;
+            return b->scalar("SELECT count(*) FROM Municip").toInt();
+        };
+        const int completo = contar();
+        QVERIFY(completo > 5000);
+        for (int espera : {10, 30, 50, 70, 90, 110, 130, 150, 170, 190, 220}) {
+            {
+                auto b = db::Database::open(banco);
+                b->exec("DELETE FROM Municip WHERE C_IBGE LIKE '35%'");
+            }
+            const int alterado = contar();
+            QProcess p;
+            p.setProcessEnvironment(ambiente());
+            p.start(qEnvironmentVariable("ZENTRA_BIN"), {"--home", home(), "restaurar", "--arquivo", copia});
+            QVERIFY(p.waitForStarted());
+            QThread::msleep(espera);
+            p.kill();
+            p.waitForFinished();
+            const int agora = contar();
+            QVERIFY2(agora == completo || agora == alterado,
+                     qPrintable(QString("depois de %1 ms: %2 linhas").arg(espera).arg(agora)));
+        }
+        const test::Saida s = zentra({"restaurar", "--arquivo", copia});
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        QCOMPARE(contar(), completo);
     }
 
     void pelosDisquetes()
