@@ -115,6 +115,10 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         else
             abrirTransferencia(TFrm_Export::PaginaGeraBpa, TFrm_Export::kAjudaGeraBpa);
     });
+    registrarComando(QStringLiteral("CpiadeSegurana1"),
+                     [this] { abrirTransferencia(TFrm_Export::PaginaCopia, TFrm_Export::kAjudaCopia); });
+    registrarComando(QStringLiteral("RestauraCpiadeSegurana1"),
+                     [this] { abrirTransferencia(TFrm_Export::PaginaRestauracao, TFrm_Export::kAjudaRestauracao); });
     // A BPA or a new competence changes the competence panel.
     connect(&m_dm, &TDm_ZENTRA::configuracaoAlterada, this, &TFrm_Principal::preencherBarraDeStatus);
     registrarComando(QStringLiteral("Sobre1"), [this] {

@@ -1,4 +1,9 @@
 #include "transfer/TFrm_Export.h"
+#include "files/Arquivador.h"
+#include "files/Disquetes.h"
+#include "services/CopiaSeguranca.h"
+#include "common/Clock.h"
+#include <QCheckBox>
 #include "data/TextoFalha.h"
 
 #include "common/Notifier.h"
@@ -119,10 +124,19 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     lay->addWidget(StatusBar1);
 
+    registrarPagina(PaginaCopia, montaPaginaCopia(), QStringLiteral("Gerar Cópia de Segurança"));
+    registrarPagina(PaginaRestauracao, montaPaginaRestauracao(), QStringLiteral("Restaurar Cópia de Segurança"));
     registrarPagina(PaginaGeraBpa, montaPaginaBpa(), QStringLiteral("&Gerar BPA"));
 
     escolherArquivo = [this](const QString& titulo, const QString& pasta, const QString& filtro) {
         return QFileDialog::getOpenFileName(this, titulo, pasta, filtro);
+    };
+    escolherArquivoGravar = [this](const QString& titulo, const QString& proposto, const QString& filtro) {
+        QFileDialog d(this, titulo, proposto, filtro);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setDefaultSuffix(QStringLiteral("ARJ"));
+        d.selectFile(proposto);
+        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
     };
 }
 
@@ -158,6 +172,10 @@ bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && watched == TabSheet7)
         TabSheet7Show();
+    if (event->type() == QEvent::Show && watched == TabSheet1)
+        TabSheet1Show();
+    if (event->type() == QEvent::Show && watched == TabSheet2)
+        TabSheet2Show();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -186,6 +204,122 @@ void TFrm_Export::done(int r)
     }
     m_recibos.clear();
     QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- backup and restore pages
+
+namespace {
+
+QWidget* paginaDeUmBotao(const QString& nome, const QString& explicacao, QCheckBox** opcao, const QString& textoOpcao,
+                         QPushButton** botao, const QString& textoBotao, QDialog* janela)
+{
+    auto* p = new QWidget;
+    p->setObjectName(nome);
+    p->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(p);
+    auto* texto = new QLabel(explicacao, p);
+    texto->setWordWrap(true);
+    l->addWidget(texto);
+    *opcao = new QCheckBox(textoOpcao, p);
+    l->addWidget(*opcao);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    *botao = new QPushButton(textoBotao, p);
+    (*botao)->setAutoDefault(false);
+    auto* sair = new QPushButton(QStringLiteral("Sair"), p);
+    sair->setAutoDefault(false);
+    QObject::connect(sair, &QPushButton::clicked, janela, &QDialog::close);
+    botoes->addWidget(*botao);
+    botoes->addWidget(sair);
+    l->addLayout(botoes);
+    return p;
+}
+
+} // namespace
+
+QWidget* TFrm_Export::montaPaginaCopia()
+{
+    TabSheet1 = paginaDeUmBotao(QStringLiteral("TabSheet1"),
+                                QStringLiteral("A cópia de segurança guarda toda a base de dados num arquivo ARJ, "
+                                               "protegido pela senha da instalação, na pasta BackUp ou onde for "
+                                               "escolhido."),
+                                &Chk_CopiaDisquetes, QStringLiteral("Gravar a cópia em disquetes (unidade A:)"),
+                                &SBtn_CriaCopia, QStringLiteral("Criar Cópia"), this);
+    connect(SBtn_CriaCopia, &QPushButton::clicked, this, &TFrm_Export::SBtn_CriaCopiaClick);
+    return TabSheet1;
+}
+
+QWidget* TFrm_Export::montaPaginaRestauracao()
+{
+    TabSheet2 = paginaDeUmBotao(QStringLiteral("TabSheet2"),
+                                QStringLiteral("A restauração substitui toda a base de dados pela de uma cópia de "
+                                               "segurança; o registro de instalação desta máquina é mantido. Todos os "
+                                               "outros usuários devem sair do sistema antes."),
+                                &Chk_RestauraDisquetes, QStringLiteral("Ler a cópia de disquetes (unidade A:)"),
+                                &SBTN_RestaurarCopia, QStringLiteral("Restaurar"), this);
+    connect(SBTN_RestaurarCopia, &QPushButton::clicked, this, &TFrm_Export::SBTN_RestaurarCopiaClick);
+    return TabSheet2;
+}
+
+void TFrm_Export::TabSheet1Show()
+{
+    StatusBar1->setPanelText(0, QStringLiteral("Clique em 'Criar Cópia' para fazer uma cópia de segurança de seus arquivos."));
+}
+
+void TFrm_Export::TabSheet2Show()
+{
+    StatusBar1->setPanelText(
+        0, QStringLiteral("Clique em 'Restaurar' para recuperar seus arquivos a partir da cópia de segurança."));
+}
+
+void TFrm_Export::SBtn_CriaCopiaClick()
+{
+    if (!Verifica_ARJ())
+        return;
+    const QString backup = m_dm.home().pasta(QStringLiteral("BackUp"));
+    DataHome::criarPastaPrivada(backup);
+    const QString arquivo = escolherArquivoGravar(
+        QStringLiteral("Exportar dados como"), QDir(backup).filePath(CopiaSeguranca::nomeProposto(Clock::today())),
+        QStringLiteral("ARJ Files (*.ARJ)"));
+    if (arquivo.isEmpty())
+        return;
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    CopiaSeguranca::criar(m_dm, arquivo, Chk_CopiaDisquetes->isChecked());
+    StatusBar1->setPanelText(0, QString());
+}
+
+void TFrm_Export::SBTN_RestaurarCopiaClick()
+{
+    if (!Verifica_ARJ())
+        return;
+    QString arquivo;
+    const bool disquete = Chk_RestauraDisquetes->isChecked();
+    if (disquete) {
+        // the set whose first volume is on the diskette in drive A
+        QStringList nomes;
+        QString falha;
+        if (!listarDriveA(&nomes, &falha)) {
+            Msg_Erro(QStringLiteral("Insira um diskette !"));
+            return;
+        }
+        for (const QString& n : nomes)
+            if (arquivo.isEmpty() && n.endsWith(QLatin1String(".ARJ"), Qt::CaseInsensitive))
+                arquivo = n;
+        if (arquivo.isEmpty()) {
+            Msg_Erro(QStringLiteral("O disquete da unidade A: não tem o primeiro volume (.ARJ) de uma cópia de segurança."));
+            return;
+        }
+    } else {
+        arquivo = escolherArquivo(QStringLiteral("Restaurar Cópia de..."), m_dm.home().pasta(QStringLiteral("BackUp")),
+                                  QStringLiteral("ARJ Files (*.ARJ)"));
+        if (arquivo.isEmpty())
+            return;
+    }
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    CopiaSeguranca::restaurar(m_dm, arquivo, disquete);
 }
 
 // ---------------------------------------------------------------- page "&Gerar BPA"

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -23,8 +24,10 @@ class TextWindow;
 class TFrm_Export : public QDialog {
     Q_OBJECT
 public:
-    enum Pagina { PaginaGeraBpa = 4, NumeroDePaginas = 15 };
+    enum Pagina { PaginaCopia = 0, PaginaRestauracao = 1, PaginaGeraBpa = 4, NumeroDePaginas = 15 };
     static constexpr int kAjudaGeraBpa = 2070000;
+    static constexpr int kAjudaCopia = 3010000;
+    static constexpr int kAjudaRestauracao = 3020000;
 
     explicit TFrm_Export(TDm_ZENTRA& dm, QWidget* parent = nullptr);
     ~TFrm_Export() override;
@@ -39,6 +42,21 @@ public:
     // Chooses a file to open: (title, starting folder, filter) → full path,
     // empty on cancel. An open-file dialog unless replaced.
     std::function<QString(const QString& titulo, const QString& pasta, const QString& filtro)> escolherArquivo;
+    // Chooses a file to write: (title, proposed path, filter) → full path,
+    // empty on cancel. A save-file dialog unless replaced.
+    std::function<QString(const QString& titulo, const QString& proposto, const QString& filtro)> escolherArquivoGravar;
+
+    // Pages "Gerar Cópia de Segurança" and "Restaurar Cópia de Segurança".
+    void TabSheet1Show();
+    void TabSheet2Show();
+    void SBtn_CriaCopiaClick();
+    void SBTN_RestaurarCopiaClick();
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QCheckBox* Chk_CopiaDisquetes = nullptr;
+    QCheckBox* Chk_RestauraDisquetes = nullptr;
+    QPushButton* SBtn_CriaCopia = nullptr;
+    QPushButton* SBTN_RestaurarCopia = nullptr;
 
     // Page "&Gerar BPA".
     void TabSheet7Show();
@@ -76,6 +94,8 @@ protected:
 private:
     void registrarPagina(int indice, QWidget* pagina, const QString& legenda);
     QWidget* montaPaginaBpa();
+    QWidget* montaPaginaCopia();
+    QWidget* montaPaginaRestauracao();
 
     TDm_ZENTRA& m_dm;
     QList<QWidget*> m_paginas;
