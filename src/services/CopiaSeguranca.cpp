@@ -32,6 +32,12 @@ std::unique_ptr<QTemporaryDir> pastaDeTrabalho(const DataHome& home)
         Msg_Erro(falha);
         return nullptr;
     }
+    // what a run stopped midway (a killed process) left behind a day ago or more
+    const QDateTime limite = Clock::now().addDays(-1);
+    for (const QFileInfo& velha : QDir(backup).entryInfoList({QStringLiteral(".trabalho-*")},
+                                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (velha.lastModified() < limite)
+            QDir(velha.absoluteFilePath()).removeRecursively();
     auto d = std::make_unique<QTemporaryDir>(QDir(backup).filePath(QStringLiteral(".trabalho-XXXXXX")));
     if (!d->isValid()) {
         Msg_Erro(QStringLiteral("Não foi possível criar a pasta de trabalho em %1.").arg(QDir::toNativeSeparators(backup)));

@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
@@ -106,9 +107,16 @@ void TstCopiaSeguranca::idaEVoltaGuardaAInstalacao()
 {
     if (test::noServidor())
         QSKIP("a restauração numa instalação com servidor é do administrador do banco");
+    // a work folder that a killed run left two days ago goes; a fresh one stays
+    const QString velha = m_pasta->file("BackUp/.trabalho-velha"), nova = m_pasta->file("BackUp/.trabalho-nova");
+    QVERIFY(QDir().mkpath(velha) && QDir().mkpath(nova));
+    QVERIFY(QProcess::execute("touch", {"-d", "2 days ago", velha}) == 0);
     const QString copia = m_pasta->file("BackUp/Bk050302.ARJ");
     QVERIFY(CopiaSeguranca::criar(*m_dm, copia));
     QCOMPARE(m_msgs.textos(), QStringList{"Backup concluído"});
+    QVERIFY(!QFileInfo::exists(velha));
+    QVERIFY(QFileInfo::exists(nova));
+    QDir(nova).removeRecursively();
     QVERIFY(Testa_ARJ(copia, m_pasta->path(), SENHA_ARQUIVADOR_PADRAO).ok);
     const QStringList antes = linhas();
 
