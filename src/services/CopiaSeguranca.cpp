@@ -138,6 +138,78 @@ QString prepararBaseExtraida(const QString& pasta, const QList<QVariantMap>& ins
     return QString();
 }
 
+// A value as an SQL literal of the server (standard strings: a quote doubled).
+QString literal(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    QString t = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// Runs a tool of the server's client with an argument list; the reason it
+// failed, empty when it ran to a good end.
+QString rodarFerramenta(const QString& programa, const QStringList& args)
+{
+    QProcess p;
+    p.setProgram(programa);
+    p.setArguments(args);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start();
+    if (!p.waitForStarted())
+        return QStringLiteral("Não foi possível executar o %1 (pacote postgresql-client).").arg(programa);
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("O %1 não concluiu o trabalho:\r%2").arg(programa, QString::fromLocal8Bit(p.readAll()).trimmed());
+    return QString();
+}
+
+// The server's restore: the dump's statements and this machine's installation
+// record, run as one transaction of the server. The reason it was refused,
+// empty when done.
+QString restaurarNoServidor(TDm_ZENTRA& dm, const QString& pastaExtraida, const QString& trabalho)
+{
+    const QString dump = QDir(pastaExtraida).filePath(kDump);
+    QFile f(dump);
+    if (!f.open(QIODevice::ReadOnly) || f.read(5) != QByteArray("PGDMP"))
+        return QStringLiteral("O arquivo não é uma cópia de segurança de uma base de dados deste sistema.");
+    f.close();
+    db::Database& viva = dm.DBS_Zentra();
+    if (viva.otherSessions() > 0)
+        return CopiaSeguranca::mensagemOutrosUsuarios();
+    const QString sql = QDir(trabalho).filePath(QStringLiteral("restauracao.sql"));
+    QString falha = rodarFerramenta(QStringLiteral("pg_restore"),
+                                    {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--clean"),
+                                     QStringLiteral("--if-exists"), QStringLiteral("--schema=public"), QStringLiteral("--file"),
+                                     sql, dump});
+    if (!falha.isEmpty())
+        return falha;
+    // this machine's installation record, in the same transaction
+    QString registro = QStringLiteral("\nDELETE FROM public.cfgcam;\n");
+    for (const QVariantMap& m : registrosDeInstalacao(viva)) {
+        QStringList colunas, valores;
+        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+            if (it.key().compare(QLatin1String("ZROWID"), Qt::CaseInsensitive) == 0)
+                continue;
+            colunas << it.key().toLower();
+            valores << literal(it.value());
+        }
+        registro += QStringLiteral("INSERT INTO public.cfgcam (%1) VALUES (%2);\n")
+                        .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
+    }
+    QFile s(sql);
+    if (!s.open(QIODevice::Append) || s.write(registro.toUtf8()) < 0)
+        return QStringLiteral("Não foi possível preparar a restauração em %1.").arg(sql);
+    s.close();
+    dm.CloseTables();
+    return rodarFerramenta(QStringLiteral("psql"),
+                           {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                            QStringLiteral("--single-transaction"), QStringLiteral("-f"), sql, QStringLiteral("-d"),
+                            dm.home().servidor()});
+}
+
 } // namespace
 
 QString CopiaSeguranca::nomeProposto(const QDate& dia)
@@ -195,11 +267,6 @@ bool CopiaSeguranca::restaurar(TDm_ZENTRA& dm, const QString& arquivo, bool deDi
     if (!Verifica_ARJ())
         return false;
     const DataHome& home = dm.home();
-    if (home.noServidor()) {
-        Msg_Alerta(QStringLiteral("A restauração de uma cópia de segurança numa instalação com servidor é feita pelo "
-                                  "administrador do banco de dados (pg_restore do arquivo zentra.dump da cópia)."));
-        return false;
-    }
     auto trabalho = pastaDeTrabalho(home);
     if (!trabalho)
         return false;
@@ -223,6 +290,27 @@ bool CopiaSeguranca::restaurar(TDm_ZENTRA& dm, const QString& arquivo, bool deDi
         return false;
     }
 
+    if (home.noServidor()) {
+        notifier().status(QStringLiteral("Aguarde. Substituindo a base de dados..."));
+        QString recusa;
+        try {
+            recusa = restaurarNoServidor(dm, extraida, trabalho->path());
+        } catch (const db::DbError& e) {
+            recusa = textoFalha(e);
+        }
+        dm.openTables();
+        dm.lerConfiguracao();
+        notifier().status(QString());
+        if (!recusa.isEmpty()) {
+            if (recusa == mensagemOutrosUsuarios())
+                Msg_Simples(recusa);
+            else
+                Msg_Erro(recusa);
+            return false;
+        }
+        Msg_Informacao(QStringLiteral("Restauração Concluída com sucesso!"));
+        return true;
+    }
     db::Database& viva = dm.DBS_Zentra();
     QString recusa;
     QString anterior;

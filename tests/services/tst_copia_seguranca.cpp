@@ -105,8 +105,6 @@ void TstCopiaSeguranca::nomeProposto()
 
 void TstCopiaSeguranca::idaEVoltaGuardaAInstalacao()
 {
-    if (test::noServidor())
-        QSKIP("a restauração numa instalação com servidor é do administrador do banco");
     // a work folder that a killed run left two days ago goes; a fresh one stays
     const QString velha = m_pasta->file("BackUp/.trabalho-velha"), nova = m_pasta->file("BackUp/.trabalho-nova");
     QVERIFY(QDir().mkpath(velha) && QDir().mkpath(nova));
@@ -147,8 +145,6 @@ void TstCopiaSeguranca::recusasNaoTocamNaBase_data()
 
 void TstCopiaSeguranca::recusasNaoTocamNaBase()
 {
-    if (test::noServidor())
-        QSKIP("a restauração numa instalação com servidor é do administrador do banco");
     QFETCH(QString, caso);
     QString copia = m_pasta->file("BackUp/Bk.ARJ");
     QVERIFY(CopiaSeguranca::criar(*m_dm, copia));
@@ -185,15 +181,25 @@ void TstCopiaSeguranca::recusasNaoTocamNaBase()
 
 void TstCopiaSeguranca::outraEstacaoAbertaRecusa()
 {
-    if (test::noServidor())
-        QSKIP("a restauração numa instalação com servidor é do administrador do banco");
     const QString copia = m_pasta->file("BackUp/Bk.ARJ");
     QVERIFY(CopiaSeguranca::criar(*m_dm, copia));
     m_dm->DBS_Zentra().exec("DELETE FROM CadPac");
     m_msgs.entries.clear();
     {
-        auto outra = m_home->abrirPrincipal(); // another station, idle
+        // another station, idle: a connection of another program
+        std::unique_ptr<db::Database> outra;
+        QProcess psql;
+        if (test::noServidor()) {
+            psql.start("psql", {"-X", "-q", "-A", "-t", "-d", m_home->servidor()});
+            QVERIFY(psql.waitForStarted());
+            psql.write("SELECT 'conectado';\n");
+            QVERIFY(psql.waitForReadyRead(10000));
+        } else {
+            outra = m_home->abrirPrincipal();
+        }
         QVERIFY(!CopiaSeguranca::restaurar(*m_dm, copia));
+        psql.closeWriteChannel();
+        psql.waitForFinished();
         QCOMPARE(m_msgs.textos(), QStringList{CopiaSeguranca::mensagemOutrosUsuarios()});
         QCOMPARE(linhas(), QStringList());
         // nothing of the attempt is left in BackUp
