@@ -6,6 +6,8 @@
 #include "data/Database.h"
 
 #include <QThread>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +142,80 @@ private slots:
         QVERIFY2(s.codigo == 0, qPrintable(s.out + s.err));
         QVERIFY(s.out.contains("Insira o disco 1!"));
         QVERIFY(s.out.contains("Restauração Concluída com sucesso!"));
+    }
+
+    // A database too big for one diskette: the backup asks for each disk in
+    // turn (the image is changed between prompts, as a person changes the
+    // diskette), and the restore reads the set back disk by disk.
+    void variosDisquetes()
+    {
+        if (test::noServidor())
+            QSKIP("a restauração numa instalação com servidor é do administrador do banco");
+        const QString mkfs = test::programaDoSistema("mkfs.fat");
+        QVERIFY(!mkfs.isEmpty());
+        {
+            auto b = db::Database::open(home() + "/BD/zentra.db");
+            db::Database::Transaction tx(*b);
+            QRandomGenerator g(15);
+            for (int i = 0; i < 30000; ++i) {
+                QString nome;
+                for (int c = 0; c < 70; ++c)
+                    nome += QChar('A' + int(g.bounded(26)));
+                b->exec("INSERT INTO CadPac (C_UPS, C_EXAME, C_TIPO, C_ID_NOME) VALUES ('9999999', :e, '3', :n)",
+                        {{":e", QString::number(i)}, {":n", nome}});
+            }
+            tx.commit();
+        }
+        const QString drive = m_pasta.file("drive.img");
+        QStringList discos;
+        auto conversa = [&](const QStringList& args, const std::function<void(int)>& aoPedir) {
+            QProcess p;
+            p.setProcessEnvironment(ambiente(drive));
+            p.start(qEnvironmentVariable("ZENTRA_BIN"), QStringList{"--home", home()} + args);
+            p.waitForStarted();
+            QString saida;
+            QRegularExpression pedido("Insira o disco (\\d+)");
+            while (p.state() != QProcess::NotRunning) {
+                if (!p.waitForReadyRead(60000) && p.state() != QProcess::NotRunning)
+                    break;
+                while (p.canReadLine()) {
+                    const QString linha = QString::fromUtf8(p.readLine());
+                    saida += linha;
+                    const auto m = pedido.match(linha);
+                    if (m.hasMatch()) {
+                        aoPedir(m.captured(1).toInt());
+                        p.write("\n");
+                    }
+                }
+            }
+            p.waitForFinished(60000);
+            saida += QString::fromUtf8(p.readAll());
+            return std::make_pair(p.exitCode(), saida + QString::fromUtf8(p.readAllStandardError()));
+        };
+        // the backup: a blank diskette for each prompt, the one written kept aside
+        auto [codigo, saida] = conversa({"copia-seguranca", "--disquete", "--arquivo", home() + "/BackUp/GRANDE.ARJ"},
+                                        [&](int disco) {
+                                            if (disco > 1)
+                                                discos << m_pasta.file(QString("disco%1.img").arg(disco - 1));
+                                            if (QFile::exists(drive) && disco > 1)
+                                                QFile::rename(drive, discos.last());
+                                            QFile::remove(drive);
+                                            QProcess::execute(mkfs, {"-C", drive, "1440"});
+                                        });
+        QVERIFY2(codigo == 0, qPrintable(saida));
+        discos << m_pasta.file(QString("disco%1.img").arg(discos.size() + 1));
+        QFile::rename(drive, discos.last());
+        QVERIFY2(discos.size() >= 2, qPrintable(saida));
+        // the restore: disk 1 in the drive, then each disk as it is asked for
+        QFile::copy(discos.first(), drive);
+        std::tie(codigo, saida) = conversa({"restaurar", "--disquete"}, [&](int disco) {
+            QFile::remove(drive);
+            QFile::copy(discos.value(disco - 1), drive);
+        });
+        QVERIFY2(codigo == 0, qPrintable(saida));
+        QVERIFY(saida.contains("Restauração Concluída com sucesso!"));
+        auto b = db::Database::open(home() + "/BD/zentra.db", db::Database::Mode::ReadOnly);
+        QCOMPARE(b->scalar("SELECT count(*) FROM CadPac WHERE C_UPS = '9999999'").toInt(), 30000);
     }
 };
 
