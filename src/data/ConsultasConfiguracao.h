@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QVariantMap>
 #include "data/Database.h"
 
 #include <QList>
@@ -35,5 +37,17 @@ QString prestadorCadastrado(db::Database& b, const QString& ups);
 // record was made with (C_CFG_VER); empty when there is no such record.
 QString versaoDosArquivos(db::Database& b);
 QString versaoDaConfiguracao(db::Database& b);
+
+// Appends one row of a stored table: field name (any case) → value; the
+// fields absent or NULL stay unset.
+void inserirRegistro(db::Database& b, const QString& tabela, const QVariantMap& valores);
+
+// The installation record of this machine (CFGCAM), field name in upper case
+// → value, one map per row; and the same rows put in place of the table's.
+QList<QVariantMap> registrosDeInstalacao(db::Database& b);
+void gravarRegistrosDeInstalacao(db::Database& b, const QList<QVariantMap>& registros);
+// The statements that put those rows in place of the server's table, values
+// written as literals (for a script the server's client runs).
+QString sqlRegistrosDeInstalacao(const QList<QVariantMap>& registros);
 
 } // namespace zentra::consultas

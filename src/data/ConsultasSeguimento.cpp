@@ -2,6 +2,7 @@
 
 #include "common/Rotinas.h"
 #include "data/ConsultasCadastros.h"
+#include "data/ConsultasConfiguracao.h"
 #include "data/Schema.h"
 
 #include <QRegularExpression>
@@ -131,21 +132,15 @@ QSet<qint64> chavesSeguimentoUsadas(db::Database& b)
     return r;
 }
 
-void inserirHistoricoSeguimento(db::Database& b, const QHash<QString, QVariant>& valores)
+void inserirHistoricoSeguimento(db::Database& b, const QVariantMap& valores)
 {
-    const db::TableDef& def = schema::def(QStringLiteral("Colseghis"));
-    QStringList colunas, marcas;
-    db::Params params;
-    for (const db::FieldDef& f : def.fields) {
-        const QVariant v = valores.value(f.name.toUpper(), valores.value(f.name));
-        if (v.isNull())
-            continue;
-        colunas << f.name;
-        marcas << QLatin1Char(':') + f.name;
-        params.append({f.name, db::Database::toStorage(v, &f)});
-    }
-    b.exec(QStringLiteral("INSERT INTO Colseghis (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-           params);
+    inserirRegistro(b, QStringLiteral("Colseghis"), valores);
+}
+
+void garantirContadorSeguimento(db::Database& b)
+{
+    if (!contadorSeguimento(b))
+        b.exec(QStringLiteral("INSERT INTO Contchave (Cont) VALUES (NULL)"));
 }
 
 int excluirCasoSeguimento(db::Database& b, const QString& chave)

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <optional>
 
 // The reads and writes of the cervical follow-up register: the case list of
@@ -44,7 +45,9 @@ QSet<qint64> chavesSeguimentoUsadas(db::Database& b);
 // ---- writes
 
 // Appends a history row (column → value; the absent columns stay unset).
-void inserirHistoricoSeguimento(db::Database& b, const QHash<QString, QVariant>& valores);
+void inserirHistoricoSeguimento(db::Database& b, const QVariantMap& valores);
+// Adds the counter's row, empty, when the table has none.
+void garantirContadorSeguimento(db::Database& b);
 // Deletes a case and its movement (the history rows stay); answers the case
 // rows deleted.
 int excluirCasoSeguimento(db::Database& b, const QString& chave);

@@ -146,6 +146,14 @@ ResultadoArj falha(const QString& diagnostico)
     return r;
 }
 
+// The result of a call made without the archiver.
+ResultadoArj semArquivador()
+{
+    ResultadoArj r = falha(QStringLiteral("arj ausente"));
+    r.mensagem = mensagemArquivadorAusente();
+    return r;
+}
+
 // The volume extension after NAME.ARJ: A01 ... A99, then A100 ...; lower case
 // when the first volume's is.
 QString extensaoDoVolume(int i, bool minusculas)
@@ -248,22 +256,16 @@ QStringList volumesDoArquivo(const QString& primeiroVolume)
 ResultadoArj Testa_ARJ(const QString& arquivo, const QString& pasta, const QString& senha)
 {
     const QString programa = programaArquivador();
-    if (programa.isEmpty()) {
-        ResultadoArj r = falha(QStringLiteral("arj ausente"));
-        r.mensagem = mensagemArquivadorAusente();
-        return r;
-    }
+    if (programa.isEmpty())
+        return semArquivador();
     return testar(programa, arquivo, pastaDeTrabalho(pasta), senha);
 }
 
 ResultadoArj compactarArj(const PedidoArj& pedido)
 {
     const QString programa = programaArquivador();
-    if (programa.isEmpty()) {
-        ResultadoArj r = falha(QStringLiteral("arj ausente"));
-        r.mensagem = mensagemArquivadorAusente();
-        return r;
-    }
+    if (programa.isEmpty())
+        return semArquivador();
     const QString pasta = pastaDeTrabalho(pedido.pasta);
     const QFileInfo alvo(QDir(pasta).absoluteFilePath(nomeDoArquivoArj(pedido.arquivo)));
     QDir lugar = alvo.absoluteDir();
@@ -331,11 +333,8 @@ ResultadoArj compactarArj(const PedidoArj& pedido)
 ResultadoArj descompactarArj(const PedidoArj& pedido)
 {
     const QString programa = programaArquivador();
-    if (programa.isEmpty()) {
-        ResultadoArj r = falha(QStringLiteral("arj ausente"));
-        r.mensagem = mensagemArquivadorAusente();
-        return r;
-    }
+    if (programa.isEmpty())
+        return semArquivador();
     const QString pasta = pastaDeTrabalho(pedido.pasta);
     const QString arquivo = QDir(pasta).absoluteFilePath(pedido.arquivo);
     // A damaged archive, a missing volume or a wrong password stop here.

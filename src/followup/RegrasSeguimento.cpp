@@ -222,7 +222,7 @@ RegrasSeguimento::Falha RegrasSeguimento::gravar(TDm_ZENTRA& dm, const Tela& t, 
         if (leData(dataMovAnterior, &anterior) && anterior.isValid() && anterior < mov) {
             const QString nseg = QString::number(texto(col, QStringLiteral("C_ID_NSEG")).trimmed().toInt() + 1);
             grava(col, QStringLiteral("C_ID_NSEG"), nseg);
-            QHash<QString, QVariant> h{{QStringLiteral("C_CHAVE"), k},
+            QVariantMap h{{QStringLiteral("C_CHAVE"), k},
                                        {QStringLiteral("C_CHAVE_UF"), texto(col, QStringLiteral("C_CHAVE_UF"))},
                                        {QStringLiteral("C_ID_NSEG"), nseg},
                                        {QStringLiteral("D_SEG_MOV"), mov},
@@ -319,11 +319,9 @@ int RegrasSeguimento::Cria_Seguimento(TDm_ZENTRA& dm, const QString& tabelaRequi
     db::Database::Transaction tx(b);
     db::Query q(&b, QStringLiteral("Qry_Cria_Seguimento"));
     consultas::abrirCitologiasParaSeguimento(q, tabelaRequisicoes, tabelaCitologias);
-    const std::optional<qint64> cont = consultas::contadorSeguimento(b);
-    if (!cont)
-        b.exec(QStringLiteral("INSERT INTO Contchave (Cont) VALUES (NULL)"));
+    consultas::garantirContadorSeguimento(b);
     const QSet<qint64> usadas = consultas::chavesSeguimentoUsadas(b);
-    qint64 n = cont.value_or(0);
+    qint64 n = consultas::contadorSeguimento(b).value_or(0);
 
     // where each column of a case comes from in the selection
     QVector<int> origem(defCaso.fields.size(), -1);

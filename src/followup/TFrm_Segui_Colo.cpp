@@ -602,7 +602,11 @@ void TFrm_Segui_Colo::done(int r)
 
 void TFrm_Segui_Colo::carregaMunicipios(db::Query* lista, const QString& cuf)
 {
+    // moving between cases of one state reads the list once
+    if (lista->active() && m_estadoDaLista.value(lista) == cuf.trimmed())
+        return;
     consultas::abrirMunicipiosDoEstado(*lista, cuf);
+    m_estadoDaLista.insert(lista, cuf.trimmed());
 }
 
 void TFrm_Segui_Colo::abreLista(const QString& nome, int visualizar, const QString& ibge)

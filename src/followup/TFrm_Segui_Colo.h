@@ -2,6 +2,7 @@
 #include "widgets/TelaCadastro.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -179,6 +180,8 @@ private:
     db::Query* m_munPesquisa;
     db::Query* m_munPaciente;
     db::Query* m_munUnidade;
+    // the state each municipality list was loaded for
+    QHash<const db::Query*, QString> m_estadoDaLista;
     QString m_idadeAoEntrar;
     QString m_chaveGravada;
     // the last search, which a save and a deletion run again

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "data/Atualizacao.h"
+#include "data/ConsultasConfiguracao.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/TextoFalha.h"
@@ -12,8 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace zentra {
@@ -46,66 +45,35 @@ std::unique_ptr<QTemporaryDir> pastaDeTrabalho(const DataHome& home)
     return d;
 }
 
+// Runs a tool of the server's client with an argument list; the reason it
+// failed, empty when it ran to a good end.
+QString rodarFerramenta(const QString& programa, const QStringList& args)
+{
+    QProcess p;
+    p.setProgram(programa);
+    p.setArguments(args);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start();
+    if (!p.waitForStarted())
+        return QStringLiteral("Não foi possível executar o %1 (pacote postgresql-client).").arg(programa);
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("O %1 não concluiu o trabalho:\r%2").arg(programa, QString::fromLocal8Bit(p.readAll()).trimmed());
+    return QString();
+}
+
 // The server's dump of the main database's schema, by the server's own tool
 // (the password, if any, through libpq's own means).
 bool dumpDoServidor(const QString& conexao, const QString& arquivo)
 {
-    QProcess p;
-    p.setProgram(QStringLiteral("pg_dump"));
-    p.setArguments({QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                    QStringLiteral("--schema=public"), QStringLiteral("--file"), arquivo, QStringLiteral("--dbname"),
-                    conexao});
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start();
-    if (!p.waitForStarted()) {
-        Msg_Erro(QStringLiteral("Não foi possível executar o pg_dump (pacote postgresql-client)."));
-        return false;
-    }
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        Msg_Erro(QStringLiteral("O pg_dump não conseguiu copiar o banco de dados do servidor:\r%1")
-                     .arg(QString::fromLocal8Bit(p.readAll()).trimmed()));
-        return false;
-    }
-    return true;
-}
-
-// The installation record of this machine, column → value, one map per row.
-QList<QVariantMap> registrosDeInstalacao(db::Database& b)
-{
-    QList<QVariantMap> r;
-    QSqlQuery q = b.select(QStringLiteral("SELECT * FROM CFGCAM"));
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            m.insert(rec.fieldName(i).toUpper(), q.value(i));
-        r.append(m);
-    }
-    return r;
-}
-
-void gravaRegistrosDeInstalacao(db::Database& b, const QList<QVariantMap>& registros)
-{
-    const db::TableDef& def = schema::def(QStringLiteral("CFGCAM"));
-    db::Database::Transaction tx(b);
-    b.exec(QStringLiteral("DELETE FROM CFGCAM"));
-    for (const QVariantMap& m : registros) {
-        QStringList colunas, marcas;
-        db::Params params;
-        for (const db::FieldDef& f : def.fields) {
-            if (!m.contains(f.name.toUpper()))
-                continue;
-            colunas << f.name;
-            marcas << QLatin1Char(':') + f.name;
-            params.append({f.name, m.value(f.name.toUpper())});
-        }
-        b.exec(QStringLiteral("INSERT INTO CFGCAM (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")),
-                                                                         marcas.join(QStringLiteral(", "))),
-               params);
-    }
-    tx.commit();
+    const QString falha = rodarFerramenta(QStringLiteral("pg_dump"),
+                                          {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                                           QStringLiteral("--no-privileges"), QStringLiteral("--schema=public"),
+                                           QStringLiteral("--file"), arquivo, QStringLiteral("--dbname"), conexao});
+    if (!falha.isEmpty())
+        Msg_Erro(falha);
+    return falha.isEmpty();
 }
 
 // What came out of the archive: a sound database of this system, brought up
@@ -131,38 +99,10 @@ QString prepararBaseExtraida(const QString& pasta, const QList<QVariantMap>& ins
         Atualiza_Versao atualizacao(copia);
         atualizacao.executar(); // refuses a newer one, brings an older one up to date
         auto b = db::Database::open(arquivo);
-        gravaRegistrosDeInstalacao(*b, instalacao);
+        consultas::gravarRegistrosDeInstalacao(*b, instalacao);
     } catch (const db::DbError& e) {
         return textoFalha(e);
     }
-    return QString();
-}
-
-// A value as an SQL literal of the server (standard strings: a quote doubled).
-QString literal(const QVariant& v)
-{
-    if (v.isNull())
-        return QStringLiteral("NULL");
-    QString t = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-// Runs a tool of the server's client with an argument list; the reason it
-// failed, empty when it ran to a good end.
-QString rodarFerramenta(const QString& programa, const QStringList& args)
-{
-    QProcess p;
-    p.setProgram(programa);
-    p.setArguments(args);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start();
-    if (!p.waitForStarted())
-        return QStringLiteral("Não foi possível executar o %1 (pacote postgresql-client).").arg(programa);
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("O %1 não concluiu o trabalho:\r%2").arg(programa, QString::fromLocal8Bit(p.readAll()).trimmed());
     return QString();
 }
 
@@ -177,6 +117,7 @@ QString restaurarNoServidor(TDm_ZENTRA& dm, const QString& pastaExtraida, const 
         return QStringLiteral("O arquivo não é uma cópia de segurança de uma base de dados deste sistema.");
     f.close();
     db::Database& viva = dm.DBS_Zentra();
+    notifier().status(QStringLiteral("Aguarde. Substituindo a base de dados..."));
     if (viva.otherSessions() > 0)
         return CopiaSeguranca::mensagemOutrosUsuarios();
     const QString sql = QDir(trabalho).filePath(QStringLiteral("restauracao.sql"));
@@ -187,18 +128,7 @@ QString restaurarNoServidor(TDm_ZENTRA& dm, const QString& pastaExtraida, const 
     if (!falha.isEmpty())
         return falha;
     // this machine's installation record, in the same transaction
-    QString registro = QStringLiteral("\nDELETE FROM public.cfgcam;\n");
-    for (const QVariantMap& m : registrosDeInstalacao(viva)) {
-        QStringList colunas, valores;
-        for (auto it = m.cbegin(); it != m.cend(); ++it) {
-            if (it.key().compare(QLatin1String("ZROWID"), Qt::CaseInsensitive) == 0)
-                continue;
-            colunas << it.key().toLower();
-            valores << literal(it.value());
-        }
-        registro += QStringLiteral("INSERT INTO public.cfgcam (%1) VALUES (%2);\n")
-                        .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
-    }
+    const QString registro = consultas::sqlRegistrosDeInstalacao(consultas::registrosDeInstalacao(viva));
     QFile s(sql);
     if (!s.open(QIODevice::Append) || s.write(registro.toUtf8()) < 0)
         return QStringLiteral("Não foi possível preparar a restauração em %1.").arg(sql);
@@ -208,6 +138,28 @@ QString restaurarNoServidor(TDm_ZENTRA& dm, const QString& pastaExtraida, const 
                            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                             QStringLiteral("--single-transaction"), QStringLiteral("-f"), sql, QStringLiteral("-d"),
                             dm.home().servidor()});
+}
+
+// The file's restore: the extracted database, checked and given this
+// machine's record, swapped in for the live one in one step. The database
+// being replaced stays in BackUp until the swap is done. The reason it was
+// refused, empty when done.
+QString restaurarNoArquivo(TDm_ZENTRA& dm, const QString& trabalho)
+{
+    db::Database& viva = dm.DBS_Zentra();
+    dm.CloseTables();
+    QString recusa = prepararBaseExtraida(trabalho, consultas::registrosDeInstalacao(viva));
+    if (!recusa.isEmpty())
+        return recusa;
+    const QString anterior = dm.home().pasta(QStringLiteral("BackUp/Antes_da_restauracao_"))
+                             + Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".db");
+    viva.copiarPara(anterior);
+    notifier().status(QStringLiteral("Aguarde. Substituindo a base de dados..."));
+    // a refusal or an engine failure (thrown) leaves the old database whole;
+    // the copy of it goes only once it is no longer needed
+    const bool trocada = viva.substituirPor(DataHome(trabalho).bancoPrincipal());
+    QFile::remove(anterior);
+    return trocada ? QString() : CopiaSeguranca::mensagemOutrosUsuarios();
 }
 
 } // namespace
@@ -290,53 +242,17 @@ bool CopiaSeguranca::restaurar(TDm_ZENTRA& dm, const QString& arquivo, bool deDi
         return false;
     }
 
-    if (home.noServidor()) {
-        notifier().status(QStringLiteral("Aguarde. Substituindo a base de dados..."));
-        QString recusa;
-        try {
-            recusa = restaurarNoServidor(dm, extraida, trabalho->path());
-        } catch (const db::DbError& e) {
-            recusa = textoFalha(e);
-        }
-        dm.openTables();
-        dm.lerConfiguracao();
-        notifier().status(QString());
-        if (!recusa.isEmpty()) {
-            if (recusa == mensagemOutrosUsuarios())
-                Msg_Simples(recusa);
-            else
-                Msg_Erro(recusa);
-            return false;
-        }
-        Msg_Informacao(QStringLiteral("Restauração Concluída com sucesso!"));
-        return true;
-    }
-    db::Database& viva = dm.DBS_Zentra();
     QString recusa;
-    QString anterior;
-    bool trocada = false;
-    dm.CloseTables();
     try {
-        recusa = prepararBaseExtraida(trabalho->path(), registrosDeInstalacao(viva));
-        if (recusa.isEmpty()) {
-            // the database being replaced stays in BackUp until the swap is done
-            anterior = home.pasta(QStringLiteral("BackUp/Antes_da_restauracao_"))
-                       + Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".db");
-            viva.copiarPara(anterior);
-            notifier().status(QStringLiteral("Aguarde. Substituindo a base de dados..."));
-            trocada = viva.substituirPor(DataHome(trabalho->path()).bancoPrincipal());
-            if (!trocada)
-                recusa = mensagemOutrosUsuarios();
-        }
+        recusa = home.noServidor() ? restaurarNoServidor(dm, extraida, trabalho->path())
+                                   : restaurarNoArquivo(dm, trabalho->path());
     } catch (const db::DbError& e) {
         recusa = textoFalha(e);
     }
-    if (trocada || recusa == mensagemOutrosUsuarios())
-        QFile::remove(anterior);
     dm.openTables();
     dm.lerConfiguracao();
     notifier().status(QString());
-    if (!trocada) {
+    if (!recusa.isEmpty()) {
         if (recusa == mensagemOutrosUsuarios())
             Msg_Simples(recusa);
         else
