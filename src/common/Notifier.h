@@ -78,13 +78,20 @@ public:
     };
     void mostrar(Kind kind, const QString& texto) override { entries.append({kind, texto}); }
     bool perguntar(const QString& texto) override;
-    void status(const QString& texto) override { statuses.append(texto); }
+    void status(const QString& texto) override
+    {
+        statuses.append(texto);
+        if (aoStatus)
+            aoStatus(texto);
+    }
     void beep() override { ++beeps; }
     bool aguardar(const QString& texto) override;
     int beeps = 0;
     QStringList prompts;
     QList<bool> continuar;
     std::function<bool(const QString& texto)> aoAguardar;
+    // called with each status line as it is set
+    std::function<void(const QString& texto)> aoStatus;
     QStringList textos() const;
     QList<Entry> entries;
     QStringList statuses;

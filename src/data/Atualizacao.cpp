@@ -142,25 +142,32 @@ void Atualiza_Versao::Copia_Base_Instalacao()
 
 QString Atualiza_Versao::motivoBaseMaisNova(db::Database& b, const QList<db::TableDef>& catalogo)
 {
+    EstruturaBase e;
     const auto lerVersao = [&](const QString& tabela, const QString& campo) {
         if (!b.tableExists(tabela) || !coluna(b.columns(tabela), campo))
             return QString();
         return b.scalar(QStringLiteral("SELECT %1 FROM %2").arg(db::quoteIdent(campo), db::quoteIdent(tabela))).toString();
     };
-    for (const auto& [tabela, campo] : {QPair<QString, QString>{QStringLiteral("Arqver"), QStringLiteral("Versao")},
-                                        QPair<QString, QString>{QStringLiteral("CFGCAM"), QStringLiteral("C_CFG_VER")}}) {
-        const QString v = lerVersao(tabela, campo);
+    e.versaoArqver = lerVersao(QStringLiteral("Arqver"), QStringLiteral("Versao"));
+    e.versaoCfgcam = lerVersao(QStringLiteral("CFGCAM"), QStringLiteral("C_CFG_VER"));
+    for (const QString& nome : b.tableNames())
+        e.tabelas.append({nome, b.columns(nome)});
+    return motivoBaseMaisNova(e, catalogo);
+}
+
+QString Atualiza_Versao::motivoBaseMaisNova(const EstruturaBase& e, const QList<db::TableDef>& catalogo)
+{
+    for (const QString& v : {e.versaoArqver, e.versaoCfgcam})
         if (versaoMaisNova(v))
             return QStringLiteral("a base é da versão %1").arg(v.trimmed());
-    }
-    for (const QString& nome : b.tableNames()) {
+    for (const auto& [nome, colunas] : e.tabelas) {
         const db::TableDef* def = nullptr;
         for (const auto& t : catalogo)
             if (t.name.compare(nome, Qt::CaseInsensitive) == 0)
                 def = &t;
         if (!def)
             return QStringLiteral("a tabela %1 não é conhecida por este programa").arg(nome);
-        for (const auto& c : b.columns(nome)) {
+        for (const auto& c : colunas) {
             const db::FieldDef* f = def->field(c.name);
             if (!f)
                 return QStringLiteral("o campo %1 da tabela %2 não é conhecido por este programa").arg(c.name, nome);

@@ -8,7 +8,16 @@ namespace zentra {
 
 namespace db {
 class Database;
+struct ColumnInfo;
 }
+
+// What a database holds, as far as telling its version goes: the stored
+// version texts (empty when the field is not there) and each table's fields.
+struct EstruturaBase {
+    QString versaoArqver;
+    QString versaoCfgcam;
+    QList<QPair<QString, QList<db::ColumnInfo>>> tabelas;
+};
 
 // Brings an older main database to the current structure (version 3.01)
 // before anything else opens it. A database that is already current is only
@@ -32,6 +41,7 @@ public:
     // Why a database is newer than this program (a higher version, a table or
     // field it does not know, a text field wider than its own); empty when not.
     static QString motivoBaseMaisNova(db::Database& b, const QList<db::TableDef>& catalogo);
+    static QString motivoBaseMaisNova(const EstruturaBase& e, const QList<db::TableDef>& catalogo);
     // The refusal of the database `nome` (a file or a server's database) for `motivo`.
     static QString mensagemBaseMaisNova(const QString& nome, const QString& motivo);
 

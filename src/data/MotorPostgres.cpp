@@ -1,5 +1,6 @@
 #include "data/Motor.h"
 #include "data/Schema.h"
+#include "data/ScriptRestauracao.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -105,20 +106,8 @@ public:
                            "WHERE table_schema = current_schema() AND table_name = lower(:t) AND column_name <> :r "
                            "ORDER BY ordinal_position"),
             {{QStringLiteral(":t"), table}, {QStringLiteral(":r"), kNumeroLinha}});
-        while (q.next()) {
-            ColumnInfo c;
-            c.name = schema::nomeCanonico(q.value(0).toString());
-            const QString t = q.value(1).toString();
-            if (t == QLatin1String("character")) {
-                c.type = FieldType::Date;
-            } else if (t.contains(QLatin1String("int"))) {
-                c.type = FieldType::Integer;
-            } else {
-                c.type = FieldType::Alpha;
-                c.width = q.value(2).toInt();
-            }
-            l << c;
-        }
+        while (q.next())
+            l << colunaDoServidor(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt());
         return l;
     }
     QList<StoredIndex> indexes(const QString& table) override

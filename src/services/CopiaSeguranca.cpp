@@ -6,6 +6,7 @@
 #include "data/ConsultasConfiguracao.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "data/ScriptRestauracao.h"
 #include "data/TextoFalha.h"
 #include "files/Arquivador.h"
 #include "files/Disquetes.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace zentra {
@@ -21,6 +23,8 @@ namespace {
 
 const QString kBanco = QStringLiteral("zentra.db");
 const QString kDump = QStringLiteral("zentra.dump");
+// the first table object of the data module
+constexpr const char* kPrimeiraTabela = "Tbl_cadpat";
 
 // A private work folder in BackUp, removed with the object.
 std::unique_ptr<QTemporaryDir> pastaDeTrabalho(const DataHome& home)
@@ -109,7 +113,7 @@ QString prepararBaseExtraida(const QString& pasta, const QList<QVariantMap>& ins
 // The server's restore: the dump's statements and this machine's installation
 // record, run as one transaction of the server. The reason it was refused,
 // empty when done.
-QString restaurarNoServidor(TDm_ZENTRA& dm, const QString& pastaExtraida, const QString& trabalho)
+QString restaurarNoServidor(TDm_ZENTRA& dm, const QString& arquivo, const QString& pastaExtraida, const QString& trabalho)
 {
     const QString dump = QDir(pastaExtraida).filePath(kDump);
     QFile f(dump);
@@ -127,13 +131,16 @@ QString restaurarNoServidor(TDm_ZENTRA& dm, const QString& pastaExtraida, const 
                                      sql, dump});
     if (!falha.isEmpty())
         return falha;
+    // a dump of a newer version is refused before anything runs on the server
+    const QString motivo = Atualiza_Versao::motivoBaseMaisNova(db::estruturaDoScript(sql), schema::tabelasPrincipais());
+    if (!motivo.isEmpty())
+        return Atualiza_Versao::mensagemBaseMaisNova(QDir::toNativeSeparators(arquivo), motivo);
     // this machine's installation record, in the same transaction
     const QString registro = consultas::sqlRegistrosDeInstalacao(consultas::registrosDeInstalacao(viva));
     QFile s(sql);
     if (!s.open(QIODevice::Append) || s.write(registro.toUtf8()) < 0)
         return QStringLiteral("Não foi possível preparar a restauração em %1.").arg(sql);
     s.close();
-    dm.CloseTables();
     return rodarFerramenta(QStringLiteral("psql"),
                            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                             QStringLiteral("--single-transaction"), QStringLiteral("-f"), sql, QStringLiteral("-d"),
@@ -147,7 +154,6 @@ QString restaurarNoServidor(TDm_ZENTRA& dm, const QString& pastaExtraida, const 
 QString restaurarNoArquivo(TDm_ZENTRA& dm, const QString& trabalho)
 {
     db::Database& viva = dm.DBS_Zentra();
-    dm.CloseTables();
     QString recusa = prepararBaseExtraida(trabalho, consultas::registrosDeInstalacao(viva));
     if (!recusa.isEmpty())
         return recusa;
@@ -222,14 +228,32 @@ bool CopiaSeguranca::restaurar(TDm_ZENTRA& dm, const QString& arquivo, bool deDi
     auto trabalho = pastaDeTrabalho(home);
     if (!trabalho)
         return false;
+    // The tables stay closed to the end, and are opened again on every way
+    // out. Whether another station uses the database is checked once the
+    // archive has been read and found sound, in the same step as the swap:
+    // a damaged archive leaves the database file as it was, and no station
+    // can come in between the check and the swap.
+    dm.CloseTables();
+    auto reabrir = [&] {
+        dm.openTables();
+        dm.lerConfiguracao();
+        notifier().status(QString());
+    };
+    auto guarda = qScopeGuard(reabrir);
+    auto outrosUsuarios = [] {
+        // one lock covers the whole database: the module's first table is
+        // the one the check could not open
+        Msg_Simples(QString::fromLatin1(kPrimeiraTabela));
+        Msg_Simples(mensagemOutrosUsuarios());
+        return false;
+    };
+
     QString primeiro = QFileInfo(arquivo).absoluteFilePath();
     if (deDisquetes) {
         notifier().status(QStringLiteral("Lendo Cópia de Segurança de diskettes..."));
         const QString importacao = home.pasta(QStringLiteral("Import"));
-        if (!Le_Disquetes(arquivo, importacao)) {
-            notifier().status(QString());
+        if (!Le_Disquetes(arquivo, importacao))
             return false;
-        }
         primeiro = QDir(importacao).filePath(QFileInfo(arquivo).completeBaseName() + QStringLiteral(".ARJ"));
     }
     notifier().status(QStringLiteral("Abrindo ARJ da Cópia de Segurança..."));
@@ -237,28 +261,24 @@ bool CopiaSeguranca::restaurar(TDm_ZENTRA& dm, const QString& arquivo, bool deDi
     QDir().mkpath(extraida);
     const ResultadoArj r = Restaura_Copia_ARJ(primeiro, extraida, trabalho->path(),
                                               senhaArquivador(home.arquivoConfiguracoes()), deDisquetes);
-    if (!r) {
-        notifier().status(QString());
+    if (!r)
         return false;
-    }
 
     QString recusa;
     try {
-        recusa = home.noServidor() ? restaurarNoServidor(dm, extraida, trabalho->path())
+        recusa = home.noServidor() ? restaurarNoServidor(dm, arquivo, extraida, trabalho->path())
                                    : restaurarNoArquivo(dm, trabalho->path());
     } catch (const db::DbError& e) {
         recusa = textoFalha(e);
     }
-    dm.openTables();
-    dm.lerConfiguracao();
-    notifier().status(QString());
+    if (recusa == mensagemOutrosUsuarios())
+        return outrosUsuarios();
     if (!recusa.isEmpty()) {
-        if (recusa == mensagemOutrosUsuarios())
-            Msg_Simples(recusa);
-        else
-            Msg_Erro(recusa);
+        Msg_Erro(recusa);
         return false;
     }
+    guarda.dismiss();
+    reabrir();
     notifier().status(QStringLiteral("Restauração Concluída !"));
     Msg_Informacao(QStringLiteral("Restauração Concluída com sucesso!"));
     notifier().status(QString());

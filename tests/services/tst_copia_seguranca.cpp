@@ -46,6 +46,9 @@ private slots:
     void recusasNaoTocamNaBase_data();
     void recusasNaoTocamNaBase();
     void outraEstacaoAbertaRecusa();
+    void outraEstacaoChegaDuranteAExtracao();
+    void copiaDeVersaoMaisNovaRecusada_data();
+    void copiaDeVersaoMaisNovaRecusada();
     void servidorGuardaODump();
 
 private:
@@ -200,7 +203,7 @@ void TstCopiaSeguranca::outraEstacaoAbertaRecusa()
         QVERIFY(!CopiaSeguranca::restaurar(*m_dm, copia));
         psql.closeWriteChannel();
         psql.waitForFinished();
-        QCOMPARE(m_msgs.textos(), QStringList{CopiaSeguranca::mensagemOutrosUsuarios()});
+        QCOMPARE(m_msgs.textos(), (QStringList{"Tbl_cadpat", CopiaSeguranca::mensagemOutrosUsuarios()}));
         QCOMPARE(linhas(), QStringList());
         // nothing of the attempt is left in BackUp
         QCOMPARE(QDir(m_pasta->file("BackUp")).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
@@ -209,6 +212,76 @@ void TstCopiaSeguranca::outraEstacaoAbertaRecusa()
     m_msgs.entries.clear();
     QVERIFY(CopiaSeguranca::restaurar(*m_dm, copia));
     QCOMPARE(linhas().size(), 3);
+}
+
+void TstCopiaSeguranca::outraEstacaoChegaDuranteAExtracao()
+{
+    // a station that starts the program while the archive is being read is
+    // caught when the database is about to be replaced
+    const QString copia = m_pasta->file("BackUp/Bk.ARJ");
+    QVERIFY(CopiaSeguranca::criar(*m_dm, copia));
+    m_dm->DBS_Zentra().exec("DELETE FROM CadPac WHERE C_EXAME = '100'");
+    const QStringList antes = linhas();
+    m_msgs.entries.clear();
+    std::unique_ptr<db::Database> outra;
+    QProcess psql;
+    m_msgs.aoStatus = [&](const QString& s) {
+        if (s != "Abrindo ARJ da Cópia de Segurança...")
+            return;
+        if (test::noServidor()) {
+            psql.start("psql", {"-X", "-q", "-A", "-t", "-d", m_home->servidor()});
+            psql.waitForStarted();
+            psql.write("SELECT 'conectado';\n");
+            psql.waitForReadyRead(10000);
+        } else {
+            outra = m_home->abrirPrincipal();
+        }
+    };
+    const bool restaurada = CopiaSeguranca::restaurar(*m_dm, copia);
+    m_msgs.aoStatus = nullptr;
+    psql.closeWriteChannel();
+    psql.waitForFinished();
+    QVERIFY(outra || psql.state() == QProcess::NotRunning);
+    QVERIFY(!restaurada);
+    QCOMPARE(m_msgs.textos(), (QStringList{"Tbl_cadpat", CopiaSeguranca::mensagemOutrosUsuarios()}));
+    QCOMPARE(linhas(), antes);
+    QVERIFY(m_dm->Tbl_cadpac->active());
+}
+
+void TstCopiaSeguranca::copiaDeVersaoMaisNovaRecusada_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("desfazer");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("tabela desconhecida") << "CREATE TABLE Futuro (C_X varchar(3))"
+                                         << "DROP TABLE Futuro" << "a tabela Futuro não é conhecida por este programa";
+    QTest::newRow("versão mais nova") << "UPDATE Arqver SET Versao = '9.50'"
+                                      << "UPDATE Arqver SET Versao = '3.01'" << "a base é da versão 9.50";
+}
+
+void TstCopiaSeguranca::copiaDeVersaoMaisNovaRecusada()
+{
+    QFETCH(QString, mudanca);
+    QFETCH(QString, desfazer);
+    QFETCH(QString, motivo);
+    db::Database& b = m_dm->DBS_Zentra();
+    // the backup of a newer program: made here, then this database goes back
+    b.exec(mudanca);
+    const QString copia = m_pasta->file("BackUp/Bk.ARJ");
+    QVERIFY(CopiaSeguranca::criar(*m_dm, copia));
+    b.exec(desfazer);
+    b.exec("DELETE FROM CadPac WHERE C_EXAME = '101'");
+    const QStringList antes = linhas();
+    m_msgs.entries.clear();
+
+    QVERIFY(!CopiaSeguranca::restaurar(*m_dm, copia));
+    QCOMPARE(m_msgs.entries.size(), 1);
+    QVERIFY2(m_msgs.textos().value(0).contains("mais nova que este programa")
+                 && m_msgs.textos().value(0).contains(motivo, Qt::CaseInsensitive),
+             qPrintable(m_msgs.textos().value(0)));
+    QCOMPARE(linhas(), antes);
+    QVERIFY(!m_dm->DBS_Zentra().tableExists("Futuro"));
+    QVERIFY(m_dm->Tbl_cadpac->active());
 }
 
 void TstCopiaSeguranca::servidorGuardaODump()
