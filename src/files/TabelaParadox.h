@@ -1,0 +1,99 @@
+#pragma once
+#include "data/TableDef.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <stdexcept>
+
+// Paradox tables (.DB), the format of the packages exchanged with other
+// installations: written and read through pxlib. A table holds the three
+// kinds of field this system stores: alpha of a given width, date (a
+// Paradox date) and long integer. Texts are stored in the code page that
+// the header declares (1252 when written here); a table read here may
+// declare another one (850, 437, 1252) and is decoded by it.
+namespace zentra::paradox {
+
+struct Campo {
+    QString nome;
+    db::FieldType tipo = db::FieldType::Alpha;
+    int largura = 0; // characters, for alpha fields
+};
+
+// The fields of a stored table's definition, in its order.
+QList<Campo> camposDe(const db::TableDef& def);
+
+// A failure to write or read a table, with a Portuguese message that names
+// the table file.
+class ErroParadox : public std::runtime_error {
+public:
+    explicit ErroParadox(const QString& mensagem);
+    QString mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// Writes a new table file (an existing file of that name is replaced).
+// Values, in the order of the fields:
+//   alpha:   QString; a null or empty text is stored blank (a text longer
+//            than the field is cut to its width);
+//   date:    QDate or ISO text "yyyy-mm-dd"; null, empty or invalid → blank;
+//   integer: anything QVariant converts to a number; null → blank.
+class Escritor {
+public:
+    Escritor(const QString& arquivo, const QList<Campo>& campos); // throws ErroParadox
+    ~Escritor();
+    Escritor(const Escritor&) = delete;
+    Escritor& operator=(const Escritor&) = delete;
+
+    void acrescentar(const QVector<QVariant>& linha); // throws ErroParadox
+    // Closes the file; throws ErroParadox when it could not be completed.
+    // The destructor closes it too, silently.
+    void fechar();
+    qint64 linhas() const;
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
+
+// Reads a table file row by row. The header and every data block are
+// checked before they are used: a file that is not a Paradox table, or a
+// damaged or truncated one, throws ErroParadox naming the file; it never
+// crashes the program.
+class Leitor {
+public:
+    explicit Leitor(const QString& arquivo); // throws ErroParadox
+    ~Leitor();
+    Leitor(const Leitor&) = delete;
+    Leitor& operator=(const Leitor&) = delete;
+
+    // The table's fields as stored, in its order (names as in the file).
+    QList<Campo> campos() const;
+    qint64 linhas() const;
+    // The next row, values in the order of campos(): alpha → QString, or a
+    // null QVariant when blank; date → ISO text "yyyy-mm-dd", or null;
+    // integer → qlonglong, or null. False after the last row.
+    bool proxima(QVector<QVariant>* linha); // throws ErroParadox
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
+
+// Why the table read by `leitor` cannot stand for a table with the fields
+// `esperados`: a missing field or a field of another kind (names compared
+// without regard to case; extra fields and a different order are
+// accepted; a narrower alpha field is accepted, a wider one is not).
+// Empty when it can. `nomeTabela` names the table in the message.
+QString conferirEstrutura(const Leitor& leitor, const QList<Campo>& esperados, const QString& nomeTabela);
+
+// For each field of `esperados`, its position among the leitor's fields
+// (-1 when absent), names compared without regard to case.
+QVector<int> posicoes(const Leitor& leitor, const QList<Campo>& esperados);
+
+} // namespace zentra::paradox
