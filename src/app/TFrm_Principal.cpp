@@ -117,6 +117,14 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
     });
     registrarComando(QStringLiteral("CpiadeSegurana1"),
                      [this] { abrirTransferencia(TFrm_Export::PaginaCopia, TFrm_Export::kAjudaCopia); });
+    registrarComando(QStringLiteral("ImportaDados1"), [this] {
+        abrirTransferencia(TFrm_Export::PaginaImportacao, TFrm_Export::kAjudaImportacao,
+                           QStringLiteral("Importação de Dados"));
+    });
+    registrarComando(QStringLiteral("ExportaDados1"), [this] {
+        abrirTransferencia(TFrm_Export::PaginaExportacao, TFrm_Export::kAjudaExportacao,
+                           QStringLiteral("Exportação de Dados"));
+    });
     registrarComando(QStringLiteral("RestauraCpiadeSegurana1"),
                      [this] { abrirTransferencia(TFrm_Export::PaginaRestauracao, TFrm_Export::kAjudaRestauracao); });
     // A BPA or a new competence changes the competence panel.
@@ -278,9 +286,11 @@ void TFrm_Principal::abrirRequisicao(int tipo)
     requisicao.exec();
 }
 
-void TFrm_Principal::abrirTransferencia(int pagina, int contextoAjuda)
+void TFrm_Principal::abrirTransferencia(int pagina, int contextoAjuda, const QString& legenda)
 {
     TFrm_Export f(m_dm, this);
+    if (!legenda.isEmpty())
+        f.setWindowTitle(legenda);
     if (!f.mostrarSomentePagina(pagina, contextoAjuda))
         return; // a page not built in this version
     f.exec();

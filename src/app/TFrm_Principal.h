@@ -82,7 +82,7 @@ private:
     void reorganizar();
     void abrirRequisicao(int tipo);
     // The transfer window showing only one of its pages, with its help context.
-    void abrirTransferencia(int pagina, int contextoAjuda);
+    void abrirTransferencia(int pagina, int contextoAjuda, const QString& legenda = QString());
 
     TDm_ZENTRA& m_dm;
     QHash<QString, QAction*> m_itens;

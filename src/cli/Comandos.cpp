@@ -16,6 +16,7 @@
 #include "data/TextoFalha.h"
 #include "services/Bpa.h"
 #include "services/CopiaSeguranca.h"
+#include "services/PacoteCompetencia.h"
 #include "files/Disquetes.h"
 #include "common/Clock.h"
 #include "services/Configuracao.h"
@@ -344,6 +345,41 @@ int cmdRestaurar(const Linha& l)
     }, &saida);
 }
 
+// "exportar": the competence packages into Export (or onto diskettes).
+int cmdExportar(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString texto = opcao(a, QStringLiteral("--competencia"));
+    const bool disquete = a.removeAll(QStringLiteral("--disquete")) > 0;
+    if (!semSobras(l.comando, a))
+        return 2;
+    // MM/AAAA, as the competence is written on the forms
+    const QDate mes = QDate::fromString(QStringLiteral("01/") + texto, QStringLiteral("dd/MM/yyyy"));
+    if (!mes.isValid()) {
+        erro(QStringLiteral("Uso: zentra exportar --competencia MM/AAAA [--disquete]"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        return PacoteCompetencia::Exporta_Novo(dm, mes.toString(QStringLiteral("yyyyMM")), disquete);
+    }, &saida);
+}
+
+// "importar": one competence package, its counts printed.
+int cmdImportar(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString arquivo = opcao(a, QStringLiteral("--arquivo"));
+    if (!semSobras(l.comando, a))
+        return 2;
+    if (arquivo.isEmpty()) {
+        erro(QStringLiteral("Uso: zentra importar --arquivo ARQUIVO"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) { return PacoteCompetencia::importar(dm, arquivo); }, &saida);
+}
+
 int cmdBpa(const Linha& l)
 {
     QStringList a = l.args;
@@ -567,6 +603,14 @@ QString textoAjuda()
         "                          segurança, guardando o registro de instalação\n"
         "                          desta máquina; --disquete lê o conjunto cujo\n"
         "                          primeiro volume está no disquete da unidade A\n"
+        "  exportar --competencia MM/AAAA [--disquete]\n"
+        "                          exporta a competência faturada para a\n"
+        "                          coordenação: um pacote ARJ por município dos\n"
+        "                          laboratórios (um só na coordenação estadual) na\n"
+        "                          pasta Export; a competência aberta é encerrada\n"
+        "  importar --arquivo ARQUIVO\n"
+        "                          importa um pacote de competência e mostra os\n"
+        "                          registros acrescentados\n"
         "  bpa --atual|--nova [--sim] [--disquete]\n"
         "                          gera o BPA da competência atual ou abre uma nova\n"
         "                          competência e gera o seu primeiro BPA: arquivos\n"
@@ -624,6 +668,10 @@ int executar(const Linha& l)
         return cmdRestaurar(l);
     if (l.comando == QLatin1String("bpa"))
         return cmdBpa(l);
+    if (l.comando == QLatin1String("exportar"))
+        return cmdExportar(l);
+    if (l.comando == QLatin1String("importar"))
+        return cmdImportar(l);
     if (l.comando == QLatin1String("relatorio"))
         return cmdRelatorio(l);
     erro(QStringLiteral("Comando desconhecido: %1 (veja zentra --help)").arg(l.comando));

@@ -9,6 +9,19 @@
 
 namespace zentra {
 
+QString caminhoSemCaixa(const QString& pasta, const QString& nome)
+{
+    const QDir dir(pasta);
+    if (dir.exists(nome))
+        return dir.filePath(nome);
+    const QStringList nomes =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString& n : nomes)
+        if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            return dir.filePath(n);
+    return dir.filePath(nome);
+}
+
 void Apaga_Arquivos(const QString& pasta, const QString& mascara)
 {
     QDir dir(pasta);

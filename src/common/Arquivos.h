@@ -12,6 +12,11 @@ namespace zentra {
 // "Não consegui excluir o arquivo " + its name, and the work goes on.
 void Apaga_Arquivos(const QString& pasta, const QString& mascara);
 
+// The entry `nome` of `pasta`, found without regard to case ("Export",
+// "EXPORT"; "LabFAT.DB", "LABFAT.DB"): its path when one exists, else
+// pasta/nome.
+QString caminhoSemCaixa(const QString& pasta, const QString& nome);
+
 // True when drive `unidade` (either case) holds a readable disk (its size can be
 // read). Only drive A exists here; any other letter answers false. When false, a
 // short beep sounds; no message is ever shown.

@@ -2,10 +2,12 @@
 #include "files/Arquivador.h"
 #include "files/Disquetes.h"
 #include "services/CopiaSeguranca.h"
+#include "services/PacoteCompetencia.h"
 #include "common/Clock.h"
 #include <QCheckBox>
 #include "data/TextoFalha.h"
 
+#include "common/Arquivos.h"
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
 #include "data/DataModule.h"
@@ -126,6 +128,8 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
 
     registrarPagina(PaginaCopia, montaPaginaCopia(), QStringLiteral("Gerar Cópia de Segurança"));
     registrarPagina(PaginaRestauracao, montaPaginaRestauracao(), QStringLiteral("Restaurar Cópia de Segurança"));
+    registrarPagina(PaginaImportacao, montaPaginaImportacao(), QStringLiteral("Importar Dados"));
+    registrarPagina(PaginaExportacao, montaPaginaExportacao(), QStringLiteral("Exportar Dados"));
     registrarPagina(PaginaGeraBpa, montaPaginaBpa(), QStringLiteral("&Gerar BPA"));
 
     escolherArquivo = [this](const QString& titulo, const QString& pasta, const QString& filtro) {
@@ -176,6 +180,10 @@ bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
         TabSheet1Show();
     if (event->type() == QEvent::Show && watched == TabSheet2)
         TabSheet2Show();
+    if (event->type() == QEvent::Show && watched == TabSheet3)
+        TabSheet3Show();
+    if (event->type() == QEvent::Show && watched == TabSheet4)
+        TabSheet4Show();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -320,6 +328,112 @@ void TFrm_Export::SBTN_RestaurarCopiaClick()
     const CursorEspera espera;
     const StatusDaJanela status(StatusBar1);
     CopiaSeguranca::restaurar(m_dm, arquivo, disquete);
+}
+
+// ---------------------------------------------------------------- import and export pages
+
+QWidget* TFrm_Export::montaPaginaImportacao()
+{
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    TabSheet3->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet3);
+    auto* texto = new QLabel(QStringLiteral("A importação acrescenta à base os registros de um pacote de competência "
+                                            "enviado por um laboratório ou uma coordenação; os que já existem são "
+                                            "mantidos."),
+                             TabSheet3);
+    texto->setWordWrap(true);
+    l->addWidget(texto);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    BtnImportar = new QPushButton(QStringLiteral("&Importar"), TabSheet3);
+    BtnImportar->setObjectName(QStringLiteral("BtnImportar"));
+    BtnImportar->setAutoDefault(false);
+    auto* sair = new QPushButton(QStringLiteral("Sair"), TabSheet3);
+    sair->setAutoDefault(false);
+    connect(sair, &QPushButton::clicked, this, &QDialog::close);
+    connect(BtnImportar, &QPushButton::clicked, this, &TFrm_Export::BtnImportarClick);
+    botoes->addWidget(BtnImportar);
+    botoes->addWidget(sair);
+    l->addLayout(botoes);
+    return TabSheet3;
+}
+
+QWidget* TFrm_Export::montaPaginaExportacao()
+{
+    TabSheet4 = new QWidget;
+    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+    TabSheet4->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet4);
+    auto* form = new QFormLayout;
+    Cbx_Compet = new QComboBox(TabSheet4);
+    Cbx_Compet->setObjectName(QStringLiteral("Cbx_Compet"));
+    form->addRow(QStringLiteral("Competência:"), Cbx_Compet);
+    DrvCbxExporta = new QComboBox(TabSheet4);
+    DrvCbxExporta->setObjectName(QStringLiteral("DrvCbxExporta"));
+    DrvCbxExporta->addItem(QStringLiteral("Pasta Export (disco)"), QString());
+    DrvCbxExporta->addItem(QStringLiteral("a: (disquete)"), kDriveA);
+    form->addRow(QStringLiteral("Selecione o destino dos arquivos:"), DrvCbxExporta);
+    l->addLayout(form);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    BitBtn1 = new QPushButton(QStringLiteral("Exportar"), TabSheet4);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    auto* sair = new QPushButton(QStringLiteral("Sair"), TabSheet4);
+    sair->setAutoDefault(false);
+    connect(sair, &QPushButton::clicked, this, &QDialog::close);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Export::Exporta_Novo);
+    botoes->addWidget(BitBtn1);
+    botoes->addWidget(sair);
+    l->addLayout(botoes);
+    return TabSheet4;
+}
+
+void TFrm_Export::TabSheet3Show()
+{
+    StatusBar1->setPanelText(0, QStringLiteral("Clique em 'Importar' para importar dados a partir de um arquivo de importação."));
+}
+
+void TFrm_Export::TabSheet4Show()
+{
+    StatusBar1->setPanelText(0, QStringLiteral("Clique em 'Exportar' para exportar seus dados para um arquivo de exportação."));
+    Cbx_Compet->clear();
+    Cbx_Compet->addItems(PacoteCompetencia::competencias(m_dm.estado.Cfg_Comp));
+    Cbx_Compet->setCurrentIndex(-1);
+}
+
+void TFrm_Export::BtnImportarClick()
+{
+    if (!Verifica_ARJ())
+        return;
+    const QString importacao = caminhoSemCaixa(m_dm.home().root(), QStringLiteral("Import"));
+    QDir().mkpath(importacao);
+    QString filtro = PacoteCompetencia::filtroImportacao(m_dm.estado.Cfg_Inst);
+    // "Descrição|padrões" → the dialog's "Descrição (padrões)"
+    if (!filtro.isEmpty())
+        filtro = filtro.section(QLatin1Char('|'), 0, 0).section(QLatin1Char('('), 0, 0)
+                 + QLatin1Char('(') + filtro.section(QLatin1Char('|'), 1).replace(QLatin1Char(';'), QLatin1Char(' '))
+                 + QLatin1Char(')');
+    const QString arquivo = escolherArquivo(QStringLiteral("Importar dados de..."), importacao, filtro);
+    if (arquivo.isEmpty())
+        return;
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    PacoteCompetencia::importar(m_dm, arquivo);
+}
+
+void TFrm_Export::Exporta_Novo()
+{
+    // "2003-07" → "200307"
+    const QString item = Cbx_Compet->currentIndex() >= 0 ? Cbx_Compet->currentText() : QString();
+    const QString competencia = QString(item).remove(QLatin1Char('-'));
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    if (PacoteCompetencia::Exporta_Novo(m_dm, competencia, DrvCbxExporta->currentData().toString() == kDriveA))
+        TabSheet4Show();
 }
 
 // ---------------------------------------------------------------- page "&Gerar BPA"

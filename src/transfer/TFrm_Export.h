@@ -24,10 +24,19 @@ class TextWindow;
 class TFrm_Export : public QDialog {
     Q_OBJECT
 public:
-    enum Pagina { PaginaCopia = 0, PaginaRestauracao = 1, PaginaGeraBpa = 4, NumeroDePaginas = 15 };
+    enum Pagina {
+        PaginaCopia = 0,
+        PaginaRestauracao = 1,
+        PaginaImportacao = 2,
+        PaginaExportacao = 3,
+        PaginaGeraBpa = 4,
+        NumeroDePaginas = 15
+    };
     static constexpr int kAjudaGeraBpa = 2070000;
     static constexpr int kAjudaCopia = 3010000;
     static constexpr int kAjudaRestauracao = 3020000;
+    static constexpr int kAjudaImportacao = 3030000;
+    static constexpr int kAjudaExportacao = 3040000;
 
     explicit TFrm_Export(TDm_ZENTRA& dm, QWidget* parent = nullptr);
     ~TFrm_Export() override;
@@ -57,6 +66,18 @@ public:
     QCheckBox* Chk_RestauraDisquetes = nullptr;
     QPushButton* SBtn_CriaCopia = nullptr;
     QPushButton* SBTN_RestaurarCopia = nullptr;
+
+    // Pages "Importar Dados" and "Exportar Dados".
+    void TabSheet3Show();
+    void TabSheet4Show();
+    void BtnImportarClick();
+    void Exporta_Novo();
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QPushButton* BtnImportar = nullptr;
+    QComboBox* Cbx_Compet = nullptr;
+    QComboBox* DrvCbxExporta = nullptr;
+    QPushButton* BitBtn1 = nullptr;
 
     // Page "&Gerar BPA".
     void TabSheet7Show();
@@ -96,6 +117,8 @@ private:
     QWidget* montaPaginaBpa();
     QWidget* montaPaginaCopia();
     QWidget* montaPaginaRestauracao();
+    QWidget* montaPaginaImportacao();
+    QWidget* montaPaginaExportacao();
 
     TDm_ZENTRA& m_dm;
     QList<QWidget*> m_paginas;

@@ -1,0 +1,454 @@
+#include "services/PacoteCompetencia.h"
+
+#include "common/Arquivos.h"
+#include "common/Notifier.h"
+#include "common/Rotinas.h"
+#include "data/ConsultasBpa.h"
+#include "data/ConsultasPacote.h"
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "data/TextoFalha.h"
+#include "files/Arquivador.h"
+#include "files/Disquetes.h"
+#include "files/TabelaParadox.h"
+#include "followup/RegrasSeguimento.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zentra {
+
+namespace pc = consultas::pacote;
+
+namespace {
+
+// A package table: its prefix and the stored table it comes from.
+struct TabelaDoPacote {
+    const char* prefixo;
+    const char* fonte;
+};
+
+// The requisitions' type of each exam table.
+struct TipoDeRequisicao {
+    const char* tipo;
+    const char* tabela;
+};
+constexpr TipoDeRequisicao kTipos[] = {
+    {"0", "MAMVD"}, {"1", "CIMVD"}, {"2", "ANMVD"}, {"3", "Citcolo"}, {"4", "Hiscolo"}};
+
+QString nomeDaTabela(const char* prefixo, const QString& sufixo)
+{
+    return QString::fromLatin1(prefixo) + sufixo + QStringLiteral(".DB");
+}
+
+// Writes one package table from the rows of one or more queries, every field
+// of `fonte` in its order.
+void escrever(const QString& arquivo, const QString& fonte, QList<QSqlQuery> consultas)
+{
+    const db::TableDef& def = schema::def(fonte);
+    paradox::Escritor e(arquivo, paradox::camposDe(def));
+    QVector<QVariant> linha(def.fields.size());
+    for (QSqlQuery& q : consultas)
+        while (q.next()) {
+            for (int i = 0; i < linha.size(); ++i)
+                linha[i] = q.value(i);
+            e.acrescentar(linha);
+        }
+    e.fechar();
+}
+
+// The tables of one package, written into `pasta`. `municipio` null: the
+// whole base (a state's package). Answers the file names written.
+QStringList escreverPacote(db::Database& b, const QString& pasta, const QString& sufixo, const QString& municipio,
+                           const pc::Janelas& j, bool estadual)
+{
+    QStringList nomes;
+    const QString doMunicipio = estadual ? QString() : QStringLiteral(" do Município ") + municipio;
+    auto tabela = [&](const char* prefixo, const char* fonte, const QString& status, QList<QSqlQuery> consultas) {
+        notifier().status(status);
+        const QString nome = nomeDaTabela(prefixo, sufixo);
+        escrever(QDir(pasta).filePath(nome), QString::fromLatin1(fonte), std::move(consultas));
+        nomes << nome;
+    };
+    tabela("Lab", "CadLab", QStringLiteral("Aguarde. Exportando Laboratorios do Município ") + municipio + QStringLiteral("..."),
+           {pc::laboratorios(b, municipio)});
+    tabela("Unid", "UnidSaude", QStringLiteral("Aguarde. Exportando Unidades de Saúde..."),
+           {pc::todas(b, QStringLiteral("UnidSaude"))});
+    tabela("Pat", "CadPat", QStringLiteral("Aguarde. Exportando Patologistas..."), {pc::todas(b, QStringLiteral("CadPat"))});
+    tabela("MMam", "MAMVD", QStringLiteral("Aguarde. Exportando Mamografias%1...").arg(doMunicipio),
+           {pc::examesFaturados(b, QStringLiteral("MAMVD"), j, municipio)});
+    tabela("MCit", "CIMVD", QStringLiteral("Aguarde. Exportando Citopatologias Mama%1...").arg(doMunicipio),
+           {pc::examesFaturados(b, QStringLiteral("CIMVD"), j, municipio)});
+    tabela("MHis", "ANMVD", QStringLiteral("Aguarde. Exportando Histopatologias Mama%1...").arg(doMunicipio),
+           {pc::examesFaturados(b, QStringLiteral("ANMVD"), j, municipio)});
+    tabela("CCit", "Citcolo", QStringLiteral("Aguarde. Exportando Citopatologias Colo%1...").arg(doMunicipio),
+           {pc::examesFaturados(b, QStringLiteral("Citcolo"), j, municipio)});
+    tabela("CHis", "Hiscolo",
+           estadual ? QStringLiteral("Aguarde. Exportando Histopatologias...")
+                    : QStringLiteral("Aguarde. Exportando Histopatologias Colo%1...").arg(doMunicipio),
+           {pc::examesFaturados(b, QStringLiteral("Hiscolo"), j, municipio)});
+    QList<QSqlQuery> requisicoes;
+    for (const auto& t : kTipos)
+        requisicoes << pc::requisicoes(b, QString::fromLatin1(t.tipo), QString::fromLatin1(t.tabela), j, municipio);
+    tabela("Pac", "CadPac", QStringLiteral("Aguarde. Exportando Pacientes%1...").arg(doMunicipio), requisicoes);
+    if (estadual) {
+        tabela("PSeg", "PACSEG", QStringLiteral("Aguarde. Exportando Pacientes Seguimento..."),
+               {pc::todas(b, QStringLiteral("PACSEG"))});
+        tabela("CSeg", "Colseg", QStringLiteral("Aguarde. Exportando Seguimento Colo..."),
+               {pc::todas(b, QStringLiteral("Colseg"))});
+    }
+    return nomes;
+}
+
+// The windows of competence E: the month of E and the three before it.
+pc::Janelas janelasDa(const QString& competencia)
+{
+    pc::Janelas j;
+    for (int i = 0; i < 4; ++i) {
+        j.inicio[i] = Competencia_Data(competencia, i);
+        j.fim[i] = Competencia_Data(competencia, i - 1);
+    }
+    return j;
+}
+
+// The import of one package table into its stored table, `porLote` rows at
+// a time; the rows also go into `copia` when it is given (a work table), or
+// only there with `soNaCopia`. Answers the rows appended to `destino`.
+qint64 acrescentar(db::Database& b, const QString& arquivo, const QString& destino, const QString& copia = QString(),
+                   bool soNaCopia = false)
+{
+    const db::TableDef& def = schema::def(destino);
+    paradox::Leitor leitor(arquivo);
+    const QVector<int> pos = paradox::posicoes(leitor, paradox::camposDe(def));
+    db::TableDef defCopia = def;
+    defCopia.name = copia;
+    constexpr int porLote = 5000;
+    QVector<QVector<QVariant>> lote;
+    lote.reserve(porLote);
+    qint64 acrescentados = 0;
+    auto gravar = [&] {
+        if (!soNaCopia)
+            acrescentados += b.batchAppend(def, lote);
+        if (!copia.isEmpty())
+            b.batchAppend(defCopia, lote);
+        lote.clear();
+    };
+    QVector<QVariant> lida;
+    while (leitor.proxima(&lida)) {
+        QVector<QVariant> linha(def.fields.size());
+        for (int i = 0; i < linha.size(); ++i)
+            if (pos[i] >= 0)
+                linha[i] = lida[pos[i]];
+        lote.append(std::move(linha));
+        if (lote.size() == porLote)
+            gravar();
+    }
+    gravar();
+    return acrescentados;
+}
+
+} // namespace
+
+QString PacoteCompetencia::sufixo(const QString& instalacao)
+{
+    if (instalacao == QLatin1String("2") || instalacao == QLatin1String("3"))
+        return QStringLiteral("SMS");
+    if (instalacao == QLatin1String("4"))
+        return QStringLiteral("NAC");
+    return QStringLiteral("FAT");
+}
+
+QString PacoteCompetencia::nomeDoArquivo(const QString& instalacao, const QString& municipio, const QString& ufSigla,
+                                         const QString& competencia)
+{
+    if (instalacao == QLatin1String("4"))
+        return QStringLiteral("BN") + ufSigla + competencia.mid(2, 2) + competencia.mid(4, 2) + QStringLiteral(".ARJ");
+    return (sufixo(instalacao) == QLatin1String("SMS") ? QStringLiteral("E") : QStringLiteral("F")) + municipio
+           + QStringLiteral(".ARJ");
+}
+
+QString PacoteCompetencia::filtroImportacao(const QString& instalacao)
+{
+    if (instalacao == QLatin1String("2"))
+        return QStringLiteral("ARJ Files (F???????.ARJ)|F???????.ARJ");
+    if (instalacao == QLatin1String("3") || instalacao == QLatin1String("4"))
+        return QStringLiteral("ARJ Files (E*.ARJ, F*.ARJ)|E???????.ARJ;F???????.ARJ");
+    return QString();
+}
+
+QStringList PacoteCompetencia::competencias(const QString& competenciaAberta)
+{
+    QStringList l;
+    if (competenciaAberta.size() != 6)
+        return l;
+    for (int n = 0; n < 4; ++n)
+        l << Competencia_Formatada(competenciaAberta, n);
+    return l;
+}
+
+void PacoteCompetencia::Recalcula_Amostra(TDm_ZENTRA& dm, const QString& competencia)
+{
+    const pc::ContagemAmostra c =
+        pc::contarAmostra(dm.DBS_Zentra(), Competencia_Data(competencia, 0), Competencia_Data(competencia, -1));
+    // 10% of the released and 5% of the normal results, rounded up
+    const qint64 s = (c.liberadas + 9) / 10;
+    const qint64 v = (c.normais + 19) / 20;
+    const qint64 sel = (c.amostradas < v || c.selecionadas < s)
+                           ? std::min<qint64>(0, c.amostradas - v) + std::min<qint64>(0, c.selecionadas - s)
+                           : 0;
+    db::Table& arq = *dm.Tbl_arqmon;
+    if (!arq.active())
+        arq.open();
+    arq.first();
+    arq.edit();
+    arq.fieldByName(QStringLiteral("C_REGSEL")).setAsInteger(int(sel));
+    arq.fieldByName(QStringLiteral("C_REGATU")).setAsInteger(0);
+    arq.post();
+}
+
+bool PacoteCompetencia::Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia, bool paraDisquetes,
+                                      QStringList* arquivos)
+{
+    if (!Verifica_ARJ())
+        return false;
+    const DataHome& home = dm.home();
+    const QString exportacao = caminhoSemCaixa(home.root(), QStringLiteral("Export"));
+    if (QFileInfo::exists(exportacao))
+        Apaga_Arquivos(exportacao, QStringLiteral("*.A*"));
+    else
+        QDir().mkpath(exportacao);
+    db::Database& b = dm.DBS_Zentra();
+    db::bpa::ConfiguracaoBpa cfg;
+    db::bpa::lerConfiguracao(b, &cfg);
+    if (competencia.isEmpty()) {
+        Msg_Simples(QStringLiteral("É necessário informar a competência"));
+        return false;
+    }
+    const bool aberta = competencia == cfg.comp;
+    if (cfg.inst == QLatin1String("1") && aberta && cfg.bpa != QLatin1String("1")) {
+        Msg_Simples(QStringLiteral("Não é possível exportar: Competência não faturada."));
+        Msg_Simples(QStringLiteral("Exportação não foi gerada."));
+        return false;
+    }
+
+    const bool estadual = cfg.inst == QLatin1String("4");
+    const QString suf = sufixo(cfg.inst);
+    const pc::Janelas j = janelasDa(competencia);
+    const QString senha = senhaArquivador(home.arquivoConfiguracoes());
+    QStringList feitos;
+    auto falhou = [&](const QString& motivo) {
+        notifier().status(QString());
+        if (!motivo.isEmpty())
+            Msg_Erro(motivo);
+        // nothing of a failed export is left to be sent
+        for (const QString& a : feitos)
+            QFile::remove(a);
+        Apaga_Arquivos(exportacao, QStringLiteral("*.A*"));
+        Msg_Simples(QStringLiteral("Exportação não foi gerada."));
+        return false;
+    };
+
+    notifier().status(QStringLiteral("Aguarde. Criando tabelas auxiliares..."));
+    const QStringList municipios = estadual ? QStringList{QString()} : pc::municipiosDosLaboratorios(b);
+    try {
+        for (const QString& m : municipios) {
+            const QString municipio = estadual ? QString() : m;
+            Apaga_Arquivos(exportacao, QStringLiteral("*.DB"));
+            const QStringList tabelas = escreverPacote(b, exportacao, suf, municipio, j, estadual);
+            notifier().status(QStringLiteral("Aguarde. Compactando arquivos do Município ") + m + QStringLiteral("..."));
+            if (paraDisquetes)
+                Apaga_Arquivos(exportacao, QStringLiteral("*.A*"));
+            const QString arquivo = QDir(exportacao).filePath(nomeDoArquivo(cfg.inst, m, dm.estado.Cfg_UF_Sigla, competencia));
+            const QString concluida = estadual ? QStringLiteral("Exportação concluída.")
+                                               : QStringLiteral("Exportação do Município ") + m + QStringLiteral(" concluída.");
+            notifier().status(concluida);
+            const ResultadoArj r = Compacta_ARJ(arquivo, tabelas, exportacao, senha, paraDisquetes);
+            if (!r)
+                return falhou(QString());
+            feitos << arquivo;
+            if (paraDisquetes) {
+                const QString aviso = estadual ? QStringLiteral("Exportação dos Dados concluída.")
+                                               : QStringLiteral("Exportação do Município ") + pc::nomeDoMunicipio(b, m)
+                                                     + QStringLiteral(" concluída.");
+                if (!Grava_Disquetes(r.volumes, aviso))
+                    return falhou(QString());
+            }
+        }
+        // every package is made: only now the competence changes
+        db::Database::Transaction tx(b);
+        if (aberta)
+            pc::fecharCompetencia(b, [](const QString& s) { notifier().status(s); });
+        if (cfg.inst == QLatin1String("1") && aberta) {
+            notifier().status(QStringLiteral("Aguarde. Calculando exames para Monitoramento Externo."));
+            Recalcula_Amostra(dm, competencia);
+        }
+        tx.commit();
+    } catch (const paradox::ErroParadox& e) {
+        return falhou(e.mensagem());
+    } catch (const db::DbError& e) {
+        dm.Tbl_arqmon->refresh();
+        return falhou(textoFalha(e));
+    }
+    dm.lerConfiguracao();
+    if (arquivos)
+        *arquivos = feitos;
+    notifier().status(QStringLiteral("Exportação concluída."));
+    Msg_Simples(QStringLiteral("Exportação concluída."));
+    notifier().status(QString());
+    return true;
+}
+
+QString PacoteCompetencia::textoContagens(const QList<Contagem>& contagens)
+{
+    QString t = QStringLiteral("Importação concluída. Registros acrescentados:\r");
+    qint64 total = 0;
+    for (const Contagem& c : contagens) {
+        t += c.rotulo + QStringLiteral("\t:\t") + QString::number(c.acrescentados) + QLatin1Char('\r');
+        total += c.acrescentados;
+    }
+    return t + QStringLiteral("\rTOTAL\t\t\t") + QString::number(total) + QStringLiteral(" registros.");
+}
+
+bool PacoteCompetencia::importar(TDm_ZENTRA& dm, const QString& arquivo, QList<Contagem>* contagens)
+{
+    if (!Verifica_ARJ())
+        return false;
+    const DataHome& home = dm.home();
+    const QString importacao = caminhoSemCaixa(home.root(), QStringLiteral("Import"));
+    if (QFileInfo::exists(importacao))
+        Apaga_Arquivos(importacao, QStringLiteral("*.DB"));
+    else
+        QDir().mkpath(importacao);
+
+    notifier().status(QStringLiteral("Copiando arquivos..."));
+    const ResultadoArj r = Descompacta_ARJ(QFileInfo(arquivo).absoluteFilePath(), importacao, importacao,
+                                           senhaArquivador(home.arquivoConfiguracoes()));
+    if (!r) {
+        notifier().status(QString());
+        return false;
+    }
+    const QString suf = QFileInfo(arquivo).fileName().startsWith(QLatin1Char('F'), Qt::CaseInsensitive)
+                            ? QStringLiteral("FAT")
+                            : QStringLiteral("SMS");
+    // every table there and readable as its stored table, before anything is appended
+    struct Entrada {
+        const char* prefixo;
+        const char* destino;
+        const char* rotulo;
+        QString arquivo;
+    };
+    QList<Entrada> entradas{{"Lab", "CadLab", "Laboratórios", {}},       {"Pat", "CadPat", "Patologistas", {}},
+                            {"Pac", "CadPac", "Pacientes   ", {}},       {"Unid", "UnidSaude", "Unid. de Saúde", {}},
+                            {"CCit", "Citcolo", "Cito  (COLO)", {}},     {"CHis", "Hiscolo", "Histo (COLO)", {}},
+                            {"MMam", "MAMVD", "Mamografias ", {}},       {"MCit", "CIMVD", "Cito  (MAMA)", {}},
+                            {"MHis", "ANMVD", "Histo (MAMA)", {}}};
+    for (Entrada& e : entradas) {
+        const QString nome = nomeDaTabela(e.prefixo, suf);
+        e.arquivo = caminhoSemCaixa(importacao, nome);
+        if (!QFileInfo::exists(e.arquivo)) {
+            notifier().status(QString());
+            Msg_Simples(QStringLiteral("Arquivo ") + QString::fromLatin1(e.prefixo) + suf
+                        + QStringLiteral(".DB faltando.\rImpossível prosseguir importação."));
+            return false;
+        }
+        try {
+            paradox::Leitor l(e.arquivo);
+            const QString recusa = paradox::conferirEstrutura(
+                l, paradox::camposDe(schema::def(QString::fromLatin1(e.destino))), QFileInfo(e.arquivo).fileName());
+            if (!recusa.isEmpty()) {
+                notifier().status(QString());
+                Msg_Erro(recusa + QStringLiteral("\rImpossível prosseguir importação."));
+                return false;
+            }
+        } catch (const paradox::ErroParadox& x) {
+            notifier().status(QString());
+            Msg_Erro(x.mensagem() + QStringLiteral("\rImpossível prosseguir importação."));
+            return false;
+        }
+    }
+    auto entrada = [&](const char* prefixo) -> const Entrada& {
+        for (const Entrada& e : entradas)
+            if (qstrcmp(e.prefixo, prefixo) == 0)
+                return e;
+        Q_UNREACHABLE();
+    };
+
+    db::Database& b = dm.DBS_Zentra();
+    db::bpa::ConfiguracaoBpa cfg;
+    db::bpa::lerConfiguracao(b, &cfg);
+    const bool mama = cfg.modu == QLatin1String("0") || cfg.modu == QLatin1String("2");
+    const bool colo = cfg.modu == QLatin1String("0") || cfg.modu == QLatin1String("1");
+    const bool estadual = cfg.inst == QLatin1String("4");
+    const QString trabalhoPac = QStringLiteral("Pac") + suf, trabalhoCit = QStringLiteral("CCit") + suf;
+
+    QList<Contagem> l;
+    try {
+        db::Database::Transaction tx(b);
+        notifier().status(QStringLiteral("Aguarde. Criando tabelas auxiliares..."));
+        if (estadual) {
+            pc::criarTabelaDeTrabalho(b, trabalhoPac, QStringLiteral("CadPac"));
+            pc::criarTabelaDeTrabalho(b, trabalhoCit, QStringLiteral("Citcolo"));
+        }
+        QHash<QString, qint64> n;
+        auto passo = [&](const char* prefixo, const QString& status, const QString& copia = QString()) {
+            notifier().status(status);
+            const Entrada& e = entrada(prefixo);
+            n[QString::fromLatin1(prefixo)] = acrescentar(b, e.arquivo, QString::fromLatin1(e.destino), copia);
+        };
+        passo("Lab", QStringLiteral("Aguarde. Importando Laboratorios..."));
+        passo("Unid", QStringLiteral("Aguarde. Importando Unidades de Saúde..."));
+        passo("Pac", QStringLiteral("Aguarde. Importando Pacientes..."), estadual ? trabalhoPac : QString());
+        passo("Pat", QStringLiteral("Aguarde. Importando Patologistas..."));
+        if (mama) {
+            passo("MMam", QStringLiteral("Aguarde. Importando Mamografias..."));
+            passo("MCit", QStringLiteral("Aguarde. Importando Citopatologias Mama..."));
+            passo("MHis", QStringLiteral("Aguarde. Importando Histopatologias Mama..."));
+        }
+        if (colo) {
+            passo("CCit", QStringLiteral("Aguarde. Importando Citopatologias Colo..."), estadual ? trabalhoCit : QString());
+            passo("CHis", QStringLiteral("Aguarde. Importando Histotopatologias Colo..."));
+        }
+        if (estadual) {
+            if (!colo) // the follow-up reads the package's cervical cytologies all the same
+                acrescentar(b, entrada("CCit").arquivo, QStringLiteral("Citcolo"), trabalhoCit, true);
+            RegrasSeguimento::Cria_Seguimento(dm, trabalhoPac, trabalhoCit);
+            b.dropTable(trabalhoPac);
+            b.dropTable(trabalhoCit);
+        }
+        tx.commit();
+        auto linha = [&](const char* prefixo) {
+            l.append({QString::fromUtf8(entrada(prefixo).rotulo), n.value(QString::fromLatin1(prefixo))});
+        };
+        linha("Lab");
+        linha("Unid");
+        linha("Pat");
+        linha("Pac");
+        if (mama) {
+            linha("MMam");
+            linha("MCit");
+            linha("MHis");
+        }
+        if (colo) {
+            linha("CCit");
+            linha("CHis");
+        }
+    } catch (const paradox::ErroParadox& e) {
+        notifier().status(QString());
+        Msg_Erro(e.mensagem() + QStringLiteral("\rNada foi importado."));
+        return false;
+    } catch (const db::DbError& e) {
+        notifier().status(QString());
+        Msg_Erro(textoFalha(e) + QStringLiteral("\rNada foi importado."));
+        return false;
+    }
+    // the module's tables show what was appended
+    dm.CloseTables();
+    dm.openTables();
+    notifier().status(QString());
+    if (contagens)
+        *contagens = l;
+    Msg_Simples(textoContagens(l));
+    return true;
+}
+
+} // namespace zentra

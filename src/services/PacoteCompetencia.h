@@ -1,0 +1,62 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zentra {
+
+class TDm_ZENTRA;
+
+// The competence packages that go up the chain of coordinations: the export
+// of a billed competence, one package per municipality of the laboratories
+// (one for the whole base on a state installation), and the import of such a
+// package at the coordination above.
+//
+// A package is an archive of the outside archiver, under the installation's
+// password, holding Paradox tables named prefix + suffix ("LabFAT.DB",
+// "MMamSMS.DB") with the structure of their source tables.
+//
+// The export changes the database only once every archive has been made and
+// tested: then, for the open competence, it closes it for billing and, on a
+// laboratory installation, resets the monitoring sample, in one transaction.
+// The import appends in one transaction: a refused or failing package appends
+// nothing.
+class PacoteCompetencia {
+public:
+    // "FAT", "SMS" or "NAC" by the installation type.
+    static QString sufixo(const QString& instalacao);
+    // The archive name of a package: "F"/"E" + municipality + ".ARJ", or, on a
+    // state installation, "BN" + state abbreviation + yymm + ".ARJ".
+    static QString nomeDoArquivo(const QString& instalacao, const QString& municipio, const QString& ufSigla,
+                                 const QString& competencia);
+    // The import dialog's filter by installation type (empty: none).
+    static QString filtroImportacao(const QString& instalacao);
+    // The competence list of the export: the open one and the three before
+    // it, "yyyy-mm", newest first.
+    static QStringList competencias(const QString& competenciaAberta);
+
+    // The export of competence `competencia` (yyyymm; empty: none chosen)
+    // into the Export folder, the volumes written to diskettes when
+    // `paraDisquetes`. Shows "Exportação concluída." and answers true when done.
+    // `arquivos`, when given, receives the archives made.
+    static bool Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia, bool paraDisquetes = false,
+                             QStringList* arquivos = nullptr);
+
+    // One line of the import's counts.
+    struct Contagem {
+        QString rotulo;
+        qint64 acrescentados = 0;
+    };
+    // The import of the package `arquivo`. Shows the counts box and answers
+    // true when done; `contagens`, when given, receives the counted lines.
+    static bool importar(TDm_ZENTRA& dm, const QString& arquivo, QList<Contagem>* contagens = nullptr);
+    // The counts box, laid out with tabs, colons and CRs.
+    static QString textoContagens(const QList<Contagem>& contagens);
+
+    // The monitoring sample of the competence just exported: the counters of
+    // Arqmon set so that the next negatives make up any shortfall of the
+    // competence. Joins the caller's transaction.
+    static void Recalcula_Amostra(TDm_ZENTRA& dm, const QString& competencia);
+};
+
+} // namespace zentra
