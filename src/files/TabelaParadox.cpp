@@ -11,6 +11,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -240,6 +241,141 @@ QList<Campo> camposDe(const db::TableDef& def)
 // ===========================================================================
 // Escritor
 
+// The library keeps the header and the block links current after every
+// record, with a seek and a small read or write for each step. Its I/O goes
+// through this cache instead: the header and the last few blocks stay in
+// memory and reach the file when they are left behind or at the close.
+class ArquivoEmBlocos {
+public:
+    void iniciar(FILE* fp, qint64 tamanhoCabecalho, qint64 tamanhoBloco, qint64 tamanhoAtual)
+    {
+        m_fp = fp;
+        m_cabecalho = tamanhoCabecalho;
+        m_bloco = tamanhoBloco;
+        m_tamanho = tamanhoAtual;
+        m_pos = 0;
+    }
+
+    size_t ler(size_t n, void* destino)
+    {
+        auto* out = static_cast<char*>(destino);
+        size_t feito = 0;
+        while (feito < n && m_pos < m_tamanho) {
+            Pagina& p = pagina(m_pos);
+            if (!p.dados)
+                return feito;
+            const qint64 dentro = m_pos - p.inicio;
+            const qint64 k = std::min({qint64(n - feito), p.tamanho - dentro, m_tamanho - m_pos});
+            std::memcpy(out + feito, p.dados->constData() + dentro, size_t(k));
+            feito += size_t(k);
+            m_pos += k;
+        }
+        return feito;
+    }
+
+    size_t gravar(size_t n, const void* origem)
+    {
+        const auto* in = static_cast<const char*>(origem);
+        size_t feito = 0;
+        while (feito < n) {
+            Pagina& p = pagina(m_pos);
+            if (!p.dados)
+                return feito;
+            const qint64 dentro = m_pos - p.inicio;
+            const qint64 k = qMin<qint64>(qint64(n - feito), p.tamanho - dentro);
+            std::memcpy(p.dados->data() + dentro, in + feito, size_t(k));
+            p.suja = true;
+            feito += size_t(k);
+            m_pos += k;
+            m_tamanho = qMax(m_tamanho, m_pos);
+        }
+        return feito;
+    }
+
+    int posicionar(long deslocamento, int origem)
+    {
+        qint64 base = origem == SEEK_CUR ? m_pos : origem == SEEK_END ? m_tamanho : 0;
+        if (base + deslocamento < 0)
+            return -1;
+        m_pos = base + deslocamento;
+        return 0;
+    }
+
+    long posicao() const { return long(m_pos); }
+
+    // Writes every page still in memory; false on a write error.
+    bool descarregar()
+    {
+        bool ok = !m_falhou;
+        for (auto& [indice, p] : m_paginas)
+            ok = escrever(p) && ok;
+        m_paginas.clear();
+        return ok;
+    }
+
+private:
+    struct Pagina {
+        qint64 inicio = 0;
+        qint64 tamanho = 0;
+        std::unique_ptr<QByteArray> dados;
+        bool suja = false;
+    };
+
+    // Page -1 is the header; page k the block k + 1.
+    Pagina& pagina(qint64 pos)
+    {
+        const qint64 indice = pos < m_cabecalho ? -1 : (pos - m_cabecalho) / m_bloco;
+        auto it = m_paginas.find(indice);
+        if (it != m_paginas.end())
+            return it->second;
+        while (m_paginas.size() > kPaginasEmMemoria) {
+            // leave the header; the oldest block goes to the file
+            auto velha = std::next(m_paginas.begin());
+            m_falhou = !escrever(velha->second) || m_falhou;
+            m_paginas.erase(velha);
+        }
+        Pagina& p = m_paginas[indice];
+        p.inicio = indice < 0 ? 0 : m_cabecalho + indice * m_bloco;
+        p.tamanho = indice < 0 ? m_cabecalho : m_bloco;
+        p.dados = std::make_unique<QByteArray>(p.tamanho, '\0');
+        const qint64 existentes = qMin(p.tamanho, m_tamanho - p.inicio);
+        if (existentes > 0) {
+            if (std::fseek(m_fp, long(p.inicio), SEEK_SET) != 0
+                || std::fread(p.dados->data(), 1, size_t(existentes), m_fp) != size_t(existentes)) {
+                m_falhou = true;
+                p.dados.reset();
+                m_paginas.erase(indice);
+                static Pagina vazia;
+                return vazia;
+            }
+        }
+        return p;
+    }
+
+    bool escrever(Pagina& p)
+    {
+        if (!p.dados || !p.suja)
+            return true;
+        const qint64 n = qMin(p.tamanho, m_tamanho - p.inicio);
+        if (n <= 0)
+            return true;
+        if (std::fseek(m_fp, long(p.inicio), SEEK_SET) != 0
+            || std::fwrite(p.dados->constData(), 1, size_t(n), m_fp) != size_t(n))
+            return false;
+        p.suja = false;
+        return true;
+    }
+
+    static constexpr size_t kPaginasEmMemoria = 4;
+    FILE* m_fp = nullptr;
+    qint64 m_cabecalho = 0;
+    qint64 m_bloco = 1;
+    qint64 m_tamanho = 0;
+    qint64 m_pos = 0;
+    bool m_falhou = false;
+    std::map<qint64, Pagina> m_paginas;
+};
+
 struct Escritor::Dados {
     QString arquivo;
     QList<Campo> campos;
@@ -252,6 +388,14 @@ struct Escritor::Dados {
     pxdoc_t* doc = nullptr;
     std::string ultimoErro;
     QByteArray registro;
+    ArquivoEmBlocos cache;
+    bool comCache = false;
+
+    static Dados* de(pxdoc_t* p) { return static_cast<Dados*>(p->errorhandler_user_data); }
+    static size_t lerCache(pxdoc_t* p, pxstream_t*, size_t n, void* b) { return de(p)->cache.ler(n, b); }
+    static size_t gravarCache(pxdoc_t* p, pxstream_t*, size_t n, void* b) { return de(p)->cache.gravar(n, b); }
+    static int posicionarCache(pxdoc_t* p, pxstream_t*, long o, int w) { return de(p)->cache.posicionar(o, w); }
+    static long posicaoCache(pxdoc_t* p, pxstream_t*) { return de(p)->cache.posicao(); }
 
     static void aoErro(pxdoc_t*, int nivel, const char* msg, void* dados)
     {
@@ -277,8 +421,10 @@ struct Escritor::Dados {
     {
         bool ok = true;
         if (doc) {
+            if (comCache)
+                ok = cache.descarregar();
             if (fp)
-                ok = std::fflush(fp) == 0 && !std::ferror(fp);
+                ok = std::fflush(fp) == 0 && !std::ferror(fp) && ok;
             if (doc->px_stream && fp) {
                 // the library closes the file with its stream
                 doc->px_stream->close = px_true;
@@ -380,6 +526,16 @@ Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos)
         d->liberar();
         d->erroGravacao(motivo);
     }
+
+    // From here on the library's reads and writes go through the cache.
+    std::fflush(d->fp);
+    d->cache.iniciar(d->fp, d->doc->px_head->px_headersize, qint64(d->doc->px_head->px_maxtablesize) * 0x400,
+                     d->doc->px_head->px_headersize);
+    d->doc->read = &Dados::lerCache;
+    d->doc->write = &Dados::gravarCache;
+    d->doc->seek = &Dados::posicionarCache;
+    d->doc->tell = &Dados::posicaoCache;
+    d->comCache = true;
 
     // The name inside the header: the file's own name, within the format's room.
     QByteArray nomeTabela(qMin<qsizetype>(nomeArquivo(arquivo).size(), 64), '\0');
