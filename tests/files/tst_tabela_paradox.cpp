@@ -199,6 +199,7 @@ private slots:
     void tabelaDeOutroGravador();
     void arquivosDanificados_data();
     void arquivosDanificados();
+    void alteracoesAoAcaso();
     void conferirEstrutura_data();
     void conferirEstrutura();
     void valoresRecusadosNaGravacao();
@@ -272,6 +273,9 @@ void TstTabelaParadox::idaEVolta()
             g[iNome] = QStringLiteral("ZÉLIA");
             e[iNome] = g[iNome];
             g[iNasc] = QStringLiteral("31/12/1950"); // not ISO: blank
+            // characters outside the code page: one '?' each
+            g[iApel] = QStringLiteral("ANA \U0001F600 \u0141");
+            e[iApel] = QStringLiteral("ANA ? ?");
             g[iAtu] = -2147483647;
             e[iAtu] = qlonglong(-2147483647);
             break;
@@ -505,6 +509,46 @@ void TstTabelaParadox::arquivosDanificados()
     }
     QVERIFY2(mensagem.contains(QLatin1String("LabFAT.DB")), qPrintable(mensagem));
     QVERIFY2(mensagem.contains(trecho), qPrintable(mensagem));
+}
+
+// Bytes changed at random in the header and in the blocks: each file is
+// either read to its end or refused with ErroParadox naming it; nothing
+// else escapes and nothing is read outside the file.
+void TstTabelaParadox::alteracoesAoAcaso()
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("CHisFAT.DB"));
+    {
+        Escritor escritor(arquivo, campos({alfaC("C_UPS", 7), dataC("D_LIBERA"), alfaC("C_ID_NOME", 30), inteiroC("N_QTD")}));
+        for (int i = 0; i < 120; ++i)
+            escritor.acrescentar({QStringLiteral("2077817"), QDate(2024, 1, 1).addDays(i), QStringLiteral("JOSÉ %1").arg(i), i});
+        escritor.fechar();
+    }
+    const QByteArray original = le(arquivo);
+    const int cabecalho = u16(original, 0x02);
+    QRandomGenerator g(7);
+    int recusadas = 0;
+    for (int volta = 0; volta < 400; ++volta) {
+        QByteArray b = original;
+        const int trocas = 1 + int(g.bounded(4));
+        for (int k = 0; k < trocas; ++k) {
+            // mostly the header, where the counts and offsets are
+            const int pos = g.bounded(4) ? int(g.bounded(qMin(cabecalho, 0x200))) : int(g.bounded(int(b.size())));
+            b[pos] = char(g.bounded(256));
+        }
+        if (volta % 5 == 0)
+            b.truncate(int(g.bounded(int(b.size()))));
+        QVERIFY(grava(arquivo, b));
+        try {
+            Leitor leitor(arquivo);
+            lerTudo(leitor);
+        } catch (const ErroParadox& e) {
+            QVERIFY2(e.mensagem().contains(QLatin1String("CHisFAT.DB")), qPrintable(e.mensagem()));
+            ++recusadas;
+        }
+    }
+    // the changes were not all harmless
+    QVERIFY(recusadas > 40);
 }
 
 void TstTabelaParadox::conferirEstrutura_data()
