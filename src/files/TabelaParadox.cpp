@@ -1,0 +1,963 @@
+#include "files/TabelaParadox.h"
+
+#include <QBitArray>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+// the library's header declares C functions without saying so
+extern "C" {
+#include <paradox.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iconv.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace zentra::paradox {
+
+namespace {
+
+// Field types of the format that this system reads.
+constexpr int kAlpha = pxfAlpha;
+constexpr int kData = pxfDate;
+constexpr int kCurto = pxfShort;
+constexpr int kLongo = pxfLong;
+constexpr int kAutoInc = pxfAutoInc;
+
+// A Paradox date counts days from 1 January of year 1 (day 1); a Julian day
+// number is that count plus this.
+constexpr qint64 kDesvioJuliano = 1721425;
+
+constexpr int kCabecalhoBloco = 6;    // next, previous, offset of the last record
+constexpr int kMaxBlocos = 65535;     // block numbers are 16-bit
+constexpr int kMaxNomeCampo = 25;     // the format's limit for field names
+constexpr int kPaginaGravada = 1252;  // the code page of the tables written here
+
+QString nomeArquivo(const QString& caminho)
+{
+    return QFileInfo(caminho).fileName();
+}
+
+[[noreturn]] void falhar(const QString& mensagem)
+{
+    throw ErroParadox(mensagem);
+}
+
+[[noreturn]] void danificada(const QString& arquivo, const QString& motivo)
+{
+    falhar(QStringLiteral("A tabela %1 está danificada: %2.").arg(nomeArquivo(arquivo), motivo));
+}
+
+[[noreturn]] void naoEhTabela(const QString& arquivo)
+{
+    falhar(QStringLiteral("O arquivo %1 não é uma tabela Paradox.").arg(nomeArquivo(arquivo)));
+}
+
+// ---------------------------------------------------------------------------
+// Code pages: the upper half (0x80..0xFF) of each single-byte page, and the
+// way back from a character to its byte.
+
+struct PaginaDeCodigo {
+    std::array<char16_t, 128> alta {};
+    QHash<char16_t, uchar> inversa;
+
+    QString decodificar(const char* bytes, int n) const
+    {
+        QString s(n, Qt::Uninitialized);
+        QChar* out = s.data();
+        for (int i = 0; i < n; ++i) {
+            const uchar b = uchar(bytes[i]);
+            out[i] = b < 0x80 ? QChar(b) : QChar(alta[b - 0x80]);
+        }
+        return s;
+    }
+
+    // Characters the page lacks are written as '?'. Returns the bytes used.
+    int codificar(const QString& texto, char* destino, int largura) const
+    {
+        int n = 0;
+        for (qsizetype i = 0; i < texto.size() && n < largura; ++i) {
+            const char16_t c = texto.at(i).unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+                ++i; // one character outside the page: one '?'
+            if (c < 0x80) {
+                destino[n++] = char(c);
+                continue;
+            }
+            const auto it = inversa.constFind(c);
+            destino[n++] = it == inversa.constEnd() ? '?' : char(*it);
+        }
+        return n;
+    }
+
+    void indexar()
+    {
+        for (int i = 127; i >= 0; --i)
+            inversa.insert(alta[i], uchar(0x80 + i));
+    }
+};
+
+// Windows-1252: Latin-1 above 0xA0, typographic signs in 0x80..0x9F (the five
+// bytes the page leaves undefined stand for themselves).
+PaginaDeCodigo pagina1252()
+{
+    static constexpr char16_t faixa80[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    PaginaDeCodigo p;
+    for (int i = 0; i < 32; ++i)
+        p.alta[i] = faixa80[i];
+    for (int i = 32; i < 128; ++i)
+        p.alta[i] = char16_t(0x80 + i);
+    p.indexar();
+    return p;
+}
+
+// The DOS pages come from the system's converter; a byte it cannot map
+// reads as U+FFFD.
+bool paginaPorIconv(int codigo, PaginaDeCodigo* p)
+{
+    const QByteArray nome = "IBM" + QByteArray::number(codigo);
+    iconv_t cd = iconv_open("UTF-16LE", nome.constData());
+    if (cd == iconv_t(-1)) {
+        const QByteArray outro = "CP" + QByteArray::number(codigo);
+        cd = iconv_open("UTF-16LE", outro.constData());
+        if (cd == iconv_t(-1))
+            return false;
+    }
+    for (int i = 0; i < 128; ++i) {
+        char entrada = char(0x80 + i);
+        char saida[8] = {};
+        char* pin = &entrada;
+        char* pout = saida;
+        size_t nin = 1;
+        size_t nout = sizeof saida;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const size_t r = iconv(cd, &pin, &nin, &pout, &nout);
+        if (r == size_t(-1) || sizeof saida - nout != 2)
+            p->alta[i] = 0xFFFD;
+        else
+            p->alta[i] = char16_t(uchar(saida[0]) | (uchar(saida[1]) << 8));
+    }
+    iconv_close(cd);
+    p->indexar();
+    return true;
+}
+
+// The page of a table's header; an unknown or absent one (old tables
+// declare none) reads as the DOS page 437.
+const PaginaDeCodigo& pagina(int codigo)
+{
+    static std::mutex trava;
+    static std::map<int, std::unique_ptr<PaginaDeCodigo>> cache;
+    std::lock_guard<std::mutex> guarda(trava);
+    auto& lugar = cache[codigo];
+    if (!lugar) {
+        auto p = std::make_unique<PaginaDeCodigo>();
+        if (codigo == 1252)
+            *p = pagina1252();
+        else if ((codigo <= 0 || !paginaPorIconv(codigo, p.get())) && !paginaPorIconv(437, p.get()))
+            *p = pagina1252();
+        lugar = std::move(p);
+    }
+    return *lugar;
+}
+
+// ---------------------------------------------------------------------------
+// Values as the format stores them: big-endian with the sign bit flipped,
+// all zero bytes for blank.
+
+// False when blank.
+bool lerInteiro(const uchar* origem, int bytes, qint64* valor)
+{
+    quint64 bruto = 0;
+    for (int i = 0; i < bytes; ++i)
+        bruto = (bruto << 8) | origem[i];
+    if (bruto == 0)
+        return false;
+    const int bits = 8 * bytes;
+    bruto ^= quint64(1) << (bits - 1);
+    // sign-extend
+    if (bruto & (quint64(1) << (bits - 1)))
+        bruto |= ~((quint64(1) << bits) - 1);
+    *valor = qint64(bruto);
+    return true;
+}
+
+quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
+qint16 i16(const uchar* p) { return qint16(u16(p)); }
+quint32 u32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
+
+QDate dataDe(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    if (s.size() < 10)
+        return {};
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString textoData(const QDate& d)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+ErroParadox::ErroParadox(const QString& mensagem)
+    : std::runtime_error(mensagem.toStdString())
+    , m_mensagem(mensagem)
+{
+}
+
+QList<Campo> camposDe(const db::TableDef& def)
+{
+    QList<Campo> campos;
+    campos.reserve(def.fields.size());
+    for (const db::FieldDef& f : def.fields)
+        campos.append(Campo {f.name, f.type, f.type == db::FieldType::Alpha ? f.width : 0});
+    return campos;
+}
+
+// ===========================================================================
+// Escritor
+
+// The library keeps the header and the block links current after every
+// record, with a seek and a small read or write for each step. Its I/O goes
+// through this cache instead: the header and the last few blocks stay in
+// memory and reach the file when they are left behind or at the close.
+class ArquivoEmBlocos {
+public:
+    void iniciar(FILE* fp, qint64 tamanhoCabecalho, qint64 tamanhoBloco, qint64 tamanhoAtual)
+    {
+        m_fp = fp;
+        m_cabecalho = tamanhoCabecalho;
+        m_bloco = tamanhoBloco;
+        m_tamanho = tamanhoAtual;
+        m_pos = 0;
+    }
+
+    size_t ler(size_t n, void* destino)
+    {
+        auto* out = static_cast<char*>(destino);
+        size_t feito = 0;
+        while (feito < n && m_pos < m_tamanho) {
+            Pagina& p = pagina(m_pos);
+            if (!p.dados)
+                return feito;
+            const qint64 dentro = m_pos - p.inicio;
+            const qint64 k = std::min({qint64(n - feito), p.tamanho - dentro, m_tamanho - m_pos});
+            std::memcpy(out + feito, p.dados->constData() + dentro, size_t(k));
+            feito += size_t(k);
+            m_pos += k;
+        }
+        return feito;
+    }
+
+    size_t gravar(size_t n, const void* origem)
+    {
+        const auto* in = static_cast<const char*>(origem);
+        size_t feito = 0;
+        while (feito < n) {
+            Pagina& p = pagina(m_pos);
+            if (!p.dados)
+                return feito;
+            const qint64 dentro = m_pos - p.inicio;
+            const qint64 k = qMin<qint64>(qint64(n - feito), p.tamanho - dentro);
+            std::memcpy(p.dados->data() + dentro, in + feito, size_t(k));
+            p.suja = true;
+            feito += size_t(k);
+            m_pos += k;
+            m_tamanho = qMax(m_tamanho, m_pos);
+        }
+        return feito;
+    }
+
+    int posicionar(long deslocamento, int origem)
+    {
+        qint64 base = origem == SEEK_CUR ? m_pos : origem == SEEK_END ? m_tamanho : 0;
+        if (base + deslocamento < 0)
+            return -1;
+        m_pos = base + deslocamento;
+        return 0;
+    }
+
+    long posicao() const { return long(m_pos); }
+
+    // Writes every page still in memory; false on a write error.
+    bool descarregar()
+    {
+        bool ok = !m_falhou;
+        for (auto& [indice, p] : m_paginas)
+            ok = escrever(p) && ok;
+        m_paginas.clear();
+        return ok;
+    }
+
+private:
+    struct Pagina {
+        qint64 inicio = 0;
+        qint64 tamanho = 0;
+        std::unique_ptr<QByteArray> dados;
+        bool suja = false;
+    };
+
+    // Page -1 is the header; page k the block k + 1.
+    Pagina& pagina(qint64 pos)
+    {
+        const qint64 indice = pos < m_cabecalho ? -1 : (pos - m_cabecalho) / m_bloco;
+        auto it = m_paginas.find(indice);
+        if (it != m_paginas.end())
+            return it->second;
+        while (m_paginas.size() > kPaginasEmMemoria) {
+            // leave the header; the oldest block goes to the file
+            auto velha = std::next(m_paginas.begin());
+            m_falhou = !escrever(velha->second) || m_falhou;
+            m_paginas.erase(velha);
+        }
+        Pagina& p = m_paginas[indice];
+        p.inicio = indice < 0 ? 0 : m_cabecalho + indice * m_bloco;
+        p.tamanho = indice < 0 ? m_cabecalho : m_bloco;
+        p.dados = std::make_unique<QByteArray>(p.tamanho, '\0');
+        const qint64 existentes = qMin(p.tamanho, m_tamanho - p.inicio);
+        if (existentes > 0) {
+            if (std::fseek(m_fp, long(p.inicio), SEEK_SET) != 0
+                || std::fread(p.dados->data(), 1, size_t(existentes), m_fp) != size_t(existentes)) {
+                m_falhou = true;
+                p.dados.reset();
+                m_paginas.erase(indice);
+                static Pagina vazia;
+                return vazia;
+            }
+        }
+        return p;
+    }
+
+    bool escrever(Pagina& p)
+    {
+        if (!p.dados || !p.suja)
+            return true;
+        const qint64 n = qMin(p.tamanho, m_tamanho - p.inicio);
+        if (n <= 0)
+            return true;
+        if (std::fseek(m_fp, long(p.inicio), SEEK_SET) != 0
+            || std::fwrite(p.dados->constData(), 1, size_t(n), m_fp) != size_t(n))
+            return false;
+        p.suja = false;
+        return true;
+    }
+
+    static constexpr size_t kPaginasEmMemoria = 4;
+    FILE* m_fp = nullptr;
+    qint64 m_cabecalho = 0;
+    qint64 m_bloco = 1;
+    qint64 m_tamanho = 0;
+    qint64 m_pos = 0;
+    bool m_falhou = false;
+    std::map<qint64, Pagina> m_paginas;
+};
+
+struct Escritor::Dados {
+    QString arquivo;
+    QList<Campo> campos;
+    QVector<int> deslocamentos;
+    int tamanhoRegistro = 0;
+    qint64 capacidade = 0;
+    qint64 linhas = 0;
+    const PaginaDeCodigo* pagina = nullptr;
+    FILE* fp = nullptr;
+    pxdoc_t* doc = nullptr;
+    std::string ultimoErro;
+    QByteArray registro;
+    ArquivoEmBlocos cache;
+    bool comCache = false;
+
+    static Dados* de(pxdoc_t* p) { return static_cast<Dados*>(p->errorhandler_user_data); }
+    static size_t lerCache(pxdoc_t* p, pxstream_t*, size_t n, void* b) { return de(p)->cache.ler(n, b); }
+    static size_t gravarCache(pxdoc_t* p, pxstream_t*, size_t n, void* b) { return de(p)->cache.gravar(n, b); }
+    static int posicionarCache(pxdoc_t* p, pxstream_t*, long o, int w) { return de(p)->cache.posicionar(o, w); }
+    static long posicaoCache(pxdoc_t* p, pxstream_t*) { return de(p)->cache.posicao(); }
+
+    static void aoErro(pxdoc_t*, int nivel, const char* msg, void* dados)
+    {
+        if (nivel != PX_Warning && dados && msg)
+            static_cast<Dados*>(dados)->ultimoErro = msg;
+    }
+
+    [[noreturn]] void erroGravacao(const QString& motivo) const
+    {
+        falhar(QStringLiteral("Não foi possível gravar a tabela %1: %2.").arg(nomeArquivo(arquivo), motivo));
+    }
+
+    QString motivoSistema() const
+    {
+        if (!ultimoErro.empty())
+            return QString::fromLocal8Bit(ultimoErro.c_str());
+        return qt_error_string(errno);
+    }
+
+    // Releases the library's document and the file; true when every byte
+    // reached the file.
+    bool liberar()
+    {
+        bool ok = true;
+        if (doc) {
+            if (comCache)
+                ok = cache.descarregar();
+            if (fp)
+                ok = std::fflush(fp) == 0 && !std::ferror(fp) && ok;
+            if (doc->px_stream && fp) {
+                // the library closes the file with its stream
+                doc->px_stream->close = px_true;
+                fp = nullptr;
+            }
+            PX_delete(doc);
+            doc = nullptr;
+        }
+        if (fp) {
+            if (std::fclose(fp) != 0)
+                ok = false;
+            fp = nullptr;
+        }
+        return ok;
+    }
+};
+
+Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos)
+    : d(std::make_unique<Dados>())
+{
+    d->arquivo = arquivo;
+    d->campos = campos;
+    d->pagina = &pagina(kPaginaGravada);
+
+    if (campos.isEmpty())
+        d->erroGravacao(QStringLiteral("a tabela não tem campos"));
+    if (campos.size() > 255)
+        d->erroGravacao(QStringLiteral("a tabela tem mais de 255 campos"));
+
+    QStringList vistos;
+    int tamanho = 0;
+    for (const Campo& c : campos) {
+        bool asciiSimples = !c.nome.isEmpty() && c.nome.size() <= kMaxNomeCampo;
+        for (QChar ch : c.nome)
+            asciiSimples = asciiSimples && ch.unicode() > 0x20 && ch.unicode() < 0x7F;
+        if (!asciiSimples)
+            d->erroGravacao(QStringLiteral("o nome de campo \"%1\" não é aceito").arg(c.nome));
+        if (vistos.contains(c.nome, Qt::CaseInsensitive))
+            d->erroGravacao(QStringLiteral("o campo %1 aparece duas vezes").arg(c.nome));
+        vistos.append(c.nome);
+        d->deslocamentos.append(tamanho);
+        switch (c.tipo) {
+        case db::FieldType::Alpha:
+            if (c.largura < 1 || c.largura > 255)
+                d->erroGravacao(QStringLiteral("o campo %1 tem largura %2, fora de 1 a 255").arg(c.nome).arg(c.largura));
+            tamanho += c.largura;
+            break;
+        case db::FieldType::Date:
+        case db::FieldType::Integer:
+            tamanho += 4;
+            break;
+        }
+    }
+    d->tamanhoRegistro = tamanho;
+    d->registro = QByteArray(tamanho, '\0');
+
+    d->fp = std::fopen(QFile::encodeName(arquivo).constData(), "w+b");
+    if (!d->fp)
+        d->erroGravacao(qt_error_string(errno));
+
+    d->doc = PX_new3(&Dados::aoErro, nullptr, nullptr, nullptr, d.get());
+    if (!d->doc) {
+        d->liberar();
+        d->erroGravacao(QStringLiteral("memória insuficiente"));
+    }
+
+    // The library takes over the field list (freed with its document).
+    auto* lista = static_cast<pxfield_t*>(std::calloc(size_t(campos.size()), sizeof(pxfield_t)));
+    if (!lista) {
+        d->liberar();
+        d->erroGravacao(QStringLiteral("memória insuficiente"));
+    }
+    for (int i = 0; i < campos.size(); ++i) {
+        const Campo& c = campos.at(i);
+        lista[i].px_fname = ::strdup(c.nome.toLatin1().constData());
+        switch (c.tipo) {
+        case db::FieldType::Alpha:
+            lista[i].px_ftype = pxfAlpha;
+            lista[i].px_flen = c.largura;
+            break;
+        case db::FieldType::Date:
+            lista[i].px_ftype = pxfDate;
+            lista[i].px_flen = 4;
+            break;
+        case db::FieldType::Integer:
+            lista[i].px_ftype = pxfLong;
+            lista[i].px_flen = 4;
+            break;
+        }
+        lista[i].px_fdc = 0;
+    }
+
+    if (PX_create_fp(d->doc, lista, int(campos.size()), d->fp, pxfFileTypNonIndexDB) < 0) {
+        // the header was never taken: the list is still ours
+        for (int i = 0; i < campos.size(); ++i)
+            std::free(lista[i].px_fname);
+        std::free(lista);
+        const QString motivo = d->motivoSistema();
+        d->liberar();
+        d->erroGravacao(motivo);
+    }
+
+    // From here on the library's reads and writes go through the cache.
+    std::fflush(d->fp);
+    d->cache.iniciar(d->fp, d->doc->px_head->px_headersize, qint64(d->doc->px_head->px_maxtablesize) * 0x400,
+                     d->doc->px_head->px_headersize);
+    d->doc->read = &Dados::lerCache;
+    d->doc->write = &Dados::gravarCache;
+    d->doc->seek = &Dados::posicionarCache;
+    d->doc->tell = &Dados::posicaoCache;
+    d->comCache = true;
+
+    // The name inside the header: the file's own name, within the format's room.
+    QByteArray nomeTabela(qMin<qsizetype>(nomeArquivo(arquivo).size(), 64), '\0');
+    nomeTabela.truncate(d->pagina->codificar(nomeArquivo(arquivo), nomeTabela.data(), int(nomeTabela.size())));
+    if (PX_set_parameter(d->doc, "tablename", nomeTabela.constData()) < 0
+        || PX_set_value(d->doc, "codepage", float(kPaginaGravada)) < 0) {
+        const QString motivo = d->motivoSistema();
+        d->liberar();
+        d->erroGravacao(motivo);
+    }
+
+    const int porBloco = (d->doc->px_head->px_maxtablesize * 0x400 - kCabecalhoBloco) / tamanho;
+    if (porBloco < 1) {
+        d->liberar();
+        d->erroGravacao(QStringLiteral("o registro de %1 bytes não cabe num bloco").arg(tamanho));
+    }
+    d->capacidade = qint64(porBloco) * kMaxBlocos;
+}
+
+Escritor::~Escritor()
+{
+    if (d)
+        d->liberar();
+}
+
+void Escritor::acrescentar(const QVector<QVariant>& linha)
+{
+    if (!d->doc)
+        d->erroGravacao(QStringLiteral("a tabela já foi fechada"));
+    if (linha.size() != d->campos.size())
+        d->erroGravacao(QStringLiteral("a linha tem %1 valores para %2 campos").arg(linha.size()).arg(d->campos.size()));
+    if (d->linhas >= d->capacidade)
+        d->erroGravacao(QStringLiteral("a tabela chegou ao limite de %1 linhas").arg(d->capacidade));
+
+    char* reg = d->registro.data();
+    std::memset(reg, 0, size_t(d->tamanhoRegistro));
+    for (int i = 0; i < linha.size(); ++i) {
+        const Campo& c = d->campos.at(i);
+        const QVariant& v = linha.at(i);
+        char* destino = reg + d->deslocamentos.at(i);
+        if (v.isNull())
+            continue;
+        switch (c.tipo) {
+        case db::FieldType::Alpha: {
+            const QString texto = db::fitToWidth(v.toString(), c.largura);
+            d->pagina->codificar(texto, destino, c.largura);
+            break;
+        }
+        case db::FieldType::Date: {
+            const QDate data = dataDe(v);
+            if (data.isValid() && data.year() >= 1)
+                PX_put_data_long(d->doc, destino, 4, int(data.toJulianDay() - kDesvioJuliano));
+            break;
+        }
+        case db::FieldType::Integer: {
+            if (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty())
+                break;
+            bool ok = false;
+            const qlonglong n = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
+                                                                         : v.toLongLong(&ok);
+            if (!ok)
+                d->erroGravacao(QStringLiteral("o valor \"%1\" do campo %2 não é um número inteiro").arg(v.toString(), c.nome));
+            if (n <= INT_MIN || n > INT_MAX)
+                d->erroGravacao(QStringLiteral("o valor %1 do campo %2 não cabe no campo").arg(n).arg(c.nome));
+            PX_put_data_long(d->doc, destino, 4, int(n));
+            break;
+        }
+        }
+    }
+    d->ultimoErro.clear();
+    if (PX_put_record(d->doc, reg) < 0)
+        d->erroGravacao(d->motivoSistema());
+    ++d->linhas;
+}
+
+void Escritor::fechar()
+{
+    if (!d->doc && !d->fp)
+        return;
+    errno = 0;
+    if (!d->liberar())
+        d->erroGravacao(errno ? qt_error_string(errno) : QStringLiteral("erro de gravação"));
+}
+
+qint64 Escritor::linhas() const
+{
+    return d->linhas;
+}
+
+// ===========================================================================
+// Leitor. The file is read here, not through the library: every count and
+// offset in the header and in the blocks is checked against the file before
+// a byte is taken from it.
+
+namespace {
+
+struct CampoLido {
+    QString nome;
+    int tipo = 0;      // the format's type code
+    int tamanho = 0;   // bytes in the record
+    int deslocamento = 0;
+};
+
+struct Bloco {
+    qint64 posicao = 0;
+    int registros = 0;
+};
+
+} // namespace
+
+struct Leitor::Dados {
+    QString arquivo;
+    QFile f;
+    QList<CampoLido> campos;
+    QList<Campo> publicos;
+    const PaginaDeCodigo* pagina = nullptr;
+    int tamanhoRegistro = 0;
+    qint64 linhas = 0;
+    QList<Bloco> blocos;
+    int blocoAtual = -1;
+    int registroNoBloco = 0;
+    QByteArray dadosBloco;
+};
+
+Leitor::Leitor(const QString& arquivo)
+    : d(std::make_unique<Dados>())
+{
+    d->arquivo = arquivo;
+    d->f.setFileName(arquivo);
+    if (!d->f.open(QIODevice::ReadOnly))
+        falhar(QStringLiteral("Não foi possível abrir a tabela %1: %2.").arg(nomeArquivo(arquivo), d->f.errorString()));
+    const qint64 tamanhoArquivo = d->f.size();
+
+    // The fixed part of the header.
+    constexpr int kFixo = 0x58;
+    if (tamanhoArquivo < kFixo)
+        naoEhTabela(arquivo);
+    const QByteArray fixo = d->f.read(kFixo);
+    if (fixo.size() != kFixo)
+        naoEhTabela(arquivo);
+    const auto* h = reinterpret_cast<const uchar*>(fixo.constData());
+
+    const int tamanhoRegistro = u16(h + 0x00);
+    const int tamanhoCabecalho = u16(h + 0x02);
+    const int tipoArquivo = h[0x04];
+    const int kbPorBloco = h[0x05];
+    const qint64 registros = qint32(u32(h + 0x06));
+    const int blocosNoArquivo = u16(h + 0x0C);
+    const int primeiroBloco = u16(h + 0x0E);
+    const int numCampos = i16(h + 0x21);
+    const quint32 cifra1 = u32(h + 0x25);
+    const int versao = h[0x39];
+
+    // A data table (keyed or not) of a known version and block size.
+    const bool blocoValido = kbPorBloco == 1 || kbPorBloco == 2 || kbPorBloco == 3 || kbPorBloco == 4
+        || kbPorBloco == 8 || kbPorBloco == 16 || kbPorBloco == 32;
+    if ((tipoArquivo != pxfFileTypIndexDB && tipoArquivo != pxfFileTypNonIndexDB) || versao < 3 || versao > 12
+        || !blocoValido)
+        naoEhTabela(arquivo);
+
+    if (tamanhoRegistro == 0)
+        danificada(arquivo, QStringLiteral("o tamanho do registro é zero"));
+    if (numCampos < 1 || numCampos > 255)
+        danificada(arquivo, QStringLiteral("o cabeçalho indica %1 campos").arg(numCampos));
+    const bool temCabecalhoDados = versao >= 5;
+    const int inicioCampos = temCabecalhoDados ? 0x78 : 0x58;
+    const int tamanhoNomeTabela = versao >= 12 ? 261 : 79;
+    // field info, the table name pointer, the field name pointers, the table name
+    const int inicioNomes = inicioCampos + numCampos * 2 + 4 + numCampos * 4 + tamanhoNomeTabela;
+    if (tamanhoCabecalho < inicioNomes + numCampos)
+        danificada(arquivo, QStringLiteral("o cabeçalho tem %1 bytes, menos do que a descrição dos campos ocupa")
+                                .arg(tamanhoCabecalho));
+    if (tamanhoCabecalho > tamanhoArquivo)
+        danificada(arquivo, QStringLiteral("o arquivo termina dentro do cabeçalho"));
+
+    d->f.seek(0);
+    const QByteArray cabecalho = d->f.read(tamanhoCabecalho);
+    if (cabecalho.size() != tamanhoCabecalho)
+        danificada(arquivo, QStringLiteral("o cabeçalho não pôde ser lido"));
+    const auto* c = reinterpret_cast<const uchar*>(cabecalho.constData());
+
+    quint32 cifra = cifra1;
+    int codigoPagina = 0;
+    if (temCabecalhoDados) {
+        if (cifra1 == 0xFF00FF00u)
+            cifra = u32(c + 0x5C);
+        codigoPagina = u16(c + 0x6A);
+    } else if (cifra1 == 0xFF00FF00u) {
+        cifra = 0;
+    }
+    if (cifra != 0)
+        falhar(QStringLiteral("A tabela %1 é protegida por senha e não pode ser lida.").arg(nomeArquivo(arquivo)));
+    d->pagina = &pagina(codigoPagina);
+
+    // Field types and sizes.
+    int soma = 0;
+    for (int i = 0; i < numCampos; ++i) {
+        CampoLido cl;
+        cl.tipo = c[inicioCampos + 2 * i];
+        cl.tamanho = c[inicioCampos + 2 * i + 1];
+        cl.deslocamento = soma;
+        soma += cl.tamanho;
+        d->campos.append(cl);
+    }
+    if (soma != tamanhoRegistro)
+        danificada(arquivo, QStringLiteral("os campos somam %1 bytes num registro de %2").arg(soma).arg(tamanhoRegistro));
+
+    // Field names, each ended by a zero byte, inside the header.
+    int pos = inicioNomes;
+    for (int i = 0; i < numCampos; ++i) {
+        const int inicio = pos;
+        while (pos < tamanhoCabecalho && c[pos] != 0)
+            ++pos;
+        if (pos >= tamanhoCabecalho)
+            danificada(arquivo, QStringLiteral("os nomes dos campos passam do fim do cabeçalho"));
+        d->campos[i].nome = d->pagina->decodificar(reinterpret_cast<const char*>(c + inicio), pos - inicio).trimmed();
+        ++pos;
+        if (d->campos[i].nome.isEmpty())
+            danificada(arquivo, QStringLiteral("o campo %1 não tem nome").arg(i + 1));
+    }
+
+    for (const CampoLido& cl : std::as_const(d->campos)) {
+        Campo pub;
+        pub.nome = cl.nome;
+        bool tamanhoCerto = true;
+        switch (cl.tipo) {
+        case kAlpha:
+            pub.tipo = db::FieldType::Alpha;
+            pub.largura = cl.tamanho;
+            tamanhoCerto = cl.tamanho >= 1;
+            break;
+        case kData:
+            pub.tipo = db::FieldType::Date;
+            tamanhoCerto = cl.tamanho == 4;
+            break;
+        case kCurto:
+            pub.tipo = db::FieldType::Integer;
+            tamanhoCerto = cl.tamanho == 2;
+            break;
+        case kLongo:
+        case kAutoInc:
+            pub.tipo = db::FieldType::Integer;
+            tamanhoCerto = cl.tamanho == 4;
+            break;
+        default:
+            falhar(QStringLiteral("O campo %1 da tabela %2 é de um tipo que o sistema não lê.")
+                       .arg(cl.nome, nomeArquivo(arquivo)));
+        }
+        if (!tamanhoCerto)
+            danificada(arquivo, QStringLiteral("o campo %1 tem %2 bytes").arg(cl.nome).arg(cl.tamanho));
+        d->publicos.append(pub);
+    }
+
+    // The data blocks: their count against the file, then the chain of
+    // blocks from the first, each one checked.
+    const qint64 tamanhoBloco = qint64(kbPorBloco) * 1024;
+    const int porBloco = int((tamanhoBloco - kCabecalhoBloco) / tamanhoRegistro);
+    if (porBloco < 1)
+        danificada(arquivo, QStringLiteral("o registro de %1 bytes não cabe num bloco").arg(tamanhoRegistro));
+    if (registros < 0 || registros > qint64(blocosNoArquivo) * porBloco)
+        danificada(arquivo, QStringLiteral("o cabeçalho indica %1 registros, mas os blocos comportam no máximo %2")
+                                .arg(registros)
+                                .arg(qint64(blocosNoArquivo) * porBloco));
+    if ((primeiroBloco == 0) != (blocosNoArquivo == 0) || primeiroBloco > blocosNoArquivo)
+        danificada(arquivo, QStringLiteral("o primeiro bloco de dados (%1) não existe").arg(primeiroBloco));
+
+    QBitArray visitados(blocosNoArquivo + 1);
+    qint64 contados = 0;
+    int bloco = primeiroBloco;
+    while (bloco != 0) {
+        if (bloco > blocosNoArquivo || visitados.testBit(bloco))
+            danificada(arquivo, QStringLiteral("a sequência dos blocos de dados está corrompida"));
+        visitados.setBit(bloco);
+        const qint64 posicao = tamanhoCabecalho + qint64(bloco - 1) * tamanhoBloco;
+        if (posicao + kCabecalhoBloco > tamanhoArquivo)
+            danificada(arquivo, QStringLiteral("o arquivo termina antes do bloco de dados %1").arg(bloco));
+        d->f.seek(posicao);
+        uchar cb[kCabecalhoBloco];
+        if (d->f.read(reinterpret_cast<char*>(cb), kCabecalhoBloco) != kCabecalhoBloco)
+            danificada(arquivo, QStringLiteral("o bloco de dados %1 não pôde ser lido").arg(bloco));
+        const int proximo = u16(cb);
+        const int ultimo = i16(cb + 4);
+        int n = 0;
+        if (ultimo >= 0) {
+            if (ultimo % tamanhoRegistro != 0 || ultimo / tamanhoRegistro + 1 > porBloco)
+                danificada(arquivo, QStringLiteral("o bloco de dados %1 indica um tamanho impossível").arg(bloco));
+            n = ultimo / tamanhoRegistro + 1;
+        }
+        if (posicao + kCabecalhoBloco + qint64(n) * tamanhoRegistro > tamanhoArquivo)
+            danificada(arquivo, QStringLiteral("o arquivo termina no meio do bloco de dados %1").arg(bloco));
+        if (n > 0)
+            d->blocos.append(Bloco {posicao + kCabecalhoBloco, n});
+        contados += n;
+        bloco = proximo;
+    }
+    if (contados != registros)
+        danificada(arquivo, QStringLiteral("o cabeçalho indica %1 registros, mas os blocos têm %2")
+                                .arg(registros)
+                                .arg(contados));
+
+    d->tamanhoRegistro = tamanhoRegistro;
+    d->linhas = registros;
+}
+
+Leitor::~Leitor() = default;
+
+QList<Campo> Leitor::campos() const
+{
+    return d->publicos;
+}
+
+qint64 Leitor::linhas() const
+{
+    return d->linhas;
+}
+
+bool Leitor::proxima(QVector<QVariant>* linha)
+{
+    if (d->blocoAtual < 0 || d->registroNoBloco >= d->blocos.at(d->blocoAtual).registros) {
+        if (d->blocoAtual + 1 >= d->blocos.size())
+            return false;
+        ++d->blocoAtual;
+        d->registroNoBloco = 0;
+        const Bloco& b = d->blocos.at(d->blocoAtual);
+        const qint64 bytes = qint64(b.registros) * d->tamanhoRegistro;
+        if (!d->f.seek(b.posicao))
+            danificada(d->arquivo, QStringLiteral("um bloco de dados não pôde ser lido"));
+        d->dadosBloco = d->f.read(bytes);
+        if (d->dadosBloco.size() != bytes)
+            danificada(d->arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
+    }
+
+    const auto* reg = reinterpret_cast<const uchar*>(d->dadosBloco.constData())
+        + qsizetype(d->registroNoBloco) * d->tamanhoRegistro;
+    ++d->registroNoBloco;
+
+    linha->resize(d->campos.size());
+    for (int i = 0; i < d->campos.size(); ++i) {
+        const CampoLido& cl = d->campos.at(i);
+        const uchar* p = reg + cl.deslocamento;
+        QVariant v;
+        switch (cl.tipo) {
+        case kAlpha: {
+            int n = 0;
+            while (n < cl.tamanho && p[n] != 0)
+                ++n;
+            int fim = n;
+            while (fim > 0 && p[fim - 1] == ' ')
+                --fim;
+            if (fim > 0)
+                v = d->pagina->decodificar(reinterpret_cast<const char*>(p), n);
+            break;
+        }
+        case kData: {
+            qint64 dias = 0;
+            if (lerInteiro(p, 4, &dias) && dias > 0) {
+                const QDate data = QDate::fromJulianDay(dias + kDesvioJuliano);
+                if (data.isValid() && data.year() <= 9999)
+                    v = textoData(data);
+            }
+            break;
+        }
+        case kCurto:
+        case kLongo:
+        case kAutoInc: {
+            qint64 n = 0;
+            if (lerInteiro(p, cl.tamanho, &n))
+                v = qlonglong(n);
+            break;
+        }
+        }
+        (*linha)[i] = v;
+    }
+    return true;
+}
+
+// ===========================================================================
+
+QVector<int> posicoes(const Leitor& leitor, const QList<Campo>& esperados)
+{
+    const QList<Campo> lidos = leitor.campos();
+    QVector<int> pos;
+    pos.reserve(esperados.size());
+    for (const Campo& e : esperados) {
+        int achado = -1;
+        for (int i = 0; i < lidos.size(); ++i) {
+            if (lidos.at(i).nome.compare(e.nome, Qt::CaseInsensitive) == 0) {
+                achado = i;
+                break;
+            }
+        }
+        pos.append(achado);
+    }
+    return pos;
+}
+
+QString conferirEstrutura(const Leitor& leitor, const QList<Campo>& esperados, const QString& nomeTabela)
+{
+    const QList<Campo> lidos = leitor.campos();
+    const QVector<int> pos = posicoes(leitor, esperados);
+    for (int i = 0; i < esperados.size(); ++i) {
+        const Campo& e = esperados.at(i);
+        if (pos.at(i) < 0)
+            return QStringLiteral("A tabela %1 não tem o campo %2.").arg(nomeTabela, e.nome);
+        const Campo& l = lidos.at(pos.at(i));
+        if (l.tipo != e.tipo) {
+            switch (e.tipo) {
+            case db::FieldType::Date:
+                return QStringLiteral("O campo %1 da tabela %2 não é uma data.").arg(e.nome, nomeTabela);
+            case db::FieldType::Integer:
+                return QStringLiteral("O campo %1 da tabela %2 não é um número inteiro.").arg(e.nome, nomeTabela);
+            case db::FieldType::Alpha:
+                return QStringLiteral("O campo %1 da tabela %2 não é um texto.").arg(e.nome, nomeTabela);
+            }
+        }
+        if (e.tipo == db::FieldType::Alpha && l.largura > e.largura)
+            return QStringLiteral("O campo %1 da tabela %2 tem largura %3, maior que a largura %4 esperada.")
+                .arg(e.nome, nomeTabela)
+                .arg(l.largura)
+                .arg(e.largura);
+    }
+    return {};
+}
+
+} // namespace zentra::paradox
