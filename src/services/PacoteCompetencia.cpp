@@ -41,15 +41,18 @@ QString nomeDaTabela(const char* prefixo, const QString& sufixo)
     return QString::fromLatin1(prefixo) + sufixo + QStringLiteral(".DB");
 }
 
+// A query to run when its turn comes: a server streams one result at a time.
+using Consulta = std::function<QSqlQuery()>;
+
 // Writes one package table from the rows of one or more queries, every field
 // of `fonte` in its order.
-void escrever(const QString& arquivo, const QString& fonte, QList<QSqlQuery> consultas)
+void escrever(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas)
 {
     const db::TableDef& def = schema::def(fonte);
     paradox::Escritor e(arquivo, paradox::camposDe(def));
     QVector<QVariant> linha(def.fields.size());
-    for (QSqlQuery& q : consultas)
-        while (q.next()) {
+    for (const Consulta& c : consultas)
+        for (QSqlQuery q = c(); q.next();) {
             for (int i = 0; i < linha.size(); ++i)
                 linha[i] = q.value(i);
             e.acrescentar(linha);
@@ -64,38 +67,40 @@ QStringList escreverPacote(db::Database& b, const QString& pasta, const QString&
 {
     QStringList nomes;
     const QString doMunicipio = estadual ? QString() : QStringLiteral(" do Município ") + municipio;
-    auto tabela = [&](const char* prefixo, const char* fonte, const QString& status, QList<QSqlQuery> consultas) {
+    auto tabela = [&](const char* prefixo, const char* fonte, const QString& status, const QList<Consulta>& consultas) {
         notifier().status(status);
         const QString nome = nomeDaTabela(prefixo, sufixo);
-        escrever(QDir(pasta).filePath(nome), QString::fromLatin1(fonte), std::move(consultas));
+        escrever(QDir(pasta).filePath(nome), QString::fromLatin1(fonte), consultas);
         nomes << nome;
     };
     tabela("Lab", "CadLab", QStringLiteral("Aguarde. Exportando Laboratorios do Município ") + municipio + QStringLiteral("..."),
-           {pc::laboratorios(b, municipio)});
+           {[&] { return pc::laboratorios(b, municipio); }});
     tabela("Unid", "UnidSaude", QStringLiteral("Aguarde. Exportando Unidades de Saúde..."),
-           {pc::todas(b, QStringLiteral("UnidSaude"))});
-    tabela("Pat", "CadPat", QStringLiteral("Aguarde. Exportando Patologistas..."), {pc::todas(b, QStringLiteral("CadPat"))});
+           {[&] { return pc::todas(b, QStringLiteral("UnidSaude")); }});
+    tabela("Pat", "CadPat", QStringLiteral("Aguarde. Exportando Patologistas..."), {[&] { return pc::todas(b, QStringLiteral("CadPat")); }});
     tabela("MMam", "MAMVD", QStringLiteral("Aguarde. Exportando Mamografias%1...").arg(doMunicipio),
-           {pc::examesFaturados(b, QStringLiteral("MAMVD"), j, municipio)});
+           {[&] { return pc::examesFaturados(b, QStringLiteral("MAMVD"), j, municipio); }});
     tabela("MCit", "CIMVD", QStringLiteral("Aguarde. Exportando Citopatologias Mama%1...").arg(doMunicipio),
-           {pc::examesFaturados(b, QStringLiteral("CIMVD"), j, municipio)});
+           {[&] { return pc::examesFaturados(b, QStringLiteral("CIMVD"), j, municipio); }});
     tabela("MHis", "ANMVD", QStringLiteral("Aguarde. Exportando Histopatologias Mama%1...").arg(doMunicipio),
-           {pc::examesFaturados(b, QStringLiteral("ANMVD"), j, municipio)});
+           {[&] { return pc::examesFaturados(b, QStringLiteral("ANMVD"), j, municipio); }});
     tabela("CCit", "Citcolo", QStringLiteral("Aguarde. Exportando Citopatologias Colo%1...").arg(doMunicipio),
-           {pc::examesFaturados(b, QStringLiteral("Citcolo"), j, municipio)});
+           {[&] { return pc::examesFaturados(b, QStringLiteral("Citcolo"), j, municipio); }});
     tabela("CHis", "Hiscolo",
            estadual ? QStringLiteral("Aguarde. Exportando Histopatologias...")
                     : QStringLiteral("Aguarde. Exportando Histopatologias Colo%1...").arg(doMunicipio),
-           {pc::examesFaturados(b, QStringLiteral("Hiscolo"), j, municipio)});
-    QList<QSqlQuery> requisicoes;
+           {[&] { return pc::examesFaturados(b, QStringLiteral("Hiscolo"), j, municipio); }});
+    QList<Consulta> requisicoes;
     for (const auto& t : kTipos)
-        requisicoes << pc::requisicoes(b, QString::fromLatin1(t.tipo), QString::fromLatin1(t.tabela), j, municipio);
+        requisicoes << [&b, &j, &municipio, t] {
+            return pc::requisicoes(b, QString::fromLatin1(t.tipo), QString::fromLatin1(t.tabela), j, municipio);
+        };
     tabela("Pac", "CadPac", QStringLiteral("Aguarde. Exportando Pacientes%1...").arg(doMunicipio), requisicoes);
     if (estadual) {
         tabela("PSeg", "PACSEG", QStringLiteral("Aguarde. Exportando Pacientes Seguimento..."),
-               {pc::todas(b, QStringLiteral("PACSEG"))});
+               {[&] { return pc::todas(b, QStringLiteral("PACSEG")); }});
         tabela("CSeg", "Colseg", QStringLiteral("Aguarde. Exportando Seguimento Colo..."),
-               {pc::todas(b, QStringLiteral("Colseg"))});
+               {[&] { return pc::todas(b, QStringLiteral("Colseg")); }});
     }
     return nomes;
 }
