@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Measures the competence packages on a state's volume:
+#
+#   1. the export of a billed competence of a laboratory installation with
+#      N exams of each type from 50 laboratories, beside the bare archiver on
+#      the same tables;
+#   2. the import of every package of that export at a state coordination
+#      already holding M exams of each type, beside the bare SQL that appends
+#      the same rows.
+#
+#   bench/bench_pacotes.sh BUILD_DIR WORK_DIR [N] [M]
+#
+# Homes are made by bench/gerar_base in WORK_DIR (emptied). Timings are
+# printed, never judged.
+set -euo pipefail
+build=$(realpath "$1"); work=$2; n=${3:-40000}; m=${4:-400000}
+zentra=$build/zentra; gerar=$build/bench/gerar_base
+comp=202611; mes=11/2026
+rm -rf "$work"; mkdir -p "$work"; cd "$work"
+
+medir() { # label, command...
+  local t0 t1; t0=$(date +%s.%N); "${@:2}" > /dev/null; t1=$(date +%s.%N)
+  printf '%-52s %8.2f s\n' "$1" "$(echo "$t1 - $t0" | bc)"
+}
+
+"$gerar" --home lab --labs 50 --exames "$n" --competencia $comp --a-faturar --seed 7 > gerar_lab.log
+"$zentra" --home lab bpa --atual --sim > /dev/null
+"$gerar" --home estado --labs 50 --exames "$m" --competencia $comp --seed 99 > gerar_estado.log
+# the generator sets up a principal installation: made a state coordination here
+sqlite3 estado/BD/zentra.db "UPDATE CFGCAM SET C_CFC_INST = '4', C_CFG_MODU = '0'"
+cp -a estado estado-antes
+
+medir "exportação ($((5 * n)) exames, 50 laboratórios)" "$zentra" --home lab exportar --competencia $mes
+pacotes=(lab/Export/F*.ARJ)
+echo "pacotes: ${#pacotes[@]} municípios"
+
+# the bare archiver on the same tables, one archive per municipality
+senha=$(sed -n 's/^Senha=//p' lab/zentra.ini 2>/dev/null || true); senha=${senha:-BRUNELK}
+for p in "${pacotes[@]}"; do
+  d=tabelas/$(basename "$p" .ARJ); mkdir -p "$d"
+  printf '%s\n' "$senha" | arj e -g? -y "$p" "$d/" > /dev/null
+done
+medir "arj puro, as mesmas tabelas" sh -c 'for d in tabelas/*; do arj a -y "$d.ARJ" "$d"/*.DB > /dev/null; done'
+
+# the import of every package, then the bare SQL of the same appends
+importar() { for p in "${pacotes[@]}"; do "$zentra" --home estado importar --arquivo "$p" || return 1; done; }
+medir "importação dos ${#pacotes[@]} pacotes no estado ($((5 * m)) exames)" importar
+echo "exames no estado depois: $(sqlite3 estado/BD/zentra.db 'select (select count(*) from Citcolo)+(select count(*) from Hiscolo)+(select count(*) from MAMVD)+(select count(*) from CIMVD)+(select count(*) from ANMVD)')"
+
+rm -rf estado; cp -a estado-antes estado
+sql() {
+  sqlite3 estado/BD/zentra.db <<SQL
+ATTACH 'lab/BD/zentra.db' AS l;
+BEGIN;
+INSERT OR IGNORE INTO CadLab SELECT * FROM l.CadLab;
+INSERT OR IGNORE INTO UnidSaude SELECT * FROM l.UnidSaude;
+INSERT OR IGNORE INTO CadPat SELECT * FROM l.CadPat;
+INSERT OR IGNORE INTO CadPac SELECT * FROM l.CadPac WHERE C_ID_TAG <> '0';
+$(for t in MAMVD CIMVD ANMVD Citcolo Hiscolo; do
+  echo "INSERT OR IGNORE INTO $t SELECT * FROM l.$t m WHERE m.D_LIBERA >= '2026-08-01' AND m.D_LIBERA < '2026-12-01' AND m.C_FCOM IN ('1','2','3','4');"
+done)
+COMMIT;
+SQL
+}
+medir "SQL puro dos mesmos acréscimos" sql
