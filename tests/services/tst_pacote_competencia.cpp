@@ -7,14 +7,18 @@
 // package appends nothing.
 #include "common/Notifier.h"
 #include "data/DataModule.h"
+#include "common/Arquivos.h"
 #include "files/Arquivador.h"
+#include "files/Disquetes.h"
 #include "files/TabelaParadox.h"
 #include "services/Inicio.h"
 #include "services/PacoteCompetencia.h"
+#include "support/Sistema.h"
 #include "support/TestSupportCore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 using namespace zentra;
@@ -57,6 +61,7 @@ private slots:
     void nomesEFiltros();
     void exportaUmPacotePorMunicipio();
     void competenciaNaoFaturadaRecusada();
+    void exportaEmDisquetes();
     void competenciaAnteriorNaoMudaNada();
     void falhaDoArquivadorNaoMudaNada();
     void pacoteEstadual();
@@ -216,6 +221,42 @@ void TstPacoteCompetencia::exportaUmPacotePorMunicipio()
     QCOMPARE(valor(*m_lab, "SELECT C_REGATU FROM Arqmon"), QString("0"));
 }
 
+void TstPacoteCompetencia::exportaEmDisquetes()
+{
+    // one blank diskette for each prompt; the one written is kept aside
+    const QString mkfs = test::programaDoSistema("mkfs.fat");
+    QVERIFY(!mkfs.isEmpty());
+    const QString drive = m_pasta->file("drive.img");
+    qputenv("ZENTRA_DRIVE_A", drive.toUtf8());
+    QStringList discos;
+    m_msgs.aoAguardar = [&](const QString&) {
+        if (QFile::exists(drive)) {
+            discos << m_pasta->file(QString("disco%1.img").arg(discos.size() + 1));
+            QFile::rename(drive, discos.last());
+        }
+        return QProcess::execute(mkfs, {"-C", drive, "1440"}) == 0;
+    };
+    const bool feita = PacoteCompetencia::Exporta_Novo(*m_lab, "200203", true);
+    m_msgs.aoAguardar = nullptr;
+    QVERIFY(feita);
+    discos << drive;
+    QCOMPARE(m_msgs.prompts.size(), 2);
+    QVERIFY2(m_msgs.prompts[0].startsWith("Exportação do Município Niterói concluída.\rInsira o disco 1"),
+             qPrintable(m_msgs.prompts[0]));
+    QVERIFY(m_msgs.prompts[1].startsWith("Exportação do Município Rio de Janeiro concluída.\rInsira o disco 1"));
+    // each diskette: its municipality's package, labelled as the only disk of its set
+    const QStringList esperados{"F3303302.ARJ", "F3304557.ARJ"};
+    for (int i = 0; i < 2; ++i) {
+        qputenv("ZENTRA_DRIVE_A", discos[i].toUtf8());
+        QStringList nomes;
+        QVERIFY(listarDriveA(&nomes));
+        QCOMPARE(nomes, QStringList{esperados[i]});
+        QCOMPARE(Rotulo_Volume("a:\\").trimmed(), QString("DISK1_1"));
+    }
+    qunsetenv("ZENTRA_DRIVE_A");
+    QCOMPARE(valor(*m_lab, "SELECT C_CFG_EXP FROM CFGCAM"), QString("1"));
+}
+
 void TstPacoteCompetencia::competenciaNaoFaturadaRecusada()
 {
     m_lab->DBS_Zentra().exec("UPDATE CFGCAM SET C_CFG_BPA = '0'");
@@ -321,10 +362,15 @@ void TstPacoteCompetencia::importacaoSoColoNaoTocaMama()
     QVERIFY(PacoteCompetencia::Exporta_Novo(*m_lab, "200203"));
     auto sms = instalacao(m_pasta->file("sms"), "2", "1");
     m_msgs.entries.clear();
-    // the folder and the file name in another case
+    // the folder, the package and its tables named in another case
+    QStringList maiusculas;
+    for (const QString& t : extrair(exportacao(*m_lab) + "/F3304557.ARJ")) {
+        QVERIFY(QFile::rename(extraido(t), extraido(t.toUpper())));
+        maiusculas << t.toUpper();
+    }
     const QString outro = m_pasta->file("EXPORT/f3304557.arj");
     QDir().mkpath(m_pasta->file("EXPORT"));
-    QVERIFY(QFile::copy(m_pasta->file("Export/F3304557.ARJ"), outro));
+    QVERIFY(Compacta_ARJ(outro, maiusculas, m_extraido, SENHA_ARQUIVADOR_PADRAO).ok);
     QVERIFY(PacoteCompetencia::importar(*sms, outro));
     QCOMPARE(m_msgs.textos(),
              QStringList{"Importação concluída. Registros acrescentados:\r"
