@@ -1,4 +1,6 @@
 #include "app/TFrm_Principal.h"
+#include "reports/TFrm_Relat.h"
+#include <tuple>
 #include "data/TextoFalha.h"
 
 #include "widgets/Ajuda.h"
@@ -127,6 +129,22 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
     });
     registrarComando(QStringLiteral("RestauraCpiadeSegurana1"),
                      [this] { abrirTransferencia(TFrm_Export::PaginaRestauracao, TFrm_Export::kAjudaRestauracao); });
+    // The report options dialog, on the page of each report menu item.
+    const QList<std::tuple<QString, int, int>> relatorios{
+        {QStringLiteral("Laboratrios1"), TFrm_Relat::PaginaPrestador, 2010000},
+        {QStringLiteral("ContagemdeRequisies1"), TFrm_Relat::PaginaContagem, 2131000},
+        {QStringLiteral("RequisiesAbertas1"), TFrm_Relat::PaginaAbertas, 2141000},
+        {QStringLiteral("PorUPS1"), TFrm_Relat::PaginaPorUps, 2060000},
+        {QStringLiteral("TodasasUPS1"), TFrm_Relat::PaginaTodasUps, 2060000},
+        {QStringLiteral("RelatriodePacientes2"), TFrm_Relat::PaginaPacientes, TFrm_Relat::kAjudaPadrao}};
+    for (const auto& [item, pagina, ajuda] : relatorios)
+        registrarComando(item, [this, pagina = pagina, ajuda = ajuda] {
+            TFrm_Relat f(m_dm, this);
+            if (f.Mostra_Pagina_Relat(pagina)) {
+                f.setContextoAjuda(ajuda);
+                f.exec();
+            }
+        });
     // A BPA or a new competence changes the competence panel.
     connect(&m_dm, &TDm_ZENTRA::configuracaoAlterada, this, &TFrm_Principal::preencherBarraDeStatus);
     registrarComando(QStringLiteral("Sobre1"), [this] {

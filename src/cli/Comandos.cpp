@@ -23,6 +23,7 @@
 #include "registries/RegrasLaboratorio.h"
 #include "services/Inicio.h"
 #include "followup/RelatoriosSeguimento.h"
+#include "reports/RelatoriosLista.h"
 
 #include <cstdio>
 
@@ -447,7 +448,92 @@ QString ajudaRelatorio()
         "\n"
         "Sem caso para as escolhas, mostra \"Não existe seguimento para esta\n"
         "combinação\" e termina com 1; sem histórico, \"Esta paciente não tem nenhum\n"
-        "histórico.\" e termina com 1.\n");
+        "histórico.\" e termina com 1.\n"
+        "\n"
+        "Listas das Opções de Relatório (datas dd/mm/aaaa, CNPJ com 14 dígitos):\n"
+        "  prestadores             relação dos prestadores de serviço (laboratórios)\n"
+        "  contagem --cnpj C --exame cito|histo --inicio D --fim D\n"
+        "                          contagem de requisições fechadas no período e\n"
+        "                          em aberto\n"
+        "  abertas --cnpj C --exame cito|histo\n"
+        "                          requisições em aberto do prestador\n"
+        "  positivos [--cnpj C] --exame cito|histo --inicio D --fim D\n"
+        "                          casos positivos liberados e não faturados no\n"
+        "                          período; sem --cnpj, de todos os prestadores\n"
+        "  pacientes --cnpj C --competencia MM/AAAA --tipo diagnostico|insatisfatorios\n"
+        "                          relatório de pacientes da competência\n"
+        "\n"
+        "Quando falta uma escolha ou nada é selecionado, mostra a mensagem da\n"
+        "janela e termina com 1.\n");
+}
+
+// The lists of the report options dialog.
+int cmdRelatorioLista(const Linha& l, const QString& nome, QStringList a, const QString& pdf)
+{
+    const QString cnpj = opcao(a, QStringLiteral("--cnpj"));
+    const QString exameTexto = opcao(a, QStringLiteral("--exame"));
+    const QString inicioTexto = opcao(a, QStringLiteral("--inicio"));
+    const QString fimTexto = opcao(a, QStringLiteral("--fim"));
+    const QString competencia = opcao(a, QStringLiteral("--competencia"));
+    const QString tipoTexto = opcao(a, QStringLiteral("--tipo"));
+    if (!semSobras(l.comando + QLatin1Char(' ') + nome, a))
+        return 2;
+    const bool periodo = nome == QLatin1String("contagem") || nome == QLatin1String("positivos");
+    const bool exame = periodo || nome == QLatin1String("abertas");
+    const QDate inicio = QDate::fromString(inicioTexto, QStringLiteral("dd/MM/yyyy"));
+    const QDate fim = QDate::fromString(fimTexto, QStringLiteral("dd/MM/yyyy"));
+    if (pdf.isEmpty() || (periodo && (!inicio.isValid() || !fim.isValid()))) {
+        erro(QStringLiteral("Uso: zentra relatorio %1 [OPÇÕES] --pdf ARQUIVO; datas dd/mm/aaaa (veja zentra relatorio --help)")
+                 .arg(nome));
+        return 2;
+    }
+    using relatorios::TipoExame;
+    TipoExame tipoExame = TipoExame::Nenhum;
+    if (exameTexto == QLatin1String("cito"))
+        tipoExame = TipoExame::Citopatologico;
+    else if (exameTexto == QLatin1String("histo"))
+        tipoExame = TipoExame::Histopatologico;
+    else if (exame && !exameTexto.isEmpty()) {
+        erro(QStringLiteral("--exame pede cito ou histo."));
+        return 2;
+    }
+    relatorios::TipoPacientes tipoPac = relatorios::TipoPacientes::Nenhum;
+    if (tipoTexto == QLatin1String("diagnostico"))
+        tipoPac = relatorios::TipoPacientes::Diagnostico;
+    else if (tipoTexto == QLatin1String("insatisfatorios"))
+        tipoPac = relatorios::TipoPacientes::Insatisfatorios;
+    else if (!tipoTexto.isEmpty()) {
+        erro(QStringLiteral("--tipo pede diagnostico ou insatisfatorios."));
+        return 2;
+    }
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        relatorios::Resultado r;
+        try {
+            if (nome == QLatin1String("prestadores"))
+                r = relatorios::prestadores(dm, true);
+            else if (nome == QLatin1String("contagem"))
+                r = relatorios::contagem(dm, cnpj, tipoExame, inicio, fim);
+            else if (nome == QLatin1String("abertas"))
+                r = relatorios::abertas(dm, cnpj, tipoExame);
+            else if (nome == QLatin1String("positivos"))
+                r = relatorios::positivos(dm, cnpj.isEmpty(), cnpj, tipoExame, inicio, fim);
+            else
+                r = relatorios::pacientes(dm, relatorios::cnpjSemMascara(cnpj), competencia, tipoPac);
+        } catch (const print::ReportError& x) {
+            erro(x.message());
+            return false;
+        }
+        if (!r.ok()) {
+            erro(r.mensagem);
+            return false;
+        }
+        QString falha;
+        if (!print::writePdf(r.paginas, pdf, &falha)) {
+            erro(falha);
+            return false;
+        }
+        return true;
+    });
 }
 
 int cmdRelatorio(const Linha& l)
@@ -456,6 +542,10 @@ int cmdRelatorio(const Linha& l)
     const QString nome = a.isEmpty() ? QString() : a.takeFirst();
     const QString pdf = opcao(a, QStringLiteral("--pdf"));
     const bool historico = nome == QLatin1String("historico");
+    static const QStringList listas{QStringLiteral("prestadores"), QStringLiteral("contagem"), QStringLiteral("abertas"),
+                                    QStringLiteral("positivos"), QStringLiteral("pacientes")};
+    if (listas.contains(nome))
+        return cmdRelatorioLista(l, nome, a, pdf);
     if (nome != QLatin1String("seguimento") && nome != QLatin1String("acompanhamento") && !historico) {
         erro(nome.isEmpty() ? ajudaRelatorio()
                             : QStringLiteral("Relatório desconhecido: %1 (veja zentra relatorio --help)").arg(nome));
@@ -623,6 +713,9 @@ QString textoAjuda()
         "                          com --meses N, --municipio IBGE ou --unidade UPS;\n"
         "                          --pacientes; --situacao) e o histórico (--nome\n"
         "                          TEXTO); veja zentra relatorio --help\n"
+        "  relatorio prestadores|contagem|abertas|positivos|pacientes ... --pdf ARQUIVO\n"
+        "                          grava em PDF as listas das Opções de Relatório;\n"
+        "                          veja zentra relatorio --help\n"
         "  --help                  mostra este texto\n");
 }
 

@@ -1,0 +1,480 @@
+#include "reports/TFrm_Relat.h"
+
+#include "common/Clock.h"
+#include "common/Notifier.h"
+#include "data/ConsultasRelatorios.h"
+#include "data/DataModule.h"
+#include "data/TextoFalha.h"
+#include "print/ReportEngine.h"
+#include "print/ReportOutput.h"
+#include "reports/RelatoriosLista.h"
+#include "widgets/Ajuda.h"
+#include "widgets/ScreenHelpers.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zentra {
+
+using relatorios::Resultado;
+using relatorios::TipoExame;
+
+namespace {
+
+// No option chosen in a group of radio buttons.
+void limpar(QGroupBox* grupo)
+{
+    for (QRadioButton* b : grupo->findChildren<QRadioButton*>()) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+}
+
+void limpar(QRadioButton* a, QRadioButton* b)
+{
+    for (QRadioButton* r : {a, b}) {
+        r->setAutoExclusive(false);
+        r->setChecked(false);
+        r->setAutoExclusive(true);
+    }
+}
+
+QString escolhido(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentText() : QString(); }
+
+QDateEdit* campoData(const QString& nome, QWidget* pai)
+{
+    auto* d = new QDateEdit(pai);
+    d->setObjectName(nome);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+} // namespace
+
+TFrm_Relat::TFrm_Relat(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("Frm_Relat"));
+    setWindowTitle(QStringLiteral("Zentra-Opções de Relatório"));
+    m_paginas.resize(NumeroDePaginas);
+    auto* lay = new QVBoxLayout(this);
+    PgCtl_Frm_Relat = new QTabWidget(this);
+    PgCtl_Frm_Relat->setObjectName(QStringLiteral("PgCtl_Frm_Relat"));
+    lay->addWidget(PgCtl_Frm_Relat);
+
+    registrarPagina(PaginaPrestador, montaPaginaPrestador(), QStringLiteral("Prestador de Serviço"));
+    registrarPagina(PaginaContagem, montaPaginaContagem(), QStringLiteral("Contagem de Requisições"));
+    registrarPagina(PaginaAbertas, montaPaginaAbertas(), QStringLiteral("Requisições em Aberto"));
+    registrarPagina(PaginaPorUps, montaPaginaPorUps(), QStringLiteral("Por Prestador"));
+    registrarPagina(PaginaTodasUps, montaPaginaTodasUps(), QStringLiteral("Todas os Prestadores"));
+    registrarPagina(PaginaPacientes, montaPaginaPacientes(), QStringLiteral("Relatório de Pacientes"));
+
+    // the period pickers start on today's date when the dialog opens
+    for (QDateEdit* d : findChildren<QDateEdit*>())
+        d->setDate(Clock::today());
+    setContextoAjuda(kAjudaPadrao);
+    aplicarHabilitacao();
+}
+
+TFrm_Relat::~TFrm_Relat() = default;
+
+void TFrm_Relat::registrarPagina(int indice, QWidget* pagina, const QString& legenda)
+{
+    int posicao = 0;
+    for (int i = 0; i < indice; ++i)
+        if (m_paginas.value(i))
+            ++posicao;
+    m_paginas[indice] = pagina;
+    PgCtl_Frm_Relat->insertTab(posicao, pagina, legenda);
+    pagina->installEventFilter(this);
+}
+
+bool TFrm_Relat::Mostra_Pagina_Relat(int indice)
+{
+    QWidget* alvo = pagina(indice);
+    if (!alvo)
+        return false;
+    for (int i = 0; i < PgCtl_Frm_Relat->count(); ++i)
+        PgCtl_Frm_Relat->setTabVisible(i, PgCtl_Frm_Relat->widget(i) == alvo);
+    PgCtl_Frm_Relat->setCurrentWidget(alvo);
+    if (indice == PaginaPacientes)
+        TabSheet6Show();
+    return true;
+}
+
+void TFrm_Relat::setContextoAjuda(int contexto)
+{
+    Ajuda::setContexto(this, contexto);
+    Ajuda::setContextoAtual(contexto);
+}
+
+QRadioButton* TFrm_Relat::opcaoCito(int p) const { return p >= 1 && p <= 4 ? m_cito[p] : nullptr; }
+QRadioButton* TFrm_Relat::opcaoHisto(int p) const { return p >= 1 && p <= 4 ? m_histo[p] : nullptr; }
+
+void TFrm_Relat::aplicarHabilitacao()
+{
+    const QString modulo = m_dm.estado.Cfg_Modu.trimmed();
+    if (modulo == QLatin1String("0") || modulo == QLatin1String("1")) {
+        const bool monitoramento = m_dm.estado.Cfg_Inst == QLatin1String("5");
+        for (int p = 1; p <= 4; ++p) {
+            m_cito[p]->setEnabled(true);
+            m_histo[p]->setEnabled(!monitoramento);
+            if (monitoramento)
+                m_cito[p]->setChecked(true);
+        }
+    } else if (modulo == QLatin1String("2")) {
+        for (int p = 1; p <= 4; ++p) {
+            m_cito[p]->setEnabled(false);
+            m_histo[p]->setEnabled(false);
+        }
+        for (QGroupBox* g : m_gruposColo)
+            g->setEnabled(false);
+    }
+}
+
+void TFrm_Relat::preencheCnpjs(QComboBox* caixa)
+{
+    const bool mascara = m_caixasMascaradas.contains(caixa);
+    const QString atual = escolhido(caixa);
+    QStringList itens;
+    try {
+        for (const QString& c : consultas::cnpjsDosPrestadores(m_dm.DBS_Zentra()))
+            itens << (mascara ? relatorios::cnpjComMascara(c) : c);
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+        return;
+    }
+    caixa->blockSignals(true);
+    caixa->clear();
+    caixa->addItems(itens);
+    caixa->setCurrentIndex(atual.isEmpty() ? -1 : int(itens.indexOf(atual)));
+    caixa->blockSignals(false);
+}
+
+bool TFrm_Relat::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        aplicarHabilitacao();
+    return QDialog::event(e);
+}
+
+bool TFrm_Relat::eventFilter(QObject* watched, QEvent* ev)
+{
+    if (ev->type() == QEvent::FocusIn) {
+        if (auto* c = qobject_cast<QComboBox*>(watched); c && m_caixasCnpj.contains(c))
+            preencheCnpjs(c);
+        if (auto* g = qobject_cast<QGroupBox*>(watched))
+            Foca_Radio_Simples(g, static_cast<QFocusEvent*>(ev)->reason());
+    }
+    if (ev->type() == QEvent::Show && watched == m_paginas.value(PaginaPacientes))
+        TabSheet6Show();
+    return QDialog::eventFilter(watched, ev);
+}
+
+// ------------------------------------------------------------------ building
+
+QComboBox* TFrm_Relat::caixaCnpj(const QString& nome, bool mascara)
+{
+    auto* c = new QComboBox(this);
+    c->setObjectName(nome);
+    c->setMinimumWidth(180);
+    m_caixasCnpj << c;
+    if (mascara)
+        m_caixasMascaradas << c;
+    c->installEventFilter(this);
+    preencheCnpjs(c);
+    return c;
+}
+
+QGroupBox* TFrm_Relat::grupoColo(const QString& nome, QRadioButton** cito, QRadioButton** histo)
+{
+    auto* g = new QGroupBox(QStringLiteral("Colo do Útero"), this);
+    g->setObjectName(nome);
+    g->setFocusPolicy(Qt::TabFocus);
+    g->installEventFilter(this);
+    auto* v = new QVBoxLayout(g);
+    *cito = new QRadioButton(QStringLiteral("Citopatológico"), g);
+    *histo = new QRadioButton(QStringLiteral("Histopatológico"), g);
+    v->addWidget(*cito);
+    v->addWidget(*histo);
+    m_gruposColo << g;
+    return g;
+}
+
+QPushButton* TFrm_Relat::botoes(QWidget* pagina, const QString& nome)
+{
+    auto* linha = new QHBoxLayout;
+    auto* rel = new QPushButton(QStringLiteral("Relatório"), pagina);
+    rel->setObjectName(nome);
+    auto* sair = new QPushButton(QStringLiteral("Sair"), pagina);
+    sair->setObjectName(nome + QStringLiteral("_sair"));
+    connect(sair, &QPushButton::clicked, this, &QDialog::reject);
+    linha->addStretch(1);
+    linha->addWidget(rel);
+    linha->addWidget(sair);
+    static_cast<QVBoxLayout*>(pagina->layout())->addStretch(1);
+    static_cast<QVBoxLayout*>(pagina->layout())->addLayout(linha);
+    return rel;
+}
+
+QWidget* TFrm_Relat::montaPaginaPrestador()
+{
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("TabSht_Lab_Frm_Relat"));
+    auto* v = new QVBoxLayout(p);
+    RGP_tipo = new QGroupBox(QStringLiteral("Prestador de Serviço"), p);
+    RGP_tipo->setObjectName(QStringLiteral("RGP_tipo"));
+    RGP_tipo->setFocusPolicy(Qt::TabFocus);
+    RGP_tipo->installEventFilter(this);
+    auto* g = new QVBoxLayout(RGP_tipo);
+    RBtn_laboratorios = new QRadioButton(QStringLiteral("Laboratórios"), RGP_tipo);
+    g->addWidget(RBtn_laboratorios);
+    v->addWidget(RGP_tipo);
+    Btn_rel_lab = botoes(p, QStringLiteral("Btn_rel_lab"));
+    connect(Btn_rel_lab, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_labClick);
+    return p;
+}
+
+QWidget* TFrm_Relat::montaPaginaContagem()
+{
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("TabSht_ContRec_Frm_Relat"));
+    auto* v = new QVBoxLayout(p);
+    auto* f = new QFormLayout;
+    Cbx_Ups = caixaCnpj(QStringLiteral("Cbx_Ups"), false);
+    DtP_ini_cont = campoData(QStringLiteral("DtP_ini_cont"), p);
+    DtP_fim_cont = campoData(QStringLiteral("DtP_fim_cont"), p);
+    f->addRow(QStringLiteral("CNPJ"), Cbx_Ups);
+    f->addRow(QStringLiteral("Data Inicial"), DtP_ini_cont);
+    f->addRow(QStringLiteral("Data Final"), DtP_fim_cont);
+    v->addLayout(f);
+    RGP_Exame = grupoColo(QStringLiteral("RGP_Exame"), &m_cito[1], &m_histo[1]);
+    v->addWidget(RGP_Exame);
+    Btn_rel_cont = botoes(p, QStringLiteral("Btn_rel_cont"));
+    connect(Btn_rel_cont, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_contClick);
+    return p;
+}
+
+QWidget* TFrm_Relat::montaPaginaAbertas()
+{
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("PgCtl_Frm_Relats_Exa_Abert"));
+    auto* v = new QVBoxLayout(p);
+    auto* f = new QFormLayout;
+    CBx_Ups_Exa = caixaCnpj(QStringLiteral("CBx_Ups_Exa"), false);
+    f->addRow(QStringLiteral("CNPJ"), CBx_Ups_Exa);
+    v->addLayout(f);
+    RGp_Esco_Exa = grupoColo(QStringLiteral("RGp_Esco_Exa"), &m_cito[2], &m_histo[2]);
+    v->addWidget(RGp_Esco_Exa);
+    Btn_rel_abert = botoes(p, QStringLiteral("Btn_rel_abert"));
+    connect(Btn_rel_abert, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_abertClick);
+    return p;
+}
+
+QWidget* TFrm_Relat::montaPaginaPorUps()
+{
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("TabSht_por_ups"));
+    auto* v = new QVBoxLayout(p);
+    auto* f = new QFormLayout;
+    CBX_UPS_Rel_Cas_Posit = caixaCnpj(QStringLiteral("CBX_UPS_Rel_Cas_Posit"), false);
+    DtP_ini_pos = campoData(QStringLiteral("DtP_ini_pos"), p);
+    DtP_fim_pos = campoData(QStringLiteral("DtP_fim_pos"), p);
+    f->addRow(QStringLiteral("CNPJ"), CBX_UPS_Rel_Cas_Posit);
+    f->addRow(QStringLiteral("Data Inicial"), DtP_ini_pos);
+    f->addRow(QStringLiteral("Data Final"), DtP_fim_pos);
+    v->addLayout(f);
+    RGp_Exame_Cas_Post = grupoColo(QStringLiteral("RGp_Exame_Cas_Post"), &m_cito[3], &m_histo[3]);
+    v->addWidget(RGp_Exame_Cas_Post);
+    Btn_rel_pos = botoes(p, QStringLiteral("Btn_rel_pos"));
+    connect(Btn_rel_pos, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_posClick);
+    return p;
+}
+
+QWidget* TFrm_Relat::montaPaginaTodasUps()
+{
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("TabSht_tod_ups"));
+    auto* v = new QVBoxLayout(p);
+    auto* f = new QFormLayout;
+    DtP_ini_todas = campoData(QStringLiteral("DtP_ini_todas"), p);
+    DtP_fim_todas = campoData(QStringLiteral("DtP_fim_todas"), p);
+    f->addRow(QStringLiteral("Data Inicial"), DtP_ini_todas);
+    f->addRow(QStringLiteral("Data Final"), DtP_fim_todas);
+    v->addLayout(f);
+    GBx_todas_colo = grupoColo(QStringLiteral("GBx_todas_colo"), &m_cito[4], &m_histo[4]);
+    RBtn_todas_cito_colo = m_cito[4];
+    RBtn_todas_anat_colo = m_histo[4];
+    RBtn_todas_cito_colo->setObjectName(QStringLiteral("RBtn_todas_cito_colo"));
+    RBtn_todas_cito_colo->setText(QStringLiteral("Citopatologia"));
+    RBtn_todas_anat_colo->setObjectName(QStringLiteral("RBtn_todas_anat_colo"));
+    v->addWidget(GBx_todas_colo);
+    Btn_rel_todas = botoes(p, QStringLiteral("Btn_rel_todas"));
+    connect(Btn_rel_todas, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_todasClick);
+    return p;
+}
+
+QWidget* TFrm_Relat::montaPaginaPacientes()
+{
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("TabSheet6"));
+    auto* v = new QVBoxLayout(p);
+    auto* f = new QFormLayout;
+    Cbx_cnpj_pac = caixaCnpj(QStringLiteral("Cbx_cnpj_pac"), true);
+    Cbx_comp_pac = new QComboBox(p);
+    Cbx_comp_pac->setObjectName(QStringLiteral("Cbx_comp_pac"));
+    Cbx_comp_pac->setEditable(true);
+    f->addRow(QStringLiteral("CNPJ"), Cbx_cnpj_pac);
+    f->addRow(QStringLiteral("Competência"), Cbx_comp_pac);
+    v->addLayout(f);
+    RadioGroup_pac_comp = new QGroupBox(QStringLiteral("Relatório de Paciente na Competência"), p);
+    RadioGroup_pac_comp->setObjectName(QStringLiteral("RadioGroup_pac_comp"));
+    RadioGroup_pac_comp->setFocusPolicy(Qt::TabFocus);
+    RadioGroup_pac_comp->installEventFilter(this);
+    auto* g = new QVBoxLayout(RadioGroup_pac_comp);
+    g->addWidget(new QRadioButton(QStringLiteral("Diagnóstico"), RadioGroup_pac_comp));
+    g->addWidget(new QRadioButton(QStringLiteral("Insatisfatórios"), RadioGroup_pac_comp));
+    v->addWidget(RadioGroup_pac_comp);
+    Btn_rel_pac = botoes(p, QStringLiteral("Btn_rel_pac"));
+    connect(Btn_rel_pac, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_pacClick);
+    return p;
+}
+
+// ------------------------------------------------------------------ running
+
+bool TFrm_Relat::apresentar(const std::function<Resultado()>& gerar)
+{
+    try {
+        const Resultado r = gerar();
+        switch (r.recusa) {
+        case Resultado::Recusa::Nenhuma:
+            print::presentReport(r.paginas);
+            return true;
+        case Resultado::Recusa::Alerta:
+            Msg_Alerta(r.mensagem);
+            break;
+        case Resultado::Recusa::Informacao:
+            Msg_Informacao(r.mensagem);
+            break;
+        case Resultado::Recusa::Simples:
+            Msg_Simples(r.mensagem);
+            break;
+        }
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+    } catch (const print::ReportError& e) {
+        Msg_Erro(e.message());
+    }
+    return false;
+}
+
+namespace {
+TipoExame tipo(QRadioButton* cito, QRadioButton* histo)
+{
+    return cito->isChecked() ? TipoExame::Citopatologico
+           : histo->isChecked() ? TipoExame::Histopatologico
+                                : TipoExame::Nenhum;
+}
+} // namespace
+
+void TFrm_Relat::Btn_rel_labClick()
+{
+    apresentar([this] { return relatorios::prestadores(m_dm, RBtn_laboratorios->isChecked()); });
+    limpar(RGP_tipo);
+}
+
+void TFrm_Relat::Btn_rel_contClick()
+{
+    const QString cnpj = escolhido(Cbx_Ups);
+    const TipoExame t = tipo(m_cito[1], m_histo[1]);
+    const bool ok = apresentar([&] { return relatorios::contagem(m_dm, cnpj, t, DtP_ini_cont->date(), DtP_fim_cont->date()); });
+    if (ok) {
+        Cbx_Ups->setCurrentIndex(-1);
+        limpar(RGP_Exame);
+    } else if (!cnpj.isEmpty() && t == TipoExame::Nenhum) {
+        limpar(RGP_Exame);
+    }
+}
+
+void TFrm_Relat::Btn_rel_abertClick()
+{
+    const QString cnpj = escolhido(CBx_Ups_Exa);
+    const TipoExame t = tipo(m_cito[2], m_histo[2]);
+    if (apresentar([&] { return relatorios::abertas(m_dm, cnpj, t); })) {
+        CBx_Ups_Exa->setCurrentIndex(-1);
+        limpar(RGp_Esco_Exa);
+    }
+}
+
+void TFrm_Relat::Btn_rel_posClick()
+{
+    const QString cnpj = escolhido(CBX_UPS_Rel_Cas_Posit);
+    const TipoExame t = tipo(m_cito[3], m_histo[3]);
+    if (apresentar([&] {
+            return relatorios::positivos(m_dm, false, cnpj, t, DtP_ini_pos->date(), DtP_fim_pos->date());
+        })) {
+        CBX_UPS_Rel_Cas_Posit->setCurrentIndex(-1);
+        limpar(RGp_Exame_Cas_Post);
+        CBX_UPS_Rel_Cas_Posit->setFocus();
+    }
+}
+
+void TFrm_Relat::Btn_rel_todasClick()
+{
+    const TipoExame t = tipo(RBtn_todas_cito_colo, RBtn_todas_anat_colo);
+    if (t == TipoExame::Nenhum)
+        return; // neither option: nothing happens
+    apresentar([&] { return relatorios::positivos(m_dm, true, QString(), t, DtP_ini_todas->date(), DtP_fim_todas->date()); });
+}
+
+void TFrm_Relat::TabSheet6Show()
+{
+    Cbx_comp_pac->clear();
+    Cbx_comp_pac->addItems(relatorios::competenciasRecentes(m_dm.estado.Cfg_Comp));
+    Cbx_comp_pac->setCurrentIndex(-1);
+    Cbx_comp_pac->setEditText(QString());
+}
+
+void TFrm_Relat::Btn_rel_pacClick()
+{
+    const QString cnpj = relatorios::cnpjSemMascara(escolhido(Cbx_cnpj_pac));
+    const QString comp = Cbx_comp_pac->currentText();
+    relatorios::TipoPacientes t = relatorios::TipoPacientes::Nenhum;
+    const QList<QRadioButton*> opcoes = RadioGroup_pac_comp->findChildren<QRadioButton*>();
+    if (opcoes.value(0)->isChecked())
+        t = relatorios::TipoPacientes::Diagnostico;
+    else if (opcoes.value(1)->isChecked())
+        t = relatorios::TipoPacientes::Insatisfatorios;
+    if (apresentar([&] { return relatorios::pacientes(m_dm, cnpj, comp, t); })) {
+        limpar(RadioGroup_pac_comp);
+        Cbx_cnpj_pac->setCurrentIndex(-1);
+        Cbx_comp_pac->setCurrentIndex(-1);
+        Cbx_comp_pac->setEditText(QString());
+        return;
+    }
+    if (cnpj.isEmpty()) {
+        Cbx_cnpj_pac->setCurrentIndex(-1);
+        Cbx_cnpj_pac->setFocus();
+    } else if (comp.trimmed().isEmpty()) {
+        Cbx_comp_pac->setEditText(QString());
+        Cbx_comp_pac->setFocus();
+    } else if (t == relatorios::TipoPacientes::Nenhum) {
+        limpar(RadioGroup_pac_comp);
+    } else {
+        Cbx_comp_pac->setFocus();
+    }
+}
+
+} // namespace zentra
