@@ -1,0 +1,126 @@
+// "zentra relatorio prestadores|contagem|abertas|positivos|pacientes": the
+// lists of the report options dialog written to PDF by the real program.
+#include "data/Database.h"
+#include "support/Sistema.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace zentra;
+using test::Saida;
+
+class TstRelatorioListas : public QObject {
+    Q_OBJECT
+
+    test::TempFolder m_dir;
+    QString m_home;
+
+    Saida rodar(const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZENTRA_HOJE", "2003-09-02");
+        return test::rodarZentra(QStringList{"--home", m_home, "relatorio"} + args, env);
+    }
+
+    static QString textoDoPdf(const QString& pdf)
+    {
+        const QString prog = test::programaDoSistema("pdftotext");
+        if (prog.isEmpty())
+            return {};
+        QProcess p;
+        p.start(prog, {"-layout", pdf, "-"});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = m_dir.file("casa");
+        QCOMPARE(test::rodarZentra({"--home", m_home, "iniciar"}).codigo, 0);
+        const Saida c = test::rodarZentra({"--home", m_home, "configurar", "--tipo", "4", "--uf", "42"});
+        QVERIFY2(c.codigo == 0, qPrintable(c.err));
+        auto b = test::basePrincipal(m_home);
+        for (const QStringList& l : QList<QStringList>{{"1111111", "LABORATÓRIO SÃO JOSÉ", "11222333000181"},
+                                                       {"2222222", "CITOLAB JOINVILLE", "44555666000172"}})
+            test::insere(*b, "CadLab", {{"C_US_UPS", l[0]}, {"C_US_TIPO", "1"}, {"C_US_NOME", l[1]}, {"C_US_UF", "42"},
+                                        {"C_IBGE", "4205407"}, {"C_US_CGC", l[2]}});
+        // ups, exam, name, release, squamous, billing
+        const QList<QStringList> exames{{"1111111", "000100", "ÂNGELA MARIA", "2003-07-15", "3", "0"},
+                                        {"1111111", "000101", "CLARA NEGATIVA", "2003-07-20", "0", "0"},
+                                        {"1111111", "000102", "DIRCE FATURADA", "2003-07-21", "5", "2"},
+                                        {"2222222", "000100", "BEATRIZ CONCEIÇÃO", "2003-07-16", "2", "0"}};
+        for (const QStringList& e : exames) {
+            test::insere(*b, "CadPac", {{"C_UPS", e[0]}, {"C_EXAME", e[1]}, {"C_TIPO", "3"}, {"C_ID_NOME", e[2]}});
+            test::insere(*b, "Citcolo", {{"C_UPS", e[0]}, {"C_EXAME", e[1]}, {"C_TIPO", "3"}, {"D_LIBERA", e[3]},
+                                         {"C_ESC_ESCA", e[4]}, {"C_NUMFT", e[5]}, {"C_ESC_HPV", "0"},
+                                         {"C_GLA_GLAN", "0"}, {"C_RES_ADEQ", "320"}});
+        }
+    }
+
+    void ajuda()
+    {
+        const Saida s = test::rodarZentra({"relatorio", "--help"});
+        QCOMPARE(s.codigo, 0);
+        for (const char* nome : {"prestadores", "contagem --cnpj", "abertas --cnpj", "positivos [--cnpj C]",
+                                 "pacientes --cnpj C --competencia MM/AAAA"})
+            QVERIFY2(s.out.contains(QString::fromUtf8(nome)), nome);
+    }
+
+    void positivosDeTodosEmPdf()
+    {
+        const QString pdf = m_dir.file("positivos.pdf");
+        const Saida s = rodar({"positivos", "--exame", "cito", "--inicio", "01/07/2003", "--fim", "31/07/2003",
+                               "--pdf", pdf});
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        QVERIFY(QFile::exists(pdf));
+        const QString texto = textoDoPdf(pdf);
+        if (texto.isEmpty())
+            QSKIP("pdftotext não está instalado");
+        QVERIFY(texto.contains("Relatório Lista de Casos Positivos Citopatológicos do Colo do Útero"));
+        QVERIFY(texto.contains("ÂNGELA MARIA"));
+        QVERIFY(texto.contains("BEATRIZ CONCEIÇÃO"));
+        QVERIFY(texto.contains("NIC I (Displasia leve)"));
+        QVERIFY(!texto.contains("CLARA NEGATIVA"));
+        QVERIFY(!texto.contains("DIRCE FATURADA"));
+        QVERIFY(texto.contains("Período: 01/07/2003 a 31/07/2003"));
+    }
+
+    void recusas_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("mês 13") << QStringList{"pacientes", "--cnpj", "11.222.333/0001-81", "--competencia", "13/2003",
+                                               "--tipo", "diagnostico"}
+                                << 1 << "A competência \"13/2003\" não é válida.";
+        QTest::newRow("sem exame em aberto") << QStringList{"abertas", "--cnpj", "11222333000181", "--exame", "cito"} << 1
+                                             << "Não existe exame em aberto para esse código de UPS";
+        QTest::newRow("período vazio") << QStringList{"positivos", "--cnpj", "44555666000172", "--exame", "cito",
+                                                      "--inicio", "01/08/2003", "--fim", "31/08/2003"}
+                                       << 1 << "Não existe nenhum registro para este período";
+        QTest::newRow("sem tipo de exame") << QStringList{"contagem", "--cnpj", "11222333000181", "--inicio",
+                                                          "01/07/2003", "--fim", "31/07/2003"}
+                                           << 1 << "Escolha o Tipo de Exame !";
+        QTest::newRow("data inválida") << QStringList{"contagem", "--cnpj", "11222333000181", "--exame", "cito",
+                                                      "--inicio", "31/02/2003", "--fim", "31/07/2003"}
+                                       << 2 << "dd/mm/aaaa";
+    }
+
+    void recusas()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, codigo);
+        QFETCH(QString, mensagem);
+        const QString pdf = m_dir.file("recusa.pdf");
+        const Saida s = rodar(args + QStringList{"--pdf", pdf});
+        QCOMPARE(s.codigo, codigo);
+        QVERIFY2(s.err.contains(mensagem), qPrintable(s.err));
+        QVERIFY(!QFile::exists(pdf));
+    }
+};
+
+QTEST_MAIN(TstRelatorioListas)
+#include "tst_relatorio_listas.moc"
