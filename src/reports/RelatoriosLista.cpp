@@ -530,7 +530,7 @@ std::unique_ptr<print::Report> TFrm_rpt_Pac_DadosMoniext::definicao(const print:
     Band& ch = r->columnHeader();
     ch.repeatOnNewPage = true;
     double y = 1;
-    rotulo(ch, 0, y, 22, QStringLiteral("Competência:"), 40, QString(), QStringLiteral("competencia"), {}, 9);
+    rotulo(ch, 0, y, 27, QStringLiteral("Competência:"), 40, QString(), QStringLiteral("competencia"), {}, 9);
     y += 5.5;
     rotulo(ch, 0, y, 18, QStringLiteral("Município:"), 70, QString(), QStringLiteral("municipio"), {}, 8);
     rotulo(ch, 92, y, 10, QStringLiteral("UPS:"), 22, QString(), QStringLiteral("ups"), {}, 8);
