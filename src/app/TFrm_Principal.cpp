@@ -26,6 +26,7 @@
 #include "data/ConsultasSeguimento.h"
 #include "services/Configuracao.h"
 #include "transfer/TFrm_Export.h"
+#include "reports/TFrm_pesq_paciente.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -92,6 +93,12 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         f.exec();
     });
     registrarComando(QStringLiteral("Relatrio3"), [this] { m_relSeguimento->exec(); });
+    // the patient search: made once, it keeps the name typed
+    m_pesqPaciente = new TFrm_pesq_paciente(m_dm, this);
+    registrarComando(QStringLiteral("PesquisadePaciente1"), [this] {
+        m_pesqPaciente->exec();
+        Ajuda::setContexto(m_pesqPaciente, TFrm_pesq_paciente::kAjuda);
+    });
     // the breast follow-up selector: made once, it keeps what was typed
     registrarComando(QStringLiteral("Cadastro2"), [this] {
         if (!m_segmento) {

@@ -17,6 +17,7 @@ class QPushButton;
 namespace zentra {
 class TFRM_segmento;
 class TFrm_avis_rel_segcolo;
+class TFrm_pesq_paciente;
 }
 
 namespace zentra::app {
@@ -101,6 +102,7 @@ private:
     QDialog* m_unidSaude = nullptr;
     TFRM_segmento* m_segmento = nullptr;
     TFrm_avis_rel_segcolo* m_relSeguimento = nullptr;
+    TFrm_pesq_paciente* m_pesqPaciente = nullptr;
     bool m_fechado = false;
 };
 

@@ -24,6 +24,7 @@
 #include "services/Inicio.h"
 #include "followup/RelatoriosSeguimento.h"
 #include "reports/RelatoriosLista.h"
+#include "reports/PesquisaPaciente.h"
 
 #include <cstdio>
 
@@ -265,6 +266,39 @@ int cmdLaudo(const Linha& l)
             erro(e.message());
             return false;
         }
+        return true;
+    });
+}
+
+// The patient search: one tab-separated line per exam found.
+int cmdPesquisa(const Linha& l)
+{
+    QStringList a = l.args;
+    bool comNome = false;
+    const QString nome = opcao(a, QStringLiteral("--nome"), &comNome);
+    if (!semSobras(l.comando, a))
+        return 2;
+    if (!comNome) {
+        erro(QStringLiteral("Uso: zentra pesquisa --nome TEXTO"));
+        return 2;
+    }
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        if (pesquisaPaciente::pesquisar(dm, nome) == 0) {
+            // the window's information, on standard output; nothing found is exit 1
+            std::fprintf(stdout, "%s\n", pesquisaPaciente::kNenhumPaciente.toUtf8().constData());
+            std::fflush(stdout);
+            return false;
+        }
+        db::Query& q = *dm.Qry_pesq_paciente;
+        const QStringList campos{QStringLiteral("C_EXAME"), QStringLiteral("TipoExame"), QStringLiteral("C_ID_NOME"),
+                                 QStringLiteral("C_ID_NOMEMAE"), QStringLiteral("C_US_NOME")};
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList linha;
+            for (const QString& c : campos)
+                linha << q.fieldByName(c).asString();
+            std::fprintf(stdout, "%s\n", linha.join(QLatin1Char('\t')).toUtf8().constData());
+        }
+        std::fflush(stdout);
         return true;
     });
 }
@@ -681,6 +715,11 @@ QString textoAjuda()
         "                          0 mamografia, 1 citopatológico e 2 histopatológico\n"
         "                          de mama, 3 citopatológico e 4 histopatológico do\n"
         "                          colo do útero\n"
+        "  pesquisa --nome TEXTO\n"
+        "                          lista os exames das pacientes cujo nome começa\n"
+        "                          por TEXTO (sem distinguir maiúsculas nem\n"
+        "                          acentos): número do exame, tipo, paciente, nome\n"
+        "                          da mãe e prestador, separados por tabulação\n"
         "  copia-seguranca [--arquivo ARQUIVO] [--disquete]\n"
         "                          copia a base de dados para um arquivo ARJ com a\n"
         "                          senha da instalação (BackUp/Bkddmmaa.ARJ sem\n"
@@ -755,6 +794,8 @@ int executar(const Linha& l)
         return cmdConfigurar(l);
     if (l.comando == QLatin1String("laudo"))
         return cmdLaudo(l);
+    if (l.comando == QLatin1String("pesquisa"))
+        return cmdPesquisa(l);
     if (l.comando == QLatin1String("copia-seguranca"))
         return cmdCopiaSeguranca(l);
     if (l.comando == QLatin1String("restaurar"))
