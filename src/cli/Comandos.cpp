@@ -25,6 +25,7 @@
 #include "followup/RelatoriosSeguimento.h"
 #include "reports/RelatoriosLista.h"
 #include "reports/PesquisaPaciente.h"
+#include "data/ConsultasSelecaoLaudos.h"
 
 #include <cstdio>
 
@@ -497,6 +498,14 @@ QString ajudaRelatorio()
         "  pacientes --cnpj C --competencia MM/AAAA --tipo diagnostico|insatisfatorios\n"
         "                          relatório de pacientes da competência\n"
         "\n"
+        "Laudos, um por página, dos exames liberados do prestador (CNPJ):\n"
+        "  laudos --exame mamografia|cito-mama|histo-mama|cito-colo|histo-colo\n"
+        "         --cnpj C (--inicio D --fim D | --a-partir NUMERO | --numero NUMERO)\n"
+        "                          liberados no período, a partir do número do\n"
+        "                          exame, ou o exame de número igual; com --numero,\n"
+        "                          cada prestador do CNPJ que tem esse número\n"
+        "                          imprime o seu próprio exame\n"
+        "\n"
         "Quando falta uma escolha ou nada é selecionado, mostra a mensagem da\n"
         "janela e termina com 1.\n");
 }
@@ -570,6 +579,90 @@ int cmdRelatorioLista(const Linha& l, const QString& nome, QStringList a, const 
     });
 }
 
+// The laudos of the laudo pages, one per released exam selected.
+int cmdRelatorioLaudos(const Linha& l, QStringList a, const QString& pdf)
+{
+    using consultas::ExameLaudo;
+    const QString exameTexto = opcao(a, QStringLiteral("--exame"));
+    const QString cnpj = opcao(a, QStringLiteral("--cnpj"));
+    bool comInicio = false, comFim = false, comAPartir = false, comNumero = false;
+    const QString inicioTexto = opcao(a, QStringLiteral("--inicio"), &comInicio);
+    const QString fimTexto = opcao(a, QStringLiteral("--fim"), &comFim);
+    const QString aPartir = opcao(a, QStringLiteral("--a-partir"), &comAPartir);
+    const QString numero = opcao(a, QStringLiteral("--numero"), &comNumero);
+    if (!semSobras(l.comando + QStringLiteral(" laudos"), a))
+        return 2;
+    static const QHash<QString, ExameLaudo> exames{{QStringLiteral("mamografia"), ExameLaudo::Mamografia},
+                                                   {QStringLiteral("cito-mama"), ExameLaudo::CitoMama},
+                                                   {QStringLiteral("histo-mama"), ExameLaudo::HistoMama},
+                                                   {QStringLiteral("cito-colo"), ExameLaudo::CitoColo},
+                                                   {QStringLiteral("histo-colo"), ExameLaudo::HistoColo}};
+    const QDate inicio = QDate::fromString(inicioTexto, QStringLiteral("dd/MM/yyyy"));
+    const QDate fim = QDate::fromString(fimTexto, QStringLiteral("dd/MM/yyyy"));
+    const bool periodo = comInicio || comFim;
+    const int modos = int(periodo) + int(comAPartir) + int(comNumero);
+    if (pdf.isEmpty() || !exames.contains(exameTexto) || modos != 1
+        || (periodo && (!inicio.isValid() || !fim.isValid()))) {
+        erro(QStringLiteral("Uso: zentra relatorio laudos --exame mamografia|cito-mama|histo-mama|cito-colo|histo-colo"
+                            " (--inicio D --fim D | --a-partir NUMERO | --numero NUMERO) [--cnpj C] --pdf ARQUIVO;"
+                            " datas dd/mm/aaaa"));
+        return 2;
+    }
+    const ExameLaudo exame = exames.value(exameTexto);
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        if (cnpj.isEmpty()) {
+            erro(QStringLiteral("O campo CNPJ tem que está preenchido."));
+            return false;
+        }
+        if ((comAPartir && aPartir.isEmpty()) || (comNumero && numero.isEmpty())) {
+            erro(QStringLiteral("O exame tem que estar preenchido"));
+            return false;
+        }
+        db::Query& q = *dm.Qry_laudo;
+        if (periodo)
+            consultas::prepararLaudosPeriodo(q, exame, cnpj, inicio, fim);
+        else if (comAPartir)
+            consultas::prepararLaudosAPartir(q, exame, cnpj, aPartir);
+        else // each provider of the CNPJ with that number prints its own exam
+            consultas::prepararLaudoExame(q, exame, consultas::upsDoCnpj(dm.DBS_Zentra(), cnpj), numero);
+        if (q.isEmpty()) {
+            q.close();
+            erro(QStringLiteral("Não existe exame para esta Unidade de Saúde"));
+            return false;
+        }
+        try {
+            print::PageModel paginas;
+            switch (exame) {
+            case ExameLaudo::Mamografia:
+                paginas = TFrm_rpt_rel_laud_mam::gerar(dm);
+                break;
+            case ExameLaudo::CitoMama:
+                paginas = TFrm_rpt_rel_Laudo_cito::gerar(dm);
+                break;
+            case ExameLaudo::HistoMama:
+                paginas = TFrm_rpt_rel_laud_anat::gerar(dm);
+                break;
+            case ExameLaudo::CitoColo:
+                paginas = TFrm_rpt_rel_Laudo_cito_vorel::gerar(dm);
+                break;
+            case ExameLaudo::HistoColo:
+                paginas = TFrm_rpt_rel_laud_anat_vorel::gerar(dm);
+                break;
+            }
+            q.close();
+            QString falha;
+            if (!print::writePdf(paginas, pdf, &falha)) {
+                erro(falha);
+                return false;
+            }
+        } catch (const print::ReportError& e) {
+            erro(e.message());
+            return false;
+        }
+        return true;
+    });
+}
+
 int cmdRelatorio(const Linha& l)
 {
     QStringList a = l.args;
@@ -580,6 +673,8 @@ int cmdRelatorio(const Linha& l)
                                     QStringLiteral("positivos"), QStringLiteral("pacientes")};
     if (listas.contains(nome))
         return cmdRelatorioLista(l, nome, a, pdf);
+    if (nome == QLatin1String("laudos"))
+        return cmdRelatorioLaudos(l, a, pdf);
     if (nome != QLatin1String("seguimento") && nome != QLatin1String("acompanhamento") && !historico) {
         erro(nome.isEmpty() ? ajudaRelatorio()
                             : QStringLiteral("Relatório desconhecido: %1 (veja zentra relatorio --help)").arg(nome));
