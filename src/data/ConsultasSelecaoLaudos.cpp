@@ -104,3 +104,28 @@ QStringList upsDoCnpj(db::Database& b, const QString& cnpj)
 }
 
 } // namespace zentra::consultas
+
+namespace zentra::consultas {
+
+QList<QPair<QString, QString>> prestadoresDosLaudos(db::Database& b)
+{
+    QList<QPair<QString, QString>> l;
+    QSqlQuery q = b.select(QStringLiteral("SELECT C_US_UPS, C_US_CGC FROM CadLab ORDER BY C_US_UPS"));
+    while (q.next())
+        l.append({q.value(0).toString(), q.value(1).toString()});
+    return l;
+}
+
+QStringList examesLiberados(db::Database& b, ExameLaudo exame, const QString& ups)
+{
+    QStringList l;
+    QSqlQuery q = b.select(QStringLiteral("SELECT C_EXAME FROM %1 WHERE C_UPS = :u AND D_LIBERA IS NOT NULL"
+                                          " AND D_LIBERA <> '' ORDER BY C_EXAME")
+                               .arg(tabelaDoLaudo(exame)),
+                           {{QStringLiteral(":u"), ups}});
+    while (q.next())
+        l << q.value(0).toString();
+    return l;
+}
+
+} // namespace zentra::consultas

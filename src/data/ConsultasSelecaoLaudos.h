@@ -35,3 +35,12 @@ void prepararLaudoExame(db::Query& q, ExameLaudo exame, const QStringList& upss,
 QStringList upsDoCnpj(db::Database& b, const QString& cnpj);
 
 } // namespace zentra::consultas
+
+namespace zentra::consultas {
+
+// Every provider as (C_US_UPS, C_US_CGC), by provider code.
+QList<QPair<QString, QString>> prestadoresDosLaudos(db::Database& b);
+// The numbers of the released exams of the provider `ups`, in order.
+QStringList examesLiberados(db::Database& b, ExameLaudo exame, const QString& ups);
+
+} // namespace zentra::consultas

@@ -7,6 +7,10 @@
 #include "data/TextoFalha.h"
 #include "print/ReportEngine.h"
 #include "print/ReportOutput.h"
+#include "reports/LaudoAnatoMama.h"
+#include "reports/LaudoCitoMama.h"
+#include "reports/LaudoMamografia.h"
+#include "reports/LaudosColo.h"
 #include "reports/RelatoriosLista.h"
 #include "widgets/Ajuda.h"
 #include "widgets/ScreenHelpers.h"
@@ -18,6 +22,7 @@
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -79,6 +84,35 @@ TFrm_Relat::TFrm_Relat(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_dm(
     registrarPagina(PaginaAbertas, montaPaginaAbertas(), QStringLiteral("Requisições em Aberto"));
     registrarPagina(PaginaPorUps, montaPaginaPorUps(), QStringLiteral("Por Prestador"));
     registrarPagina(PaginaTodasUps, montaPaginaTodasUps(), QStringLiteral("Todas os Prestadores"));
+    const QStringList modos{QStringLiteral("Por intervalo de Data"), QStringLiteral("À partir do último exame"),
+                            QStringLiteral("Exame igual a")};
+    registrarPagina(PaginaLaudoMamografia,
+                    montaPaginaLaudo(PaginaLaudoMamografia, QStringLiteral("TabSht_mamo_lau"),
+                                     {"DBcbx_cgc_laudo", "DBcbx_ultimo_exame", "DBcbx_exame"},
+                                     {QStringLiteral("Por intervalo de data"), QStringLiteral("A partir do último exame"),
+                                      QStringLiteral("Exame igual a")}),
+                    QStringLiteral("Laudo de  Mamografia"));
+    registrarPagina(PaginaLaudoCitoMama,
+                    montaPaginaLaudo(PaginaLaudoCitoMama, QStringLiteral("TabSht_laud_cito"),
+                                     {"DBcbx_cgc_cit", "DBcbx_ulti_exa_cito", "DBcbx_exa"}, modos),
+                    QStringLiteral("Laudo  Citopatológico - Mama"));
+    registrarPagina(PaginaLaudoHistoMama,
+                    montaPaginaLaudo(PaginaLaudoHistoMama, QStringLiteral("TabSht_Laud_anat"),
+                                     {"DBcbx_cgc_anat", "DBcbx_ulti_exa_anat", "DBcbx_exa_anat"},
+                                     {QStringLiteral("Por Intervalo de Data"), QStringLiteral("À partir do último exame"),
+                                      QStringLiteral("Exame igual à ")}),
+                    QStringLiteral("Laudo  Histopatológico - Mama"));
+    registrarPagina(PaginaLaudoCitoColo,
+                    montaPaginaLaudo(PaginaLaudoCitoColo, QStringLiteral("TabSheet1"),
+                                     {"DBcbx_cgc_citop_vorel", "DBcbx_ulti_exa_citop_vorel", "DBcbx_exa_citop_vorel"},
+                                     modos),
+                    QStringLiteral("Laudo citopatológico do cólo do útero"));
+    registrarPagina(PaginaLaudoHistoColo,
+                    montaPaginaLaudo(PaginaLaudoHistoColo, QStringLiteral("TabSheet2"),
+                                     {"DBcbx_cgc_anato_vorel", "DBcbx_ulti_exa_anato_vorel", "DBcbx_exa_anato_vorel"},
+                                     {QStringLiteral("Por Intervalo de Data"), QStringLiteral("À partir do último exame"),
+                                      QStringLiteral("Exame igual à ")}),
+                    QStringLiteral("Laudo Histopatológico do cólo do útero"));
     registrarPagina(PaginaPacientes, montaPaginaPacientes(), QStringLiteral("Relatório de Pacientes"));
 
     // the period pickers start on today's date when the dialog opens
@@ -180,6 +214,13 @@ bool TFrm_Relat::eventFilter(QObject* watched, QEvent* ev)
     }
     if (ev->type() == QEvent::Show && watched == m_paginas.value(PaginaPacientes))
         TabSheet6Show();
+    if (ev->type() == QEvent::Show)
+        for (int i : {PaginaLaudoMamografia, PaginaLaudoCitoMama, PaginaLaudoHistoMama, PaginaLaudoCitoColo,
+                      PaginaLaudoHistoColo})
+            if (watched == m_paginas.value(i)) {
+                m_laudos[i].intervalo->setChecked(true);
+                laudoModo(i);
+            }
     return QDialog::eventFilter(watched, ev);
 }
 
@@ -350,6 +391,157 @@ QWidget* TFrm_Relat::montaPaginaPacientes()
     Btn_rel_pac = botoes(p, QStringLiteral("Btn_rel_pac"));
     connect(Btn_rel_pac, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_pacClick);
     return p;
+}
+
+QWidget* TFrm_Relat::montaPaginaLaudo(int indice, const QString& nome, const QStringList& nomes,
+                                      const QStringList& modos)
+{
+    using consultas::ExameLaudo;
+    static const QHash<int, ExameLaudo> exames{{PaginaLaudoMamografia, ExameLaudo::Mamografia},
+                                               {PaginaLaudoCitoMama, ExameLaudo::CitoMama},
+                                               {PaginaLaudoHistoMama, ExameLaudo::HistoMama},
+                                               {PaginaLaudoCitoColo, ExameLaudo::CitoColo},
+                                               {PaginaLaudoHistoColo, ExameLaudo::HistoColo}};
+    PaginaLaudo& l = m_laudos[indice];
+    l.exame = exames.value(indice);
+    auto* p = new QWidget(this);
+    p->setObjectName(nome);
+    auto* v = new QVBoxLayout(p);
+    auto* g = new QGroupBox(p);
+    auto* f = new QFormLayout(g);
+    l.prestador = new QComboBox(g);
+    l.prestador->setObjectName(nomes.value(0));
+    l.prestador->setMinimumWidth(180);
+    for (const auto& [ups, cnpj] : consultas::prestadoresDosLaudos(m_dm.DBS_Zentra()))
+        l.prestador->addItem(cnpj, ups);
+    l.prestador->setCurrentIndex(-1);
+    f->addRow(QStringLiteral("Informe o CNPJ:"), l.prestador);
+    auto* grupo = new QButtonGroup(g);
+    QRadioButton** botoesModo[3] = {&l.intervalo, &l.aPartir, &l.igual};
+    for (int i = 0; i < 3; ++i) {
+        *botoesModo[i] = new QRadioButton(modos.value(i), g);
+        grupo->addButton(*botoesModo[i]);
+        f->addRow(*botoesModo[i]);
+        connect(*botoesModo[i], &QRadioButton::clicked, this, [this, indice] { laudoModo(indice); });
+    }
+    l.inicio = campoData(nome + QStringLiteral("_ini"), g);
+    l.fim = campoData(nome + QStringLiteral("_fim"), g);
+    auto* datas = new QHBoxLayout;
+    datas->addWidget(l.inicio);
+    datas->addWidget(l.fim);
+    f->addRow(datas);
+    l.ultimoExame = new QComboBox(g);
+    l.ultimoExame->setObjectName(nomes.value(1));
+    l.exame_ = new QComboBox(g);
+    l.exame_->setObjectName(nomes.value(2));
+    f->addRow(l.ultimoExame);
+    f->addRow(l.exame_);
+    l.ultimoExame->setVisible(false);
+    l.exame_->setVisible(false);
+    v->addWidget(g);
+    // the exam boxes list only the released exams of the chosen provider
+    connect(l.prestador, &QComboBox::currentIndexChanged, this, [this, indice] { laudoPrestador(indice); });
+    l.relatorio = botoes(p, nome + QStringLiteral("_rel"));
+    connect(l.relatorio, &QPushButton::clicked, this, [this, indice] { laudoRelatorioClick(indice); });
+    return p;
+}
+
+TFrm_Relat::PaginaLaudo* TFrm_Relat::paginaLaudo(int indice)
+{
+    return indice >= 0 && indice < NumeroDePaginas && m_laudos[indice].prestador ? &m_laudos[indice] : nullptr;
+}
+
+void TFrm_Relat::laudoModo(int indice)
+{
+    PaginaLaudo& l = m_laudos[indice];
+    const bool intervalo = l.intervalo->isChecked();
+    l.inicio->setVisible(intervalo);
+    l.fim->setVisible(intervalo);
+    l.ultimoExame->setVisible(l.aPartir->isChecked());
+    l.exame_->setVisible(l.igual->isChecked());
+    if (intervalo && indice != PaginaLaudoMamografia) {
+        l.ultimoExame->setCurrentIndex(-1);
+        l.exame_->setCurrentIndex(-1);
+    }
+    if (l.aPartir->isChecked())
+        l.exame_->setCurrentIndex(-1);
+    if (l.igual->isChecked())
+        l.ultimoExame->setCurrentIndex(-1);
+}
+
+void TFrm_Relat::laudoPrestador(int indice)
+{
+    PaginaLaudo& l = m_laudos[indice];
+    const QStringList exames = l.prestador->currentIndex() < 0
+                                   ? QStringList()
+                                   : consultas::examesLiberados(m_dm.DBS_Zentra(), l.exame,
+                                                                l.prestador->currentData().toString());
+    for (QComboBox* c : {l.ultimoExame, l.exame_}) {
+        c->clear();
+        c->addItems(exames);
+        c->setCurrentIndex(-1);
+    }
+}
+
+void TFrm_Relat::laudoRelatorioClick(int indice)
+{
+    using consultas::ExameLaudo;
+    PaginaLaudo& l = m_laudos[indice];
+    if (l.prestador->currentIndex() < 0) {
+        Msg_Informacao(QStringLiteral("O campo CNPJ tem que está preenchido."));
+        return;
+    }
+    if (!l.intervalo->isChecked() && !l.aPartir->isChecked() && !l.igual->isChecked())
+        return;
+    QComboBox* caixaExame = l.aPartir->isChecked() ? l.ultimoExame : l.exame_;
+    if (!l.intervalo->isChecked() && caixaExame->currentIndex() < 0) {
+        Msg_Informacao(QStringLiteral("O exame tem que estar preenchido"));
+        return;
+    }
+    const QString cnpj = l.prestador->currentText();
+    db::Query& q = *m_dm.Qry_laudo;
+    try {
+        if (l.intervalo->isChecked())
+            consultas::prepararLaudosPeriodo(q, l.exame, cnpj, l.inicio->date(), l.fim->date());
+        else if (l.aPartir->isChecked())
+            consultas::prepararLaudosAPartir(q, l.exame, cnpj, caixaExame->currentText());
+        else // the chosen provider's own exam, by its full key
+            consultas::prepararLaudoExame(q, l.exame, {l.prestador->currentData().toString()},
+                                          caixaExame->currentText());
+        if (q.isEmpty()) {
+            q.close();
+            Msg_Informacao(QStringLiteral("Não existe exame para esta Unidade de Saúde"));
+            if (indice == PaginaLaudoMamografia && l.intervalo->isChecked()) {
+                l.inicio->setVisible(false);
+                l.fim->setVisible(false);
+            }
+            return;
+        }
+        print::PageModel paginas;
+        switch (l.exame) {
+        case ExameLaudo::Mamografia:
+            paginas = TFrm_rpt_rel_laud_mam::gerar(m_dm);
+            break;
+        case ExameLaudo::CitoMama:
+            paginas = TFrm_rpt_rel_Laudo_cito::gerar(m_dm);
+            break;
+        case ExameLaudo::HistoMama:
+            paginas = TFrm_rpt_rel_laud_anat::gerar(m_dm);
+            break;
+        case ExameLaudo::CitoColo:
+            paginas = TFrm_rpt_rel_Laudo_cito_vorel::gerar(m_dm);
+            break;
+        case ExameLaudo::HistoColo:
+            paginas = TFrm_rpt_rel_laud_anat_vorel::gerar(m_dm);
+            break;
+        }
+        q.close();
+        print::presentReport(paginas);
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+    } catch (const print::ReportError& e) {
+        Msg_Erro(e.message());
+    }
 }
 
 // ------------------------------------------------------------------ running

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/ConsultasSelecaoLaudos.h"
+
 #include <QDialog>
 #include <QList>
 #include <functional>
@@ -110,6 +112,23 @@ public:
     void TabSheet6Show();
     void Btn_rel_pacClick();
 
+    // pages 5, 6, 7, 9 and 10: the laudos of a provider (CNPJ) in bulk
+    struct PaginaLaudo {
+        consultas::ExameLaudo exame = consultas::ExameLaudo::Mamografia;
+        QComboBox* prestador = nullptr; // text: the CNPJ; data: the provider code
+        QRadioButton* intervalo = nullptr;
+        QRadioButton* aPartir = nullptr;
+        QRadioButton* igual = nullptr;
+        QDateEdit* inicio = nullptr;
+        QDateEdit* fim = nullptr;
+        QComboBox* ultimoExame = nullptr; // from-exam mode
+        QComboBox* exame_ = nullptr;      // single-exam mode
+        QPushButton* relatorio = nullptr;
+    };
+    // The laudo page `indice`, or null.
+    PaginaLaudo* paginaLaudo(int indice);
+    void laudoRelatorioClick(int indice);
+
     // The "Citopatológico" and "Histopatológico" options of a page (1 to 4).
     QRadioButton* opcaoCito(int pagina) const;
     QRadioButton* opcaoHisto(int pagina) const;
@@ -126,6 +145,9 @@ private:
     QWidget* montaPaginaPorUps();
     QWidget* montaPaginaTodasUps();
     QWidget* montaPaginaPacientes();
+    QWidget* montaPaginaLaudo(int indice, const QString& nome, const QStringList& nomes, const QStringList& modos);
+    void laudoModo(int indice);
+    void laudoPrestador(int indice);
     QComboBox* caixaCnpj(const QString& nome, bool mascara);
     QGroupBox* grupoColo(const QString& nome, QRadioButton** cito, QRadioButton** histo);
     // "Relatório" and "Sair" at the foot of a page
@@ -141,6 +163,7 @@ private:
     QRadioButton* m_cito[5] = {};
     QRadioButton* m_histo[5] = {};
     bool m_datasIniciadas = false;
+    PaginaLaudo m_laudos[NumeroDePaginas];
 };
 
 } // namespace zentra

@@ -66,6 +66,11 @@ private slots:
         QTest::newRow("abertas") << 2 << "Requisições em Aberto";
         QTest::newRow("por prestador") << 3 << "Por Prestador";
         QTest::newRow("todos") << 4 << "Todas os Prestadores";
+        QTest::newRow("laudo de mamografia") << 5 << "Laudo de  Mamografia";
+        QTest::newRow("laudo cito mama") << 6 << "Laudo  Citopatológico - Mama";
+        QTest::newRow("laudo histo mama") << 7 << "Laudo  Histopatológico - Mama";
+        QTest::newRow("laudo cito colo") << 9 << "Laudo citopatológico do cólo do útero";
+        QTest::newRow("laudo histo colo") << 10 << "Laudo Histopatológico do cólo do útero";
         QTest::newRow("pacientes") << 14 << "Relatório de Pacientes";
     }
 
@@ -84,7 +89,7 @@ private slots:
     {
         TFrm_Relat f(*m_dm);
         QVERIFY(f.Mostra_Pagina_Relat(TFrm_Relat::PaginaContagem));
-        QVERIFY(!f.Mostra_Pagina_Relat(TFrm_Relat::PaginaLaudoCitoColo));
+        QVERIFY(!f.Mostra_Pagina_Relat(TFrm_Relat::PaginaFaturamento));
         QVERIFY(!f.Mostra_Pagina_Relat(TFrm_Relat::NumeroDePaginas));
         QCOMPARE(abasVisiveis(f), QStringList{"Contagem de Requisições"});
     }
