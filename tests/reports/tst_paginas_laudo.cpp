@@ -1,0 +1,144 @@
+// The laudo pages of the report options dialog driven through their widgets:
+// the provider box, the three modes, their refusals, and the laudos previewed
+// one per page for the exams chosen.
+#include "common/Clock.h"
+#include "common/Notifier.h"
+#include "data/DataModule.h"
+#include "print/ReportOutput.h"
+#include "reports/TFrm_Relat.h"
+#include "services/Inicio.h"
+#include "support/TestSupport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace zentra;
+
+class TstPaginasLaudo : public QObject {
+    Q_OBJECT
+
+    test::TempFolder m_pasta;
+    std::unique_ptr<TDm_ZENTRA> m_dm;
+
+    static QStringList itens(const QComboBox* c)
+    {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i)
+            l << c->itemText(i);
+        return l;
+    }
+
+    // the woman named on each page of the preview
+    static QStringList nomes(const print::PageModel& m)
+    {
+        QStringList l;
+        for (const auto& pagina : m.pages) {
+            const QString texto = pagina.texts().join(QLatin1Char('\n'));
+            QString achado;
+            for (const char* n : {"ANA PRIMEIRA", "BEATRIZ DA FILIAL", "DIRCE ABERTA"})
+                if (texto.contains(QString::fromUtf8(n)))
+                    achado += QString::fromUtf8(n);
+            l << achado;
+        }
+        return l;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Clock::fixar(QDateTime(QDate(2003, 9, 2), QTime(9, 30)));
+        QString erro;
+        m_dm = abrirBase(DataHome(m_pasta.path()), &erro);
+        QVERIFY2(m_dm, qPrintable(erro));
+        m_dm->estado.Cfg_UF_Sigla = "SC";
+        db::Database& b = m_dm->DBS_Zentra();
+        // two providers under one CNPJ, both with exam number 100
+        for (const QStringList& l : QList<QStringList>{{"1111111", "LABORATÓRIO SÃO JOSÉ"},
+                                                       {"3333333", "SÃO JOSÉ FILIAL"}})
+            test::insere(b, "CadLab", {{"C_US_UPS", l[0]}, {"C_US_TIPO", "1"}, {"C_US_NOME", l[1]}, {"C_US_UF", "42"},
+                                       {"C_IBGE", "4205407"}, {"C_US_CGC", "11222333000181"}});
+        const QList<QStringList> exames{{"1111111", "00000000000100", "ANA PRIMEIRA", "2003-07-15"},
+                                        {"3333333", "00000000000100", "BEATRIZ DA FILIAL", "2003-07-31"},
+                                        {"3333333", "00000000000101", "DIRCE ABERTA", ""}};
+        for (const QStringList& e : exames) {
+            test::insere(b, "CadPac", {{"C_UPS", e[0]}, {"C_EXAME", e[1]}, {"C_TIPO", "3"}, {"C_ID_NOME", e[2]}});
+            test::insere(b, "Citcolo", {{"C_UPS", e[0]}, {"C_EXAME", e[1]}, {"C_TIPO", "3"}, {"D_LIBERA", e[3]},
+                                        {"C_RES_ADEQ", "320"}});
+        }
+    }
+
+    void cleanupTestCase() { m_dm.reset(); }
+
+    void citoColo()
+    {
+        RecordingNotifier avisos;
+        NotifierScope escopo(&avisos);
+        print::RecordingReportOutput previa;
+        print::installReportOutput(&previa);
+        TFrm_Relat f(*m_dm);
+        QVERIFY(f.Mostra_Pagina_Relat(TFrm_Relat::PaginaLaudoCitoColo));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        TFrm_Relat::PaginaLaudo* p = f.paginaLaudo(TFrm_Relat::PaginaLaudoCitoColo);
+        QVERIFY(p);
+        QCOMPARE(p->prestador->objectName(), QString("DBcbx_cgc_citop_vorel"));
+        // shown in interval mode
+        QVERIFY(p->intervalo->isChecked());
+        QVERIFY(p->inicio->isVisible());
+        QVERIFY(!p->exame_->isVisible());
+
+        // no provider
+        p->relatorio->click();
+        QCOMPARE(avisos.entries.size(), 1);
+        QCOMPARE(avisos.entries.last().kind, Notifier::Kind::Informacao);
+        QCOMPARE(avisos.entries.last().texto, QString("O campo CNPJ tem que está preenchido."));
+
+        // the interval prints the laudos of both providers of the CNPJ, end date included
+        p->prestador->setCurrentIndex(0);
+        p->inicio->setDate(QDate(2003, 7, 1));
+        p->fim->setDate(QDate(2003, 7, 31));
+        p->relatorio->click();
+        QCOMPARE(avisos.entries.size(), 1);
+        QCOMPARE(previa.models.size(), 1);
+        QCOMPARE(nomes(previa.models[0]), (QStringList{"ANA PRIMEIRA", "BEATRIZ DA FILIAL"}));
+
+        // single exam with an empty box
+        p->igual->click();
+        QVERIFY(!p->inicio->isVisible());
+        QVERIFY(p->exame_->isVisible());
+        p->relatorio->click();
+        QCOMPARE(avisos.entries.size(), 2);
+        QCOMPARE(avisos.entries.last().texto, QString("O exame tem que estar preenchido"));
+
+        // the second provider's exam 100: its own woman only, never the first provider's
+        p->prestador->setCurrentIndex(1);
+        QCOMPARE(itens(p->exame_), QStringList{"00000000000100"}); // released only
+        p->exame_->setCurrentIndex(0);
+        p->relatorio->click();
+        QCOMPARE(previa.models.size(), 2);
+        QCOMPARE(nomes(previa.models[1]), QStringList{"BEATRIZ DA FILIAL"});
+
+        // changing the provider clears the exam chosen
+        p->prestador->setCurrentIndex(0);
+        QCOMPARE(p->exame_->currentIndex(), -1);
+        p->exame_->setCurrentIndex(0);
+        p->relatorio->click();
+        QCOMPARE(nomes(previa.models.last()), QStringList{"ANA PRIMEIRA"});
+
+        // an empty period
+        p->intervalo->click();
+        p->inicio->setDate(QDate(2003, 8, 1));
+        p->fim->setDate(QDate(2003, 8, 31));
+        p->relatorio->click();
+        QCOMPARE(avisos.entries.last().texto, QString("Não existe exame para esta Unidade de Saúde"));
+        QCOMPARE(previa.models.size(), 3);
+        QVERIFY(p->inicio->isVisible()); // only the mammography page hides its dates
+        print::installReportOutput(nullptr);
+    }
+};
+
+QTEST_MAIN(TstPaginasLaudo)
+#include "tst_paginas_laudo.moc"
