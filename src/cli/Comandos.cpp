@@ -4,10 +4,7 @@
 #include "data/Dataset.h"
 #include "print/PagePainter.h"
 #include "print/ReportEngine.h"
-#include "reports/LaudoAnatoMama.h"
-#include "reports/LaudoCitoMama.h"
-#include "reports/LaudoMamografia.h"
-#include "reports/LaudosColo.h"
+#include "reports/LaudosPorTipo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -239,24 +236,7 @@ int cmdLaudo(const Linha& l)
             return false;
         }
         try {
-            print::PageModel paginas;
-            switch (tipo.toInt()) {
-            case 0:
-                paginas = TFrm_rpt_rel_laud_mam::gerar(dm);
-                break;
-            case 1:
-                paginas = TFrm_rpt_rel_Laudo_cito::gerar(dm);
-                break;
-            case 2:
-                paginas = TFrm_rpt_rel_laud_anat::gerar(dm);
-                break;
-            case 3:
-                paginas = TFrm_rpt_rel_Laudo_cito_vorel::gerar(dm);
-                break;
-            default:
-                paginas = TFrm_rpt_rel_laud_anat_vorel::gerar(dm);
-                break;
-            }
+            const print::PageModel paginas = laudosDoTipo(dm, tipo.toInt());
             q.close();
             QString falha;
             if (!print::writePdf(paginas, pdf, &falha)) {
@@ -631,24 +611,7 @@ int cmdRelatorioLaudos(const Linha& l, QStringList a, const QString& pdf)
             return false;
         }
         try {
-            print::PageModel paginas;
-            switch (exame) {
-            case ExameLaudo::Mamografia:
-                paginas = TFrm_rpt_rel_laud_mam::gerar(dm);
-                break;
-            case ExameLaudo::CitoMama:
-                paginas = TFrm_rpt_rel_Laudo_cito::gerar(dm);
-                break;
-            case ExameLaudo::HistoMama:
-                paginas = TFrm_rpt_rel_laud_anat::gerar(dm);
-                break;
-            case ExameLaudo::CitoColo:
-                paginas = TFrm_rpt_rel_Laudo_cito_vorel::gerar(dm);
-                break;
-            case ExameLaudo::HistoColo:
-                paginas = TFrm_rpt_rel_laud_anat_vorel::gerar(dm);
-                break;
-            }
+            const print::PageModel paginas = laudosDoTipo(dm, consultas::tipoDoLaudo(exame).toInt());
             q.close();
             QString falha;
             if (!print::writePdf(paginas, pdf, &falha)) {

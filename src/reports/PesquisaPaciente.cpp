@@ -6,10 +6,8 @@
 #include "print/DisplayFormat.h"
 #include "print/Letterhead.h"
 #include "print/ReportEngine.h"
-#include "reports/LaudoAnatoMama.h"
-#include "reports/LaudoCitoMama.h"
-#include "reports/LaudoMamografia.h"
 #include "reports/LaudosColo.h"
+#include "reports/LaudosPorTipo.h"
 
 namespace zentra {
 
@@ -54,23 +52,7 @@ Laudo laudo(TDm_ZENTRA& dm, const QString& ups, const QString& exame, const QStr
     db::Query& q = *dm.Qry_laudo;
     if (!consultas::abrirLaudoLiberado(q, ups, exame, cTipo))
         return r;
-    switch (cTipo.trimmed().toInt()) {
-    case 0:
-        r.paginas = TFrm_rpt_rel_laud_mam::gerar(dm);
-        break;
-    case 1:
-        r.paginas = TFrm_rpt_rel_Laudo_cito::gerar(dm);
-        break;
-    case 2:
-        r.paginas = TFrm_rpt_rel_laud_anat::gerar(dm);
-        break;
-    case 3:
-        r.paginas = TFrm_rpt_rel_Laudo_cito_vorel::gerar(dm);
-        break;
-    default:
-        r.paginas = TFrm_rpt_rel_laud_anat_vorel::gerar(dm);
-        break;
-    }
+    r.paginas = laudosDoTipo(dm, cTipo.trimmed().toInt());
     r.situacao = Laudo::Situacao::Impresso;
     return r;
 }

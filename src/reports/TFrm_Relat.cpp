@@ -7,10 +7,7 @@
 #include "data/TextoFalha.h"
 #include "print/ReportEngine.h"
 #include "print/ReportOutput.h"
-#include "reports/LaudoAnatoMama.h"
-#include "reports/LaudoCitoMama.h"
-#include "reports/LaudoMamografia.h"
-#include "reports/LaudosColo.h"
+#include "reports/LaudosPorTipo.h"
 #include "reports/RelatoriosLista.h"
 #include "widgets/Ajuda.h"
 #include "widgets/ScreenHelpers.h"
@@ -517,24 +514,7 @@ void TFrm_Relat::laudoRelatorioClick(int indice)
             }
             return;
         }
-        print::PageModel paginas;
-        switch (l.exame) {
-        case ExameLaudo::Mamografia:
-            paginas = TFrm_rpt_rel_laud_mam::gerar(m_dm);
-            break;
-        case ExameLaudo::CitoMama:
-            paginas = TFrm_rpt_rel_Laudo_cito::gerar(m_dm);
-            break;
-        case ExameLaudo::HistoMama:
-            paginas = TFrm_rpt_rel_laud_anat::gerar(m_dm);
-            break;
-        case ExameLaudo::CitoColo:
-            paginas = TFrm_rpt_rel_Laudo_cito_vorel::gerar(m_dm);
-            break;
-        case ExameLaudo::HistoColo:
-            paginas = TFrm_rpt_rel_laud_anat_vorel::gerar(m_dm);
-            break;
-        }
+        const print::PageModel paginas = laudosDoTipo(m_dm, consultas::tipoDoLaudo(l.exame).toInt());
         q.close();
         print::presentReport(paginas);
     } catch (const db::DbError& e) {

@@ -1,0 +1,26 @@
+#include "reports/LaudosPorTipo.h"
+
+#include "reports/LaudoAnatoMama.h"
+#include "reports/LaudoCitoMama.h"
+#include "reports/LaudoMamografia.h"
+#include "reports/LaudosColo.h"
+
+namespace zentra {
+
+print::PageModel laudosDoTipo(TDm_ZENTRA& dm, int tipo)
+{
+    switch (tipo) {
+    case 0:
+        return TFrm_rpt_rel_laud_mam::gerar(dm);
+    case 1:
+        return TFrm_rpt_rel_Laudo_cito::gerar(dm);
+    case 2:
+        return TFrm_rpt_rel_laud_anat::gerar(dm);
+    case 3:
+        return TFrm_rpt_rel_Laudo_cito_vorel::gerar(dm);
+    default:
+        return TFrm_rpt_rel_laud_anat_vorel::gerar(dm);
+    }
+}
+
+} // namespace zentra
