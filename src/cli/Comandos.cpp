@@ -203,6 +203,33 @@ int cmdConfigurar(const Linha& l)
     });
 }
 
+// Writes the pages into the PDF `pdf`; a failure is printed.
+bool gravarPdf(const print::PageModel& paginas, const QString& pdf)
+{
+    QString falha;
+    if (!print::writePdf(paginas, pdf, &falha)) {
+        erro(falha);
+        return false;
+    }
+    return true;
+}
+
+// The laudos of the rows of Qry_laudo (exam type `tipo`) into the PDF `pdf`;
+// the query is closed once they are made.
+bool gravarLaudosPdf(TDm_ZENTRA& dm, int tipo, const QString& pdf)
+{
+    print::PageModel paginas;
+    try {
+        paginas = laudosDoTipo(dm, tipo);
+    } catch (const print::ReportError& e) {
+        dm.Qry_laudo->close();
+        erro(e.message());
+        return false;
+    }
+    dm.Qry_laudo->close();
+    return gravarPdf(paginas, pdf);
+}
+
 int cmdLaudo(const Linha& l)
 {
     QStringList a = l.args;
@@ -235,19 +262,7 @@ int cmdLaudo(const Linha& l)
             erro(QStringLiteral("Não existe nenhum registro para imprimir."));
             return false;
         }
-        try {
-            const print::PageModel paginas = laudosDoTipo(dm, tipo.toInt());
-            q.close();
-            QString falha;
-            if (!print::writePdf(paginas, pdf, &falha)) {
-                erro(falha);
-                return false;
-            }
-        } catch (const print::ReportError& e) {
-            erro(e.message());
-            return false;
-        }
-        return true;
+        return gravarLaudosPdf(dm, tipo.toInt(), pdf);
     });
 }
 
@@ -550,12 +565,7 @@ int cmdRelatorioLista(const Linha& l, const QString& nome, QStringList a, const 
             erro(r.mensagem);
             return false;
         }
-        QString falha;
-        if (!print::writePdf(r.paginas, pdf, &falha)) {
-            erro(falha);
-            return false;
-        }
-        return true;
+        return gravarPdf(r.paginas, pdf);
     });
 }
 
@@ -610,19 +620,7 @@ int cmdRelatorioLaudos(const Linha& l, QStringList a, const QString& pdf)
             erro(QStringLiteral("Não existe exame para esta Unidade de Saúde"));
             return false;
         }
-        try {
-            const print::PageModel paginas = laudosDoTipo(dm, consultas::tipoDoLaudo(exame).toInt());
-            q.close();
-            QString falha;
-            if (!print::writePdf(paginas, pdf, &falha)) {
-                erro(falha);
-                return false;
-            }
-        } catch (const print::ReportError& e) {
-            erro(e.message());
-            return false;
-        }
-        return true;
+        return gravarLaudosPdf(dm, consultas::tipoDoLaudo(exame).toInt(), pdf);
     });
 }
 
@@ -721,12 +719,7 @@ int cmdRelatorio(const Linha& l)
             erro(x.message());
             return false;
         }
-        QString falha;
-        if (!print::writePdf(paginas, pdf, &falha)) {
-            erro(falha);
-            return false;
-        }
-        return true;
+        return gravarPdf(paginas, pdf);
     });
 }
 
