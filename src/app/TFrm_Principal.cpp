@@ -152,6 +152,16 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
                 f.exec();
             }
         });
+    // The billing check; an external-monitoring installation checks its own BPA.
+    registrarComando(QStringLiteral("BPA1"), [this] {
+        const bool monitoramento = m_dm.estado.Cfg_Inst == QLatin1String("5");
+        TFrm_Relat f(m_dm, this);
+        if (f.Mostra_Pagina_Relat(monitoramento ? TFrm_Relat::PaginaFaturamentoMonitoramento
+                                                : TFrm_Relat::PaginaFaturamento)) {
+            f.setContextoAjuda(monitoramento ? 3070001 : 3070000);
+            f.exec();
+        }
+    });
     // A BPA or a new competence changes the competence panel.
     connect(&m_dm, &TDm_ZENTRA::configuracaoAlterada, this, &TFrm_Principal::preencherBarraDeStatus);
     registrarComando(QStringLiteral("Sobre1"), [this] {

@@ -21,6 +21,7 @@
 #include "services/Inicio.h"
 #include "followup/RelatoriosSeguimento.h"
 #include "reports/RelatoriosLista.h"
+#include "reports/RelatorioFaturamento.h"
 #include "reports/PesquisaPaciente.h"
 #include "data/ConsultasSelecaoLaudos.h"
 
@@ -501,8 +502,69 @@ QString ajudaRelatorio()
         "                          cada prestador do CNPJ que tem esse número\n"
         "                          imprime o seu próprio exame\n"
         "\n"
+        "Verificação do faturamento (quantos exames liberados um BPA faturaria,\n"
+        "por tipo de exame e mês de liberação):\n"
+        "  faturamento [--nova] [--cnpj C]\n"
+        "                          BPA da competência atual, ou com --nova da\n"
+        "                          competência seguinte; sem --cnpj, uma página por\n"
+        "                          CNPJ cadastrado\n"
+        "  faturamento --competencia MM/AAAA [--cnpj C]\n"
+        "                          BPA do monitoramento externo: citopatológicos\n"
+        "                          liberados na competência\n"
+        "\n"
         "Quando falta uma escolha ou nada é selecionado, mostra a mensagem da\n"
         "janela e termina com 1.\n");
+}
+
+// The billing check, of one CNPJ or of every registered one.
+int cmdRelatorioFaturamento(const Linha& l, QStringList a, const QString& pdf)
+{
+    bool nova = false, comCompetencia = false;
+    const QString cnpj = relatorios::cnpjSemMascara(opcao(a, QStringLiteral("--cnpj")));
+    const QString competencia = opcao(a, QStringLiteral("--competencia"), &comCompetencia);
+    nova = a.removeAll(QStringLiteral("--nova")) > 0;
+    if (!semSobras(l.comando + QStringLiteral(" faturamento"), a))
+        return 2;
+    if (pdf.isEmpty() || (nova && comCompetencia)) {
+        erro(QStringLiteral("Uso: zentra relatorio faturamento ([--nova] | --competencia MM/AAAA) [--cnpj C] --pdf "
+                            "ARQUIVO"));
+        return 2;
+    }
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        QStringList cnpjs;
+        if (!cnpj.isEmpty())
+            cnpjs << cnpj;
+        else
+            for (const QString& c : consultas::cnpjsDosPrestadores(dm.DBS_Zentra()))
+                if (!c.trimmed().isEmpty() && !cnpjs.contains(c))
+                    cnpjs << c;
+        if (cnpjs.isEmpty()) {
+            erro(relatorios::kSelecioneCnpj);
+            return false;
+        }
+        print::PageModel todas;
+        for (const QString& c : cnpjs) {
+            relatorios::Resultado r;
+            try {
+                r = comCompetencia ? relatorios::faturamentoMonitoramento(dm, c, competencia)
+                                   : relatorios::faturamento(dm, c, nova ? relatorios::TipoBpa::Nova
+                                                                         : relatorios::TipoBpa::Atual);
+            } catch (const print::ReportError& x) {
+                erro(x.message());
+                return false;
+            }
+            if (!r.ok()) {
+                erro(r.mensagem);
+                return false;
+            }
+            if (todas.isEmpty()) {
+                todas.title = r.paginas.title;
+                todas.setup = r.paginas.setup;
+            }
+            todas.pages += r.paginas.pages;
+        }
+        return gravarPdf(todas, pdf);
+    });
 }
 
 // The lists of the report options dialog.
@@ -636,6 +698,8 @@ int cmdRelatorio(const Linha& l)
         return cmdRelatorioLista(l, nome, a, pdf);
     if (nome == QLatin1String("laudos"))
         return cmdRelatorioLaudos(l, a, pdf);
+    if (nome == QLatin1String("faturamento"))
+        return cmdRelatorioFaturamento(l, a, pdf);
     if (nome != QLatin1String("seguimento") && nome != QLatin1String("acompanhamento") && !historico) {
         erro(nome.isEmpty() ? ajudaRelatorio()
                             : QStringLiteral("Relatório desconhecido: %1 (veja zentra relatorio --help)").arg(nome));
@@ -803,7 +867,8 @@ QString textoAjuda()
         "                          com --meses N, --municipio IBGE ou --unidade UPS;\n"
         "                          --pacientes; --situacao) e o histórico (--nome\n"
         "                          TEXTO); veja zentra relatorio --help\n"
-        "  relatorio prestadores|contagem|abertas|positivos|pacientes ... --pdf ARQUIVO\n"
+        "  relatorio prestadores|contagem|abertas|positivos|pacientes|laudos|faturamento\n"
+        "            ... --pdf ARQUIVO\n"
         "                          grava em PDF as listas das Opções de Relatório;\n"
         "                          veja zentra relatorio --help\n"
         "  --help                  mostra este texto\n");

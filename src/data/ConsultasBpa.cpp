@@ -23,8 +23,12 @@ QString condicaoDasJanelas(const QList<Janela>& janelas, Params* p)
     QStringList partes;
     for (qsizetype i = 0; i < janelas.size(); ++i) {
         const QString n = QString::number(i + 1);
-        partes << QStringLiteral("(C_FCOM = :jc%1 AND D_LIBERA >= :ji%1 AND D_LIBERA < :jf%1)").arg(n);
-        p->append({QStringLiteral(":jc") + n, janelas[i].fcom});
+        if (janelas[i].fcom.isNull()) {
+            partes << QStringLiteral("(D_LIBERA >= :ji%1 AND D_LIBERA < :jf%1)").arg(n);
+        } else {
+            partes << QStringLiteral("(C_FCOM = :jc%1 AND D_LIBERA >= :ji%1 AND D_LIBERA < :jf%1)").arg(n);
+            p->append({QStringLiteral(":jc") + n, janelas[i].fcom});
+        }
         p->append({QStringLiteral(":ji") + n, janelas[i].inicio});
         p->append({QStringLiteral(":jf") + n, janelas[i].fim});
     }
@@ -129,6 +133,38 @@ qint64 selecionarExames(Database& b, const TipoDeExame& tipo, const QList<Janela
                       .arg(seq, quoteIdent(tipo.tabela), b.rowNumberColumn())
                       + condicao,
                   p);
+}
+
+std::vector<qint64> contarPorJanela(Database& b, const QString& tabela, const QString& cnpj,
+                                    const QList<Janela>& janelas)
+{
+    std::vector<qint64> contagem(size_t(janelas.size()), 0);
+    if (janelas.isEmpty())
+        return contagem;
+    Params p{{QStringLiteral(":cgc"), cnpj}};
+    // the window of each row, by its release date (the windows never overlap)
+    QStringList casos;
+    for (qsizetype i = 0; i < janelas.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        casos << QStringLiteral("WHEN e.D_LIBERA >= :ki%1 AND e.D_LIBERA < :kf%1 THEN %2").arg(n).arg(i);
+        p.append({QStringLiteral(":ki") + n, janelas[i].inicio});
+        p.append({QStringLiteral(":kf") + n, janelas[i].fim});
+    }
+    const QString condicao = condicaoDasJanelas(janelas, &p);
+    QSqlQuery q = b.select(QStringLiteral("SELECT CASE %1 END AS JANELA, count(*) FROM %2 e "
+                                          "JOIN CadLab l ON l.C_US_UPS = e.C_UPS "
+                                          "WHERE l.C_US_CGC = :cgc AND ")
+                                   .arg(casos.join(QLatin1Char(' ')), quoteIdent(tabela))
+                               + condicao + QStringLiteral(" GROUP BY 1"),
+                           p);
+    while (q.next()) {
+        if (q.value(0).isNull())
+            continue;
+        const int j = q.value(0).toInt();
+        if (j >= 0 && j < int(contagem.size()))
+            contagem[size_t(j)] += q.value(1).toLongLong();
+    }
+    return contagem;
 }
 
 std::vector<GrupoContado> contarGrupos(Database& b)

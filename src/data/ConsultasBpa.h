@@ -41,7 +41,8 @@ bool lerPrestador(Database& b, const QString& ups, const QStringList& camposAtiv
 void criarTabelasDeTrabalho(Database& b);
 void apagarTabelasDeTrabalho(Database& b);
 
-// One release window: the exams with C_FCOM `fcom` released in [inicio, fim).
+// One release window: the exams with C_FCOM `fcom` released in [inicio, fim)
+// (a null `fcom`: whatever their C_FCOM).
 struct Janela {
     QString fcom;
     QDate inicio, fim;
@@ -53,6 +54,12 @@ struct TipoDeExame {
     QString procedimento; // PROCEDIM
     QString tabela;       // the exam table
 };
+
+// The exams of `tabela` the selection would take with these windows, of the
+// providers (every UPS code) registered under CNPJ `cnpj`, counted per window
+// of release: element i counts the exams released in janelas[i].
+std::vector<qint64> contarPorJanela(Database& b, const QString& tabela, const QString& cnpj,
+                                    const QList<Janela>& janelas);
 
 // Appends to AUXBPA the exams of `tipo` released in one of the windows, with a
 // numbered age band. AUXBPA holds rows numbered 1 to seqInicial; the new ones

@@ -1,6 +1,7 @@
 #include "reports/TFrm_Relat.h"
 
 #include "common/Clock.h"
+#include "common/EditMask.h"
 #include "common/Notifier.h"
 #include "data/ConsultasRelatorios.h"
 #include "data/DataModule.h"
@@ -8,9 +9,11 @@
 #include "print/ReportEngine.h"
 #include "print/ReportOutput.h"
 #include "reports/LaudosPorTipo.h"
+#include "reports/RelatorioFaturamento.h"
 #include "reports/RelatoriosLista.h"
 #include "widgets/Ajuda.h"
 #include "widgets/ScreenHelpers.h"
+#include "widgets/TelaCadastro.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -22,6 +25,7 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -41,15 +45,6 @@ void limpar(QGroupBox* grupo)
         b->setAutoExclusive(false);
         b->setChecked(false);
         b->setAutoExclusive(true);
-    }
-}
-
-void limpar(QRadioButton* a, QRadioButton* b)
-{
-    for (QRadioButton* r : {a, b}) {
-        r->setAutoExclusive(false);
-        r->setChecked(false);
-        r->setAutoExclusive(true);
     }
 }
 
@@ -99,6 +94,7 @@ TFrm_Relat::TFrm_Relat(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_dm(
                                      {QStringLiteral("Por Intervalo de Data"), QStringLiteral("À partir do último exame"),
                                       QStringLiteral("Exame igual à ")}),
                     QStringLiteral("Laudo  Histopatológico - Mama"));
+    registrarPagina(PaginaFaturamento, montaPaginaFaturamento(), QStringLiteral("Faturamento Vorelan"));
     registrarPagina(PaginaLaudoCitoColo,
                     montaPaginaLaudo(PaginaLaudoCitoColo, QStringLiteral("TabSheet1"),
                                      {"DBcbx_cgc_citop_vorel", "DBcbx_ulti_exa_citop_vorel", "DBcbx_exa_citop_vorel"},
@@ -110,6 +106,8 @@ TFrm_Relat::TFrm_Relat(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_dm(
                                      {QStringLiteral("Por Intervalo de Data"), QStringLiteral("À partir do último exame"),
                                       QStringLiteral("Exame igual à ")}),
                     QStringLiteral("Laudo Histopatológico do cólo do útero"));
+    registrarPagina(PaginaFaturamentoMonitoramento, montaPaginaFaturamentoMonitoramento(),
+                    QStringLiteral("Faturamento Monitoramento Externo"));
     registrarPagina(PaginaPacientes, montaPaginaPacientes(), QStringLiteral("Relatório de Pacientes"));
 
     // the period pickers start on today's date when the dialog opens
@@ -390,6 +388,51 @@ QWidget* TFrm_Relat::montaPaginaPacientes()
     return p;
 }
 
+QWidget* TFrm_Relat::montaPaginaFaturamento()
+{
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("TabSht_fatura"));
+    auto* v = new QVBoxLayout(p);
+    auto* grupo = new QGroupBox(QStringLiteral("Relatório de Faturamento"), p);
+    auto* f = new QFormLayout(grupo);
+    Cmb_UPS = caixaCnpj(QStringLiteral("Cmb_UPS"), true);
+    f->addRow(QStringLiteral("Informe o CNPJ do Prestador:"), Cmb_UPS);
+    RDG_BPA = new QGroupBox(QStringLiteral("Tipo de BPA"), grupo);
+    RDG_BPA->setObjectName(QStringLiteral("RDG_BPA"));
+    RDG_BPA->setFocusPolicy(Qt::TabFocus);
+    RDG_BPA->installEventFilter(this);
+    auto* g = new QVBoxLayout(RDG_BPA);
+    RBtn_bpa_atual = new QRadioButton(QStringLiteral("BPA para a competência atual"), RDG_BPA);
+    RBtn_bpa_nova = new QRadioButton(QStringLiteral("BPA para nova competência"), RDG_BPA);
+    g->addWidget(RBtn_bpa_atual);
+    g->addWidget(RBtn_bpa_nova);
+    f->addRow(RDG_BPA);
+    v->addWidget(grupo);
+    Btn_rel_fatura = botoes(p, QStringLiteral("Btn_rel_fatura"));
+    connect(Btn_rel_fatura, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_faturaClick);
+    return p;
+}
+
+QWidget* TFrm_Relat::montaPaginaFaturamentoMonitoramento()
+{
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("TabSheet5"));
+    auto* v = new QVBoxLayout(p);
+    auto* grupo = new QGroupBox(QStringLiteral("Relatório de Faturamento"), p);
+    auto* f = new QFormLayout(grupo);
+    Cmb_UPSME = caixaCnpj(QStringLiteral("Cmb_UPSME"), true);
+    f->addRow(QStringLiteral("Informe o CNPJ do Prestador:"), Cmb_UPSME);
+    MEdtCompBPAME = new QLineEdit(grupo);
+    MEdtCompBPAME->setObjectName(QStringLiteral("MEdtCompBPAME"));
+    MEdtCompBPAME->setInputMask(EditMask(QStringLiteral("00\\/0000;0;_")).inputMask());
+    MEdtCompBPAME->setMaxLength(7);
+    f->addRow(QStringLiteral("Competência a Faturar:"), MEdtCompBPAME);
+    v->addWidget(grupo);
+    Btn_rel_fatura_me = botoes(p, QStringLiteral("Btn_rel_fatura_me"));
+    connect(Btn_rel_fatura_me, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_fatura_meClick);
+    return p;
+}
+
 QWidget* TFrm_Relat::montaPaginaLaudo(int indice, const QString& nome, const QStringList& nomes,
                                       const QStringList& modos)
 {
@@ -647,6 +690,31 @@ void TFrm_Relat::Btn_rel_pacClick()
     } else {
         Cbx_comp_pac->setFocus();
     }
+}
+
+void TFrm_Relat::Btn_rel_faturaClick()
+{
+    const QString cnpj = relatorios::cnpjSemMascara(escolhido(Cmb_UPS));
+    const relatorios::TipoBpa t = RBtn_bpa_atual->isChecked() ? relatorios::TipoBpa::Atual
+                                  : RBtn_bpa_nova->isChecked() ? relatorios::TipoBpa::Nova
+                                                               : relatorios::TipoBpa::Nenhum;
+    apresentar([&] {
+        CursorEspera espera; // the counting reads every exam table
+        return relatorios::faturamento(m_dm, cnpj, t);
+    });
+    if (cnpj.isEmpty())
+        Cmb_UPS->setCurrentIndex(-1);
+}
+
+void TFrm_Relat::Btn_rel_fatura_meClick()
+{
+    const QString cnpj = relatorios::cnpjSemMascara(escolhido(Cmb_UPSME));
+    // the edit keeps the six digits, month then year
+    const QString digitos = EditMask(QStringLiteral("00\\/0000;0;_")).storedText(MEdtCompBPAME->text());
+    const QString comp = digitos.size() == 6 ? digitos.left(2) + QLatin1Char('/') + digitos.mid(2) : digitos;
+    apresentar([&] { return relatorios::faturamentoMonitoramento(m_dm, cnpj, comp); });
+    if (cnpj.isEmpty())
+        Cmb_UPSME->setCurrentIndex(-1);
 }
 
 } // namespace zentra

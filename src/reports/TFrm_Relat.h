@@ -9,6 +9,7 @@ class QButtonGroup;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -104,6 +105,20 @@ public:
     QPushButton* Btn_rel_todas = nullptr;
     void Btn_rel_todasClick();
 
+    // page 8: what a BPA would bill
+    QComboBox* Cmb_UPS = nullptr;
+    QGroupBox* RDG_BPA = nullptr;
+    QRadioButton* RBtn_bpa_atual = nullptr;
+    QRadioButton* RBtn_bpa_nova = nullptr;
+    QPushButton* Btn_rel_fatura = nullptr;
+    void Btn_rel_faturaClick();
+
+    // page 13: the monitoring BPA of a typed competence
+    QComboBox* Cmb_UPSME = nullptr;
+    QLineEdit* MEdtCompBPAME = nullptr;
+    QPushButton* Btn_rel_fatura_me = nullptr;
+    void Btn_rel_fatura_meClick();
+
     // page 14
     QComboBox* Cbx_cnpj_pac = nullptr;
     QComboBox* Cbx_comp_pac = nullptr;
@@ -145,6 +160,8 @@ private:
     QWidget* montaPaginaPorUps();
     QWidget* montaPaginaTodasUps();
     QWidget* montaPaginaPacientes();
+    QWidget* montaPaginaFaturamento();
+    QWidget* montaPaginaFaturamentoMonitoramento();
     QWidget* montaPaginaLaudo(int indice, const QString& nome, const QStringList& nomes, const QStringList& modos);
     void laudoModo(int indice);
     void laudoPrestador(int indice);

@@ -65,7 +65,7 @@ private slots:
         const Saida s = test::rodarZentra({"relatorio", "--help"});
         QCOMPARE(s.codigo, 0);
         for (const char* nome : {"prestadores", "contagem --cnpj", "abertas --cnpj", "positivos [--cnpj C]",
-                                 "pacientes --cnpj C --competencia MM/AAAA"})
+                                 "pacientes --cnpj C --competencia MM/AAAA", "faturamento [--nova] [--cnpj C]"})
             QVERIFY2(s.out.contains(QString::fromUtf8(nome)), nome);
     }
 
@@ -107,6 +107,13 @@ private slots:
         QTest::newRow("data inválida") << QStringList{"contagem", "--cnpj", "11222333000181", "--exame", "cito",
                                                       "--inicio", "31/02/2003", "--fim", "31/07/2003"}
                                        << 2 << "dd/mm/aaaa";
+        QTest::newRow("faturamento de CNPJ não cadastrado")
+            << QStringList{"faturamento", "--cnpj", "99888777000166"} << 1
+            << "Nenhum prestador está cadastrado com o CNPJ 99.888.777/0001-66.";
+        QTest::newRow("faturamento do monitoramento, mês 13")
+            << QStringList{"faturamento", "--competencia", "13/2003"} << 1 << "A competência \"13/2003\" não é válida.";
+        QTest::newRow("faturamento, nova e competência")
+            << QStringList{"faturamento", "--nova", "--competencia", "07/2003"} << 2 << "Uso: zentra relatorio faturamento";
     }
 
     void recusas()
@@ -119,6 +126,35 @@ private slots:
         QCOMPARE(s.codigo, codigo);
         QVERIFY2(s.err.contains(mensagem), qPrintable(s.err));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // Without a CNPJ, one verification per registered CNPJ; the exam both
+    // providers number 000100 counts for each its own.
+    void faturamentoDeCadaCnpj()
+    {
+        {
+            auto b = test::basePrincipal(m_home);
+            b->exec("UPDATE CFGCAM SET C_CFG_COMP = '200307', C_CFG_BPA = '0', C_CFG_MODU = '1'");
+            b->exec("UPDATE Citcolo SET C_FXET = '61', C_FCOM = CASE WHEN C_NUMFT = '0' THEN '0' ELSE '1' END");
+        }
+        const QString pdf = m_dir.file("faturamento.pdf");
+        const Saida s = rodar({"faturamento", "--pdf", pdf});
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        const QString texto = textoDoPdf(pdf);
+        if (texto.isEmpty())
+            QSKIP("pdftotext não está instalado");
+        const QStringList paginas = texto.split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(paginas.size(), 2);
+        QVERIFY(paginas[0].contains("LABORATÓRIO SÃO JOSÉ"));
+        QVERIFY(paginas[1].contains("CITOLAB JOINVILLE"));
+        for (const QString& p : paginas) {
+            QVERIFY(p.contains("Relatório de Verificação de Faturamento"));
+            QVERIFY(p.contains("JUL/2003"));
+        }
+        // São José: 000100 and 000101 in July (000102 billed); Joinville: its 000100
+        static const QRegularExpression total(QStringLiteral("Total Geral:\\s+(\\d+)"));
+        QCOMPARE(total.match(paginas[0]).captured(1), QString("2"));
+        QCOMPARE(total.match(paginas[1]).captured(1), QString("1"));
     }
 };
 

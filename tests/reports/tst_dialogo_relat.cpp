@@ -69,8 +69,10 @@ private slots:
         QTest::newRow("laudo de mamografia") << 5 << "Laudo de  Mamografia";
         QTest::newRow("laudo cito mama") << 6 << "Laudo  Citopatológico - Mama";
         QTest::newRow("laudo histo mama") << 7 << "Laudo  Histopatológico - Mama";
+        QTest::newRow("faturamento") << 8 << "Faturamento Vorelan";
         QTest::newRow("laudo cito colo") << 9 << "Laudo citopatológico do cólo do útero";
         QTest::newRow("laudo histo colo") << 10 << "Laudo Histopatológico do cólo do útero";
+        QTest::newRow("faturamento do monitoramento") << 13 << "Faturamento Monitoramento Externo";
         QTest::newRow("pacientes") << 14 << "Relatório de Pacientes";
     }
 
@@ -89,7 +91,7 @@ private slots:
     {
         TFrm_Relat f(*m_dm);
         QVERIFY(f.Mostra_Pagina_Relat(TFrm_Relat::PaginaContagem));
-        QVERIFY(!f.Mostra_Pagina_Relat(TFrm_Relat::PaginaFaturamento));
+        QVERIFY(!f.Mostra_Pagina_Relat(TFrm_Relat::PaginaMonitoramentoAnalitico));
         QVERIFY(!f.Mostra_Pagina_Relat(TFrm_Relat::NumeroDePaginas));
         QCOMPARE(abasVisiveis(f), QStringList{"Contagem de Requisições"});
     }
@@ -180,6 +182,63 @@ private slots:
         QCOMPARE(f.Cbx_cnpj_pac->currentIndex(), -1);
         QCOMPARE(f.Cbx_comp_pac->currentText(), QString());
         QVERIFY(!f.RadioGroup_pac_comp->findChildren<QRadioButton*>().value(0)->isChecked());
+        print::installReportOutput(nullptr);
+    }
+
+    // Pages 8 and 13: the CNPJ box written with the mask, the BPA type, the
+    // competence edit keeping its six digits.
+    void paginasFaturamento()
+    {
+        m_dm->estado.Cfg_Modu = "1";
+        m_dm->estado.Cfg_Inst = "4";
+        db::Database& b = m_dm->DBS_Zentra();
+        if (b.scalar("SELECT count(*) FROM CFGCAM").toInt() == 0)
+            test::insere(b, "CFGCAM", {{"C_CFG_COMP", "200307"}});
+        b.exec("UPDATE CFGCAM SET C_CFG_COMP = '200307', C_CFG_BPA = '0', C_CFG_MODU = '1'");
+        b.exec("UPDATE Citcolo SET C_FXET = '61', C_FCOM = '0' WHERE C_EXAME = '000100'");
+        RecordingNotifier avisos;
+        NotifierScope escopo(&avisos);
+        print::RecordingReportOutput previa;
+        print::installReportOutput(&previa);
+
+        TFrm_Relat f(*m_dm);
+        QVERIFY(f.Mostra_Pagina_Relat(TFrm_Relat::PaginaFaturamento));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.Cmb_UPS->itemText(0), QString("11.222.333/0001-81"));
+        f.Btn_rel_fatura->click();
+        QCOMPARE(avisos.entries.size(), 1);
+        QCOMPARE(avisos.entries.last().texto, relatorios::kSelecioneCnpj);
+        QCOMPARE(f.Cmb_UPS->currentIndex(), -1);
+        f.Cmb_UPS->setCurrentIndex(0);
+        f.Btn_rel_fatura->click();
+        QCOMPARE(avisos.entries.size(), 2);
+        QCOMPARE(avisos.entries.last().kind, Notifier::Kind::Alerta);
+        QCOMPARE(avisos.entries.last().texto, QString("Selecione o tipo de faturamento !"));
+        f.RBtn_bpa_atual->setChecked(true);
+        f.Btn_rel_fatura->click();
+        QCOMPARE(avisos.entries.size(), 2);
+        QCOMPARE(previa.models.size(), 1);
+        const print::Page& p = previa.models[0].pages.value(0);
+        QCOMPARE(p.find("QRL_compet")->shownText(), QString("JUL/2003"));
+        QCOMPARE(p.find("QRL_Nome")->shownText(), QString("LABORATÓRIO SÃO JOSÉ"));
+        QCOMPARE(p.find("QRL_Tot_Ger")->shownText(), QString("1"));
+
+        QVERIFY(f.Mostra_Pagina_Relat(TFrm_Relat::PaginaFaturamentoMonitoramento));
+        f.Cmb_UPSME->setCurrentIndex(0);
+        QTest::keyClicks(f.MEdtCompBPAME, "132003");
+        f.Btn_rel_fatura_me->click();
+        QCOMPARE(avisos.entries.size(), 3);
+        QCOMPARE(avisos.entries.last().texto, relatorios::mensagemCompetenciaInvalida("13/2003"));
+        f.MEdtCompBPAME->clear();
+        f.MEdtCompBPAME->setCursorPosition(0);
+        QTest::keyClicks(f.MEdtCompBPAME, "072003");
+        QCOMPARE(f.MEdtCompBPAME->text(), QString("07/2003"));
+        f.Btn_rel_fatura_me->click();
+        QCOMPARE(avisos.entries.size(), 3);
+        QCOMPARE(previa.models.size(), 2);
+        QCOMPARE(previa.models[1].pages.value(0).find("QRL_comp0")->shownText(), QString("JUL/2003"));
+        QCOMPARE(previa.models[1].pages.value(0).find("QRL_12")->shownText(), QString("1"));
         print::installReportOutput(nullptr);
     }
 
