@@ -1,8 +1,10 @@
 // Measures the patient search on a large home (made by gerar_base): the
 // search run once per keystroke as a name is typed ("M", "MA", ... "MARIA
-// DA"), through the same query the search window opens, every row read.
+// DA"), through the same query the search window opens. The window reads the
+// first 200 rows (--janela; 0 reads every row) and counts the rows found on
+// a connection of its own, beside the list: both times are printed.
 //
-//   bench_pesquisa --base HOME [--nome "MARIA DA"] [--plano]
+//   bench_pesquisa --base HOME [--nome "MARIA DA"] [--janela N] [--plano]
 //
 // Timings are printed, never judged: the target is shown beside them.
 
@@ -30,7 +32,7 @@ int main(int argc, char** argv)
     p.addOption({QStringLiteral("nome"), QStringLiteral("Nome digitado."), QStringLiteral("texto"),
                  QStringLiteral("MARIA DA")});
     p.addOption({QStringLiteral("janela"), QStringLiteral("Lê só a primeira janela de N linhas."), QStringLiteral("n"),
-                 QStringLiteral("0")});
+                 QStringLiteral("200")});
     p.addOption({QStringLiteral("plano"), QStringLiteral("Mostra o plano da consulta (SQLite).")});
     p.process(app);
     if (!p.isSet(QStringLiteral("base"))) {
@@ -54,7 +56,8 @@ int main(int argc, char** argv)
         consultas::prepararPesquisaPaciente(q, nome);
         std::printf("%s\n", qPrintable(q.sql()));
     }
-    std::printf("%-12s %9s %10s %10s\n", "digitado", "linhas", "pesquisa", "1a. vez");
+    std::printf("%-12s %9s %10s %10s %9s %12s\n", "digitado", "linhas", "pesquisa", "1a. vez", "achadas",
+                "contagem");
     for (int n = 1; n <= nome.size(); ++n) {
         const QString digitado = nome.left(n);
         if (digitado.endsWith(QLatin1Char(' ')))
@@ -77,8 +80,15 @@ int main(int argc, char** argv)
             }
             t = c.nsecsElapsed() / 1e6;
         }
-        std::printf("%-12s %9d %8.1f ms %8.1f ms%s\n", qPrintable(QLatin1Char('"') + digitado + QLatin1Char('"')), linhas,
-                    tempos[1], tempos[0], tempos[1] < 200 ? "" : "  (meta < 200 ms)");
+        // the count the window makes on its own connection, beside the list
+        QElapsedTimer c;
+        c.start();
+        const auto outra = dm->DBS_Zentra().abrirOutraConexao();
+        const qint64 achadas = consultas::contarPesquisaPaciente(*outra, digitado);
+        const double contagem = c.nsecsElapsed() / 1e6;
+        std::printf("%-12s %9d %8.1f ms %8.1f ms %9lld %9.1f ms%s\n",
+                    qPrintable(QLatin1Char('"') + digitado + QLatin1Char('"')), linhas, tempos[1], tempos[0],
+                    static_cast<long long>(achadas), contagem, tempos[1] < 200 ? "" : "  (meta < 200 ms)");
     }
     return 0;
 }

@@ -18,6 +18,9 @@ namespace zentra::consultas {
 // In name order, then exam number.
 void prepararPesquisaPaciente(db::Query& lista, const QString& nome);
 
+// How many rows the search of `nome` finds.
+qint64 contarPesquisaPaciente(db::Database& b, const QString& nome);
+
 // The stored table of an exam type's results ("0" MAMVD ... "4" Hiscolo);
 // empty for any other type.
 QString tabelaDoTipo(const QString& cTipo);

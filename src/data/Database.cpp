@@ -205,6 +205,13 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode)
     return d;
 }
 
+std::unique_ptr<Database> Database::abrirOutraConexao(Mode mode) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return openServer(m_conexao, m_esquema, mode);
+    return open(m_path, mode);
+}
+
 QString Database::fileName() const { return m_engine == Engine::SQLite ? QFileInfo(m_path).fileName() : m_path; }
 
 QString Database::lastErrorText(const QSqlQuery& q) const

@@ -98,6 +98,11 @@ public:
     // The kind of failure an engine or system text tells of.
     static DbError::Code classificar(const QString& texto, int codigoNativo = -1);
 
+    // A connection of its own to the same database (the same file, or the
+    // same server database and schema), for work done on another thread: it
+    // is used, and destroyed, only on the thread that opened it.
+    std::unique_ptr<Database> abrirOutraConexao(Mode mode = Mode::ReadOnly) const;
+
     // The file of a SQLite database; the connection string (without password)
     // and schema of a server database.
     QString path() const { return m_path; }
@@ -216,6 +221,7 @@ private:
     QSqlDatabase m_db;
     QString m_connName;
     QString m_path;
+    QString m_conexao, m_esquema; // a server database's, to connect again
     Mode m_mode = Mode::ReadWrite;
     Engine m_engine = Engine::SQLite;
     int m_txDepth = 0;

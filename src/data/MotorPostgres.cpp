@@ -487,6 +487,8 @@ std::unique_ptr<Database> Database::openServer(const QString& conexao, const QSt
     d->m_engine = Engine::PostgreSQL;
     d->m_mode = mode;
     d->m_path = descricao + QStringLiteral(", esquema ") + esquema;
+    d->m_conexao = conexao;
+    d->m_esquema = esquema;
     const QString aplicacao = QStringLiteral("zentra %1 %2").arg(QSysInfo::machineHostName()).arg(QCoreApplication::applicationPid());
     d->m_motor = std::make_unique<MotorPostgres>(*d, aplicacao);
     d->m_connName = QStringLiteral("zentra-pg-%1").arg(g_seqServidor.fetchAndAddRelaxed(1));

@@ -1,5 +1,8 @@
 #include "reports/PesquisaPaciente.h"
 
+#include <QThread>
+#include <utility>
+
 #include "data/ConsultasPesquisa.h"
 #include "data/DataModule.h"
 #include "print/DataSource.h"
@@ -13,12 +16,53 @@ namespace zentra {
 
 namespace pesquisaPaciente {
 
-int pesquisar(TDm_ZENTRA& dm, const QString& nome)
+int pesquisar(TDm_ZENTRA& dm, const QString& nome, int janela)
 {
     db::Query& q = *dm.Qry_pesq_paciente;
     consultas::prepararPesquisaPaciente(q, nome);
+    q.setFetchSize(janela);
     q.open();
-    return q.recordCount();
+    return janela > 0 ? q.loadedCount() : q.recordCount();
+}
+
+ContagemPesquisa::ContagemPesquisa(QObject* parent) : QObject(parent) {}
+
+ContagemPesquisa::~ContagemPesquisa()
+{
+    ++m_geracao;
+    for (QThread* t : std::as_const(m_threads)) {
+        t->wait();
+        delete t;
+    }
+}
+
+void ContagemPesquisa::contar(const db::Database& base, const QString& nome)
+{
+    const quint64 geracao = ++m_geracao;
+    QThread* t = QThread::create([this, &base, nome, geracao] {
+        qint64 total = -1;
+        try {
+            const std::unique_ptr<db::Database> outra = base.abrirOutraConexao(db::Database::Mode::ReadOnly);
+            total = consultas::contarPesquisaPaciente(*outra, nome);
+        } catch (const db::DbError&) {
+            total = -1;
+        }
+        // told on the counter's thread; the destructor waits for this thread,
+        // and a call queued for a counter destroyed is dropped with it
+        QMetaObject::invokeMethod(
+            this,
+            [this, geracao, total] {
+                if (geracao == m_geracao)
+                    emit contado(total);
+            },
+            Qt::QueuedConnection);
+    });
+    m_threads << t;
+    connect(t, &QThread::finished, this, [this, t] {
+        m_threads.removeOne(t);
+        t->deleteLater();
+    });
+    t->start();
 }
 
 QString palavraTipo(const QString& cTipo)

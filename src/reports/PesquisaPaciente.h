@@ -2,12 +2,20 @@
 #include "print/PageModel.h"
 #include "print/Report.h"
 
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <memory>
+
+class QThread;
 
 namespace zentra {
 
 class TDm_ZENTRA;
+
+namespace db {
+class Database;
+}
 
 namespace print {
 struct Letterhead;
@@ -23,8 +31,31 @@ inline const QString kNaoLiberado = QStringLiteral("Não existe nenhum Registro 
                                                    "o exame não está com a data de liberação preenchida.");
 
 // Runs the search for the names that begin with `nome` (case and accents
-// folded) on the data module's Qry_pesq_paciente and answers the rows found.
-int pesquisar(TDm_ZENTRA& dm, const QString& nome);
+// folded) on the data module's Qry_pesq_paciente and answers the rows read:
+// every row found, or with `janela` > 0 the first `janela` rows, the others
+// being read as the list (or a report) comes to them.
+int pesquisar(TDm_ZENTRA& dm, const QString& nome, int janela = 0);
+
+// Counts the rows a search finds without holding the window up: on a
+// connection of its own, on another thread. `contado` comes on the thread
+// that owns the counter, for the last count asked for only (-1 when it
+// failed). Destroying the counter waits for a count under way.
+class ContagemPesquisa : public QObject {
+    Q_OBJECT
+public:
+    explicit ContagemPesquisa(QObject* parent = nullptr);
+    ~ContagemPesquisa() override;
+    void contar(const db::Database& base, const QString& nome);
+    // The count under way, if any, will not be told.
+    void esquecer() { ++m_geracao; }
+
+signals:
+    void contado(qint64 total);
+
+private:
+    quint64 m_geracao = 0;
+    QList<QThread*> m_threads;
+};
 
 // The word beside the exam number, by C_TIPO: "Mamografia", "Citopatologia",
 // "Histopatologia", "Citopatologia " (cervical, with its trailing blank);

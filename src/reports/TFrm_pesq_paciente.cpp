@@ -141,6 +141,14 @@ TFrm_pesq_paciente::TFrm_pesq_paciente(TDm_ZENTRA& dm, QWidget* parent) : QDialo
     connect(relatorio, &QPushButton::clicked, this, &TFrm_pesq_paciente::ImprimirPesquisaClick);
     connect(sair, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_grade->datasetModel(), &DatasetModel::currentRowChanged, this, &TFrm_pesq_paciente::mostrarLinha);
+    // the count of a long list comes once it is known; the list does not wait for it
+    m_contagem = new pesquisaPaciente::ContagemPesquisa(this);
+    connect(m_contagem, &pesquisaPaciente::ContagemPesquisa::contado, this, [this](qint64 total) {
+        if (total >= 0)
+            m_total->setText(QString::number(total));
+        else
+            m_total->setText(QStringLiteral("%1 ou mais").arg(m_dm.Qry_pesq_paciente->loadedCount()));
+    });
 }
 
 void TFrm_pesq_paciente::showEvent(QShowEvent* event)
@@ -153,6 +161,7 @@ void TFrm_pesq_paciente::esconderResultado()
 {
     // the last result stays in the query, out of sight
     m_digitacao->stop();
+    m_contagem->esquecer();
     m_oculto = true;
     m_grade->setDataset(nullptr);
     m_total->clear();
@@ -174,7 +183,8 @@ void TFrm_pesq_paciente::pesquisar(bool avisar)
     int n = 0;
     try {
         m_grade->setDataset(nullptr);
-        n = pesquisaPaciente::pesquisar(m_dm, m_nome->text());
+        m_contagem->esquecer();
+        n = pesquisaPaciente::pesquisar(m_dm, m_nome->text(), m_janela);
         m_oculto = false;
         m_grade->setDataset(m_dm.Qry_pesq_paciente);
     } catch (const db::DbError& e) {
@@ -182,7 +192,12 @@ void TFrm_pesq_paciente::pesquisar(bool avisar)
         Msg_Erro(textoFalha(e));
         return;
     }
-    m_total->setText(QString::number(n));
+    if (m_dm.Qry_pesq_paciente->canFetchMore()) {
+        m_total->setText(QStringLiteral("contando..."));
+        m_contagem->contar(m_dm.DBS_Zentra(), m_nome->text());
+    } else {
+        m_total->setText(QString::number(n));
+    }
     QApplication::restoreOverrideCursor();
     mostrarLinha(n > 0 ? 0 : -1);
     if (n > 0)

@@ -11,6 +11,10 @@ namespace zentra {
 class DBGrid;
 class TDm_ZENTRA;
 
+namespace pesquisaPaciente {
+class ContagemPesquisa;
+}
+
 // "Pesquisa de Paciente": every exam of a woman found by the beginning of her
 // name, across the five exam types; the requisition of the exam chosen, its
 // laudo when released, and the whole result as a report. Made once; each
@@ -22,12 +26,16 @@ public:
     static constexpr int kAjuda = 49001;
     // Pause after the last keystroke before the list follows the name typed.
     static constexpr int kEsperaDigitacaoMs = 300;
+    // Rows read at once; the list reads the next ones as it is scrolled.
+    static constexpr int kJanela = 200;
 
     explicit TFrm_pesq_paciente(TDm_ZENTRA& dm, QWidget* parent = nullptr);
 
     void BBtn_PesquisarClick();
     void ImprimirLaudoClick();
     void ImprimirPesquisaClick();
+    // The rows read at once (tests read few).
+    void setJanela(int linhas) { m_janela = linhas; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +55,8 @@ private:
     QLabel* m_total;
     QLabel* m_tipo;
     QTimer* m_digitacao;
+    pesquisaPaciente::ContagemPesquisa* m_contagem;
+    int m_janela = kJanela;
     bool m_oculto = true; // the list hides the last result (a new showing)
     QString m_exameMostrado;
     QList<QPair<QString, QLabel*>> m_detalhe; // field shown → its label

@@ -242,6 +242,32 @@ private slots:
         QCOMPARE(m_msgs.textos(), QStringList());
     }
 
+    // A list longer than what is read at once: the count comes from its own
+    // connection, the rest is read as the list scrolls, even after the laudo
+    // of a row was read on the window's connection, and the report takes it all.
+    void listaLongaLidaAosPoucos()
+    {
+        print::RecordingReportOutput saida;
+        print::ReportOutputScope escopo(&saida);
+        TFrm_pesq_paciente f(*m_dm);
+        f.setJanela(2);
+        f.show();
+        auto* grade = filho<DBGrid>(&f, "Dbgd_pesqpaciente");
+        test::digita(filho<QLineEdit>(&f, "Edt_pesq_paciente"), "ana");
+        f.BBtn_PesquisarClick();
+        QCOMPARE(m_dm->Qry_pesq_paciente->loadedCount(), 2);
+        QTRY_COMPARE(filho<QLabel>(&f, "lbl_count")->text(), QString("3"));
+        f.ImprimirLaudoClick(); // the first row's laudo, read by its key
+        QCOMPARE(saida.models.size(), 1);
+        while (grade->model()->canFetchMore(QModelIndex()))
+            grade->model()->fetchMore(QModelIndex());
+        QCOMPARE(grade->model()->rowCount(), 3);
+        QCOMPARE(grade->model()->index(2, 0).data().toString(), QString("000005"));
+        f.ImprimirPesquisaClick();
+        QCOMPARE(saida.models.size(), 2);
+        QCOMPARE(saida.models[1].pages[0].findAll("paciente").size(), 3);
+    }
+
     void enterPassaAoProximo()
     {
         TFrm_pesq_paciente f(*m_dm);
