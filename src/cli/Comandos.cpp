@@ -216,12 +216,12 @@ bool gravarPdf(const print::PageModel& paginas, const QString& pdf)
 }
 
 // The laudos of the rows of Qry_laudo (exam type `tipo`) into the PDF `pdf`;
-// the query is closed once they are made.
-bool gravarLaudosPdf(TDm_ZENTRA& dm, int tipo, const QString& pdf)
+// the query is closed once they are made. `periodo`: the breast laudos' period line.
+bool gravarLaudosPdf(TDm_ZENTRA& dm, int tipo, const QString& pdf, const QString& periodo = {})
 {
     print::PageModel paginas;
     try {
-        paginas = laudosDoTipo(dm, tipo);
+        paginas = laudosDoTipo(dm, tipo, periodo);
     } catch (const print::ReportError& e) {
         dm.Qry_laudo->close();
         erro(e.message());
@@ -682,7 +682,8 @@ int cmdRelatorioLaudos(const Linha& l, QStringList a, const QString& pdf)
             erro(QStringLiteral("Não existe exame para esta Unidade de Saúde"));
             return false;
         }
-        return gravarLaudosPdf(dm, consultas::tipoDoLaudo(exame).toInt(), pdf);
+        return gravarLaudosPdf(dm, consultas::tipoDoLaudo(exame).toInt(), pdf,
+                               periodo ? textoPeriodoLaudos(inicio, fim) : QString());
     });
 }
 

@@ -154,9 +154,22 @@ std::unique_ptr<print::Report> relatorio(const print::Letterhead& cabecalho, con
     r->printWhenEmpty = modelo.imprimeVazio;
     print::Letterhead h = cabecalho;
     h.heading = modelo.titulo;
-    if (modelo.semSubtitulo)
-        h.subheading.clear();
+    const QString periodo = h.subheading;
+    if (!modelo.nomeRotuloPeriodo.isEmpty())
+        h.subheading = periodo.isEmpty() ? QString() : QStringLiteral(" ");
     h.apply(*r);
+    if (print::Element* linha = r->pageHeader().element(QStringLiteral("subtitulo"));
+        linha && !modelo.nomeRotuloPeriodo.isEmpty()) {
+        // "Período:" and the period, centred together where the line stood
+        const QRectF l = linha->rect;
+        linha->named(QString());
+        linha->hidden();
+        const double meio = l.center().x();
+        r->pageHeader().addText(QRectF(meio - 40, l.y(), 24, l.height()), QStringLiteral("Período:"))
+            .named(modelo.nomeRotuloPeriodo).size(9).bold().align(Qt::AlignRight);
+        r->pageHeader().addText(QRectF(meio - 14, l.y(), 60, l.height()), periodo)
+            .named(modelo.nomeValorPeriodo).size(9);
+    }
     print::Band& d = r->detail();
     d.height = modelo.altura;
     d.newPageAfter = true;

@@ -126,7 +126,10 @@ struct Modelo {
     QPageSize::PageSizeId papel = QPageSize::A4;
     double altura = 0;
     bool imprimeVazio = false; // an empty page when there is no row
-    bool semSubtitulo = false; // no period line under the heading
+    // The period line under the heading (the letterhead's subheading, the
+    // period itself): its caption "Período:" and its value, named so.
+    QString nomeRotuloPeriodo = {};
+    QString nomeValorPeriodo = {};
     Estilo estilo;
 };
 std::unique_ptr<print::Report> relatorio(const print::Letterhead& cabecalho, const Modelo& modelo,

@@ -301,6 +301,8 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat::definicao(const print::Le
                                .titulo = QStringLiteral("Laudo do Exame de Histopatológico da Mama"),
                                .papel = QPageSize::A4,
                                .altura = kAlturaLaudo,
+                               .nomeRotuloPeriodo = QStringLiteral("QRL_per_laudo_anat"),
+                               .nomeValorPeriodo = QStringLiteral("qrl_peri_anat"),
                                .estilo = kEstilo};
     return laudo::relatorio(cabecalho, modelo, [](EscritaLaudo& e) {
         double y = identificacao(e);
@@ -355,11 +357,16 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_anat::definicao(const print::Le
     });
 }
 
-print::PageModel TFrm_rpt_rel_laud_anat::gerar(TDm_ZENTRA& dm) { return gerar(dm, laudoAnatoMama::lerConsulta(dm)); }
-
-print::PageModel TFrm_rpt_rel_laud_anat::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos)
+print::PageModel TFrm_rpt_rel_laud_anat::gerar(TDm_ZENTRA& dm, const QString& periodo)
 {
-    return laudo::montar(*definicao(laudo::cabecalho(dm, QString())), laudos);
+    return gerar(dm, laudoAnatoMama::lerConsulta(dm), periodo);
+}
+
+print::PageModel TFrm_rpt_rel_laud_anat::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos, const QString& periodo)
+{
+    print::Letterhead cabecalho = laudo::cabecalho(dm, QString());
+    cabecalho.subheading = periodo;
+    return laudo::montar(*definicao(cabecalho), laudos);
 }
 
 } // namespace zentra

@@ -21,9 +21,10 @@ class TFrm_rpt_rel_laud_anat {
 public:
     static std::unique_ptr<print::Report> definicao(const print::Letterhead& cabecalho);
     // Lays out the laudos of the rows of Qry_laudo.
-    static print::PageModel gerar(TDm_ZENTRA& dm);
+    // `periodo` ("01/07/2003 a 31/07/2003"): the period line, printed only when given.
+    static print::PageModel gerar(TDm_ZENTRA& dm, const QString& periodo = {});
     // Lays out laudos from rows already gathered (laudoAnatoMama::ler).
-    static print::PageModel gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos);
+    static print::PageModel gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos, const QString& periodo = {});
 };
 
 // What the breast histopathology laudo prints, worked out from the stored

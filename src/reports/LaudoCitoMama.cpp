@@ -210,6 +210,8 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_Laudo_cito::definicao(const print::L
                                .titulo = QStringLiteral("Laudo do Exame de Citopatologia da Mama"),
                                .papel = QPageSize::A4,
                                .altura = kAlturaLaudo,
+                               .nomeRotuloPeriodo = QStringLiteral("QRL_perio_laud_cito"),
+                               .nomeValorPeriodo = QStringLiteral("QRL_peri_cito"),
                                .estilo = {.valorComoCampo = true}};
     return laudo::relatorio(cabecalho, modelo, [](EscritaLaudo& e) {
         const double w = e.w();
@@ -247,12 +249,16 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_Laudo_cito::definicao(const print::L
     });
 }
 
-print::PageModel TFrm_rpt_rel_Laudo_cito::gerar(TDm_ZENTRA& dm) { return gerar(dm, laudoCitoMama::lerConsulta(dm)); }
-
-print::PageModel TFrm_rpt_rel_Laudo_cito::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos)
+print::PageModel TFrm_rpt_rel_Laudo_cito::gerar(TDm_ZENTRA& dm, const QString& periodo)
 {
-    // the period line is printed only by a selection by period
-    return laudo::montar(*definicao(laudo::cabecalho(dm, QString())), laudos);
+    return gerar(dm, laudoCitoMama::lerConsulta(dm), periodo);
+}
+
+print::PageModel TFrm_rpt_rel_Laudo_cito::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos, const QString& periodo)
+{
+    print::Letterhead cabecalho = laudo::cabecalho(dm, QString());
+    cabecalho.subheading = periodo;
+    return laudo::montar(*definicao(cabecalho), laudos);
 }
 
 } // namespace zentra

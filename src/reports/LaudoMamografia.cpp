@@ -262,7 +262,8 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_mam::definicao(const print::Let
                                .titulo = QStringLiteral("Laudo do Exame de Mamografia da Mama"),
                                .papel = QPageSize::A4,
                                .altura = kAlturaLaudo,
-                               .semSubtitulo = true,
+                               .nomeRotuloPeriodo = QStringLiteral("QRL_per_laudo_mamo"),
+                               .nomeValorPeriodo = QStringLiteral("QRL_peri_mama"),
                                .estilo = {.alinhamento = laudo::kBase}};
     return laudo::relatorio(cabecalho, modelo, [](EscritaLaudo& e) {
         const double w = e.w();
@@ -288,11 +289,16 @@ std::unique_ptr<print::Report> TFrm_rpt_rel_laud_mam::definicao(const print::Let
     });
 }
 
-print::PageModel TFrm_rpt_rel_laud_mam::gerar(TDm_ZENTRA& dm) { return gerar(dm, laudoMamografia::lerConsulta(dm)); }
-
-print::PageModel TFrm_rpt_rel_laud_mam::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos)
+print::PageModel TFrm_rpt_rel_laud_mam::gerar(TDm_ZENTRA& dm, const QString& periodo)
 {
-    return laudo::montar(*definicao(laudo::cabecalho(dm, QString())), laudos);
+    return gerar(dm, laudoMamografia::lerConsulta(dm), periodo);
+}
+
+print::PageModel TFrm_rpt_rel_laud_mam::gerar(TDm_ZENTRA& dm, const QList<QVariantMap>& laudos, const QString& periodo)
+{
+    print::Letterhead cabecalho = laudo::cabecalho(dm, QString());
+    cabecalho.subheading = periodo;
+    return laudo::montar(*definicao(cabecalho), laudos);
 }
 
 } // namespace zentra

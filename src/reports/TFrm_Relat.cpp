@@ -204,6 +204,10 @@ bool TFrm_Relat::eventFilter(QObject* watched, QEvent* ev)
     if (ev->type() == QEvent::FocusIn) {
         if (auto* c = qobject_cast<QComboBox*>(watched); c && m_caixasCnpj.contains(c))
             preencheCnpjs(c);
+        for (int i : {PaginaLaudoMamografia, PaginaLaudoCitoMama, PaginaLaudoHistoMama, PaginaLaudoCitoColo,
+                      PaginaLaudoHistoColo})
+            if (watched == m_laudos[i].prestador)
+                preencheLaudoPrestadores(i);
         if (auto* g = qobject_cast<QGroupBox*>(watched))
             Foca_Radio_Simples(g, static_cast<QFocusEvent*>(ev)->reason());
     }
@@ -452,8 +456,8 @@ QWidget* TFrm_Relat::montaPaginaLaudo(int indice, const QString& nome, const QSt
     l.prestador = new QComboBox(g);
     l.prestador->setObjectName(nomes.value(0));
     l.prestador->setMinimumWidth(180);
-    for (const auto& [ups, cnpj] : consultas::prestadoresDosLaudos(m_dm.DBS_Zentra()))
-        l.prestador->addItem(cnpj, ups);
+    l.prestador->installEventFilter(this);
+    preencheLaudoPrestadores(indice);
     l.prestador->setCurrentIndex(-1);
     f->addRow(QStringLiteral("Informe o CNPJ:"), l.prestador);
     auto* grupo = new QButtonGroup(g);
@@ -483,7 +487,42 @@ QWidget* TFrm_Relat::montaPaginaLaudo(int indice, const QString& nome, const QSt
     connect(l.prestador, &QComboBox::currentIndexChanged, this, [this, indice] { laudoPrestador(indice); });
     l.relatorio = botoes(p, nome + QStringLiteral("_rel"));
     connect(l.relatorio, &QPushButton::clicked, this, [this, indice] { laudoRelatorioClick(indice); });
+    if (indice == PaginaLaudoMamografia) {
+        // the mammography page's "Sair" leaves it empty, in interval mode
+        auto* sair = p->findChild<QPushButton*>(nome + QStringLiteral("_rel_sair"));
+        connect(sair, &QPushButton::clicked, this, [this, indice] {
+            PaginaLaudo& m = m_laudos[indice];
+            m.ultimoExame->setCurrentIndex(-1);
+            m.exame_->setCurrentIndex(-1);
+            m.prestador->setCurrentIndex(-1);
+            m.intervalo->setChecked(true);
+            laudoModo(indice);
+        });
+    }
     return p;
+}
+
+void TFrm_Relat::preencheLaudoPrestadores(int indice)
+{
+    PaginaLaudo& l = m_laudos[indice];
+    const QString atual = l.prestador->currentIndex() >= 0 ? l.prestador->currentData().toString() : QString();
+    QList<QPair<QString, QString>> prestadores;
+    try {
+        prestadores = consultas::prestadoresDosLaudos(m_dm.DBS_Zentra());
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+        return;
+    }
+    // the chosen provider stays chosen, and its exams stay listed
+    l.prestador->blockSignals(true);
+    l.prestador->clear();
+    for (const auto& [ups, cnpj] : prestadores)
+        l.prestador->addItem(cnpj, ups);
+    const int i = atual.isEmpty() ? -1 : l.prestador->findData(atual);
+    l.prestador->setCurrentIndex(i);
+    l.prestador->blockSignals(false);
+    if (!atual.isEmpty() && i < 0)
+        laudoPrestador(indice);
 }
 
 TFrm_Relat::PaginaLaudo* TFrm_Relat::paginaLaudo(int indice)
@@ -557,7 +596,10 @@ void TFrm_Relat::laudoRelatorioClick(int indice)
             }
             return;
         }
-        const print::PageModel paginas = laudosDoTipo(m_dm, consultas::tipoDoLaudo(l.exame).toInt());
+        // the breast laudos show the period of an interval print, and only then
+        const QString periodo =
+            l.intervalo->isChecked() ? textoPeriodoLaudos(l.inicio->date(), l.fim->date()) : QString();
+        const print::PageModel paginas = laudosDoTipo(m_dm, consultas::tipoDoLaudo(l.exame).toInt(), periodo);
         q.close();
         print::presentReport(paginas);
     } catch (const db::DbError& e) {

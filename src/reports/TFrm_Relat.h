@@ -165,6 +165,8 @@ private:
     QWidget* montaPaginaLaudo(int indice, const QString& nome, const QStringList& nomes, const QStringList& modos);
     void laudoModo(int indice);
     void laudoPrestador(int indice);
+    // Refills a laudo page's provider box, keeping the provider chosen.
+    void preencheLaudoPrestadores(int indice);
     QComboBox* caixaCnpj(const QString& nome, bool mascara);
     QGroupBox* grupoColo(const QString& nome, QRadioButton** cito, QRadioButton** histo);
     // "Relatório" and "Sair" at the foot of a page

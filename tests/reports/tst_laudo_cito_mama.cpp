@@ -350,7 +350,7 @@ private slots:
         QVERIFY(!p.find("recomendacao"));
         // the laboratory is found by its code alone
         QCOMPARE(texto(p, "lab.C_US_NOME"), QString("LABORATÓRIO CENTRAL"));
-        QCOMPARE(TFrm_rpt_rel_Laudo_cito::gerar(*m_dm, {}).pageCount(), 0);
+        QCOMPARE(TFrm_rpt_rel_Laudo_cito::gerar(*m_dm, QList<QVariantMap>{}).pageCount(), 0);
     }
 
     void linhasDaConsulta()

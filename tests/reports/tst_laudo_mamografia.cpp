@@ -278,7 +278,7 @@ private slots:
             // the laboratory is found by its code alone
             QCOMPARE(d.value("lab.C_US_NOME").toString(), QString("CLÍNICA DE IMAGEM"));
         }
-        QCOMPARE(TFrm_rpt_rel_laud_mam::gerar(*m_dm, {}).pageCount(), 0);
+        QCOMPARE(TFrm_rpt_rel_laud_mam::gerar(*m_dm, QList<QVariantMap>{}).pageCount(), 0);
     }
 
     void consultaEPdf()

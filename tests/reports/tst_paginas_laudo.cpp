@@ -13,6 +13,8 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFocusEvent>
+#include <QApplication>
 #include <QtTest>
 
 using namespace zentra;
@@ -136,6 +138,79 @@ private slots:
         QCOMPARE(avisos.entries.last().texto, QString("Não existe exame para esta Unidade de Saúde"));
         QCOMPARE(previa.models.size(), 3);
         QVERIFY(p->inicio->isVisible()); // only the mammography page hides its dates
+        print::installReportOutput(nullptr);
+    }
+
+    // The breast laudos show the period of an interval print, and only then;
+    // the cervical ones never. A provider registered while the dialog is open
+    // is offered once its box takes the focus. Page 5's "Sair" empties it.
+    void periodoEPrestadoresDaMamografia()
+    {
+        RecordingNotifier avisos;
+        NotifierScope escopo(&avisos);
+        print::RecordingReportOutput previa;
+        print::installReportOutput(&previa);
+        db::Database& b = m_dm->DBS_Zentra();
+        test::insere(b, "CadPac", {{"C_UPS", "1111111"}, {"C_EXAME", "00000000000200"}, {"C_TIPO", "0"},
+                                   {"C_ID_NOME", "ANA PRIMEIRA"}});
+        test::insere(b, "MAMVD", {{"C_UPS", "1111111"}, {"C_EXAME", "00000000000200"}, {"C_TIPO", "0"},
+                                  {"D_LIBERA", "2003-07-15"}});
+        TFrm_Relat f(*m_dm);
+        QVERIFY(f.Mostra_Pagina_Relat(TFrm_Relat::PaginaLaudoMamografia));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        TFrm_Relat::PaginaLaudo* p = f.paginaLaudo(TFrm_Relat::PaginaLaudoMamografia);
+        const auto periodo = [&](int i) {
+            const print::Page& pg = previa.models[i].pages.value(0);
+            const print::PageItem* r = pg.find("QRL_per_laudo_mamo");
+            const print::PageItem* v = pg.find("QRL_peri_mama");
+            return r && v ? r->text + " " + v->text : QString();
+        };
+        p->prestador->setCurrentIndex(0);
+        p->inicio->setDate(QDate(2003, 7, 1));
+        p->fim->setDate(QDate(2003, 7, 31));
+        p->relatorio->click();
+        QCOMPARE(previa.models.size(), 1);
+        QCOMPARE(periodo(0), QString("Período: 01/07/2003 a 31/07/2003"));
+        p->aPartir->click();
+        p->ultimoExame->setCurrentIndex(0);
+        p->relatorio->click();
+        QCOMPARE(previa.models.size(), 2);
+        QCOMPARE(periodo(1), QString());
+        QVERIFY(!previa.models[1].pages.value(0).texts().join('\n').contains("Período"));
+        p->intervalo->click();
+        p->relatorio->click();
+        QCOMPARE(periodo(2), QString("Período: 01/07/2003 a 31/07/2003"));
+
+        // a cervical interval print has no period line
+        QVERIFY(f.Mostra_Pagina_Relat(TFrm_Relat::PaginaLaudoCitoColo));
+        TFrm_Relat::PaginaLaudo* c = f.paginaLaudo(TFrm_Relat::PaginaLaudoCitoColo);
+        c->prestador->setCurrentIndex(0);
+        c->inicio->setDate(QDate(2003, 7, 1));
+        c->fim->setDate(QDate(2003, 7, 31));
+        c->relatorio->click();
+        QCOMPARE(previa.models.size(), 4);
+        QVERIFY(!previa.models[3].pages.value(0).texts().join('\n').contains("Período"));
+
+        // a provider registered now appears when the box takes the focus, the choice kept
+        QVERIFY(f.Mostra_Pagina_Relat(TFrm_Relat::PaginaLaudoMamografia));
+        test::insere(b, "CadLab", {{"C_US_UPS", "0000001"}, {"C_US_TIPO", "1"}, {"C_US_NOME", "NOVO"},
+                                   {"C_US_UF", "42"}, {"C_IBGE", "4205407"}, {"C_US_CGC", "99888777000166"}});
+        const QString escolhido = p->prestador->currentData().toString();
+        QCOMPARE(p->prestador->findData("0000001"), -1);
+        QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(p->prestador, &foco);
+        QVERIFY(p->prestador->findData("0000001") >= 0);
+        QCOMPARE(p->prestador->currentData().toString(), escolhido);
+        b.exec("DELETE FROM CadLab WHERE C_US_UPS = '0000001'");
+
+        // "Sair" of page 5 leaves it empty, in interval mode
+        p->aPartir->click();
+        p->ultimoExame->setCurrentIndex(0);
+        f.findChild<QPushButton*>("TabSht_mamo_lau_rel_sair")->click();
+        QCOMPARE(p->prestador->currentIndex(), -1);
+        QCOMPARE(p->ultimoExame->currentIndex(), -1);
+        QVERIFY(p->intervalo->isChecked());
         print::installReportOutput(nullptr);
     }
 };
