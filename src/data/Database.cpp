@@ -184,7 +184,30 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode)
     // Reading the schema makes the engine look at the whole header: a damaged
     // or foreign file is refused here, before anything is written.
     QSqlQuery q(d->m_db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    bool lido = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!lido && mode == Mode::ReadOnly && q.lastError().databaseText().contains(QLatin1String("readonly"))
+        && QFileInfo(fi.absolutePath()).isWritable() && fi.isWritable()) {
+        // A write-ahead log left by a program that ended without closing the
+        // file is taken back into it by the first connection that reads; a
+        // connection opened read-only cannot. Such a file is opened for
+        // writing, the connection itself refusing every write.
+        q.finish();
+        q = QSqlQuery();
+        d->m_db.close();
+        d->m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(d->m_connName);
+        d->m_connName = QStringLiteral("zentra-%1").arg(g_connSeq.fetchAndAddRelaxed(1));
+        d->m_db = conectar(d->m_connName, d->m_path, false);
+        if (!d->m_db.open()) {
+            const QString t = d->m_db.lastError().text();
+            throw DbError(classificar(t, codigoNativo(d->m_db.lastError())),
+                          QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(d->m_path, t));
+        }
+        d->m_motor->aposAbrir();
+        q = QSqlQuery(d->m_db);
+        lido = q.exec(QStringLiteral("PRAGMA query_only = 1")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
+    if (!lido) {
         const QString t = q.lastError().databaseText();
         const DbError::Code code = classificar(t, codigoNativo(q.lastError()));
         throw DbError(code == DbError::Code::Damaged ? code : DbError::Code::General,
