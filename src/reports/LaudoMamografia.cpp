@@ -179,8 +179,8 @@ double identificacao(EscritaLaudo& e)
                        {{{2, "Unidade de Saúde:", "res.C_US_NOME", w - 56}, {w - 52, "Data da Coleta:", "res.COLETA"}},
                         {{2, "Município:", "res.MUNICIPIO", 70},
                          {74, "UF:", "res.UF", 14},
-                         {90, "No. do Exame:", "res.C_EXAME", 46},
-                         {w - 52, "No.Prontuário:", "res.C_MAM_PRON"}}});
+                         {90, "No. do Exame:", "res.C_EXAME", 51},
+                         {w - 47, "No.Prontuário:", "res.C_MAM_PRON"}}});
     y += kLinha + 3;
     y = e.secao(y, QStringLiteral("PACIENTE"),
                 {{{2, "Nome:", "pac.C_ID_NOME"}},
