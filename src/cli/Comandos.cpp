@@ -22,6 +22,7 @@
 #include "followup/RelatoriosSeguimento.h"
 #include "reports/RelatoriosLista.h"
 #include "reports/RelatorioFaturamento.h"
+#include "services/BpaMonitoramento.h"
 #include "reports/PesquisaPaciente.h"
 #include "data/ConsultasSelecaoLaudos.h"
 
@@ -449,6 +450,38 @@ int cmdBpa(const Linha& l)
     }
 }
 
+// "monitoramento bpa": the BPA of the external-monitoring laboratory.
+int cmdMonitoramento(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString sub = a.isEmpty() ? QString() : a.takeFirst();
+    const QString competencia = opcao(a, QStringLiteral("--competencia"));
+    const bool sim = a.removeAll(QStringLiteral("--sim")) > 0;
+    if (!semSobras(l.comando + QLatin1Char(' ') + sub, a))
+        return 2;
+    if (sub != QLatin1String("bpa") || competencia.isEmpty()) {
+        erro(QStringLiteral("Uso: zentra monitoramento bpa --competencia MM/AAAA [--sim]"));
+        return 2;
+    }
+    SaidaBpa saida(sim);
+    NotifierScope escopo(&saida);
+    auto dm = abrir(l);
+    if (!dm)
+        return 1;
+    // the menu offers the monitoring BPA page to a monitoring installation only
+    if (dm->estado.Cfg_Inst != QLatin1String("5")) {
+        erro(QStringLiteral("O BPA do Monitoramento Externo é gerado na instalação de Monitoramento Externo "
+                            "(C_CFC_INST = 5); esta é do tipo %1.")
+                 .arg(dm->estado.Cfg_Inst));
+        return 1;
+    }
+    try {
+        return BtnGeraBPAME(*dm, competencia).estado == ResultadoBpa::Estado::Gerado ? 0 : 1;
+    } catch (const db::DbError& e) {
+        erro(textoFalha(e));
+        return 1;
+    }
+}
 
 // "relatorio": the reports that a dialog prints, written to PDF.
 QString ajudaRelatorio()
@@ -862,6 +895,11 @@ QString textoAjuda()
         "                          PA* e RE* na pasta BPA; as perguntas são\n"
         "                          respondidas \"não\" sem --sim; --disquete copia os\n"
         "                          arquivos para o drive A\n"
+        "  monitoramento bpa --competencia MM/AAAA [--sim]\n"
+        "                          na instalação de Monitoramento Externo, gera o BPA\n"
+        "                          das citologias liberadas no mês (PA<SIGLA>.<MM> e\n"
+        "                          RE<SIGLA>.<MM> na pasta BPA); não altera o\n"
+        "                          faturamento\n"
         "  relatorio seguimento|acompanhamento|historico ... --pdf ARQUIVO\n"
         "                          grava em PDF os relatórios de seguimento do colo\n"
         "                          do útero: a lista, o acompanhamento (--por 0|1|2|3\n"
@@ -919,6 +957,8 @@ int executar(const Linha& l)
         return cmdRestaurar(l);
     if (l.comando == QLatin1String("bpa"))
         return cmdBpa(l);
+    if (l.comando == QLatin1String("monitoramento"))
+        return cmdMonitoramento(l);
     if (l.comando == QLatin1String("exportar"))
         return cmdExportar(l);
     if (l.comando == QLatin1String("importar"))

@@ -53,7 +53,7 @@ constexpr int kLinhasPorComando = 200;
 bool lerConfiguracao(Database& b, ConfiguracaoBpa* c)
 {
     QSqlQuery q = b.select(QStringLiteral("SELECT C_CFG_COMP, C_CFG_NUMFAT, C_CFG_BPA, C_CFG_EXP, C_CFG_UFOLC, C_CFG_MODU, "
-                                          "C_CFC_INST, C_CFG_UF, C_IBGE FROM CFGCAM"));
+                                          "C_CFC_INST, C_CFG_UF, C_IBGE, C_CFG_UPSME FROM CFGCAM"));
     if (!q.next())
         return false;
     c->comp = q.value(0).toString();
@@ -65,6 +65,7 @@ bool lerConfiguracao(Database& b, ConfiguracaoBpa* c)
     c->inst = q.value(6).toString();
     c->uf = q.value(7).toString();
     c->ibge = q.value(8).toString();
+    c->upsme = q.value(9).toString();
     return true;
 }
 

@@ -17,6 +17,7 @@ namespace zentra::db::bpa {
 // The billing fields of the configuration record (CFGCAM).
 struct ConfiguracaoBpa {
     QString comp, numfat, bpa, exp, ufolc, modu, inst, uf, ibge;
+    QString upsme; // the external-monitoring laboratory (C_CFG_UPSME)
 };
 
 // False when CFGCAM holds no record.

@@ -219,9 +219,7 @@ int indiceTipo(const QString& codigo)
     return -1;
 }
 
-const QString kMsgUsuarios = QStringLiteral(
-    "Não é possível gerar o BPA - há 1 ou mais usuários acessando o sistema\rPor favor, solicite que o(s) usuário(s) "
-    "saia(m) de rede e tente novamente.");
+const QString& kMsgUsuarios = kMsgUsuariosBpa;
 
 // The configuration record as the run reads it.
 using Config = db::bpa::ConfiguracaoBpa;

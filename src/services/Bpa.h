@@ -15,6 +15,11 @@ namespace zentra {
 // goes on), the status texts through Notifier::status.
 // ---------------------------------------------------------------------------
 
+// A selection the engine refused (another station holds the tables).
+inline const QString kMsgUsuariosBpa = QStringLiteral(
+    "Não é possível gerar o BPA - há 1 ou mais usuários acessando o sistema\rPor favor, solicite que o(s) usuário(s) "
+    "saia(m) de rede e tente novamente.");
+
 // An integer as text of at least n digits with leading zeros ("-" kept in front
 // of a negative value).
 QString Formata_Zeros(qint64 valor, int n);
