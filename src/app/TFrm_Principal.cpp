@@ -120,7 +120,7 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
     // The BPA page; an external-monitoring installation has a BPA page of its own.
     registrarComando(QStringLiteral("GeraodoDiscodeBPA1"), [this] {
         if (m_dm.estado.Cfg_Inst == QLatin1String("5"))
-            abrirTransferencia(14, 2171000);
+            abrirTransferencia(TFrm_Export::PaginaBpaMonitoramento, TFrm_Export::kAjudaBpaMonitoramento);
         else
             abrirTransferencia(TFrm_Export::PaginaGeraBpa, TFrm_Export::kAjudaGeraBpa);
     });

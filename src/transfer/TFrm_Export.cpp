@@ -12,6 +12,7 @@
 #include "common/Rotinas.h"
 #include "data/DataModule.h"
 #include "services/Bpa.h"
+#include "services/BpaMonitoramento.h"
 #include "transfer/TextWindow.h"
 #include "widgets/Ajuda.h"
 #include "widgets/StatusPanels.h"
@@ -131,6 +132,8 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
     registrarPagina(PaginaImportacao, montaPaginaImportacao(), QStringLiteral("Importar Dados"));
     registrarPagina(PaginaExportacao, montaPaginaExportacao(), QStringLiteral("Exportar Dados"));
     registrarPagina(PaginaGeraBpa, montaPaginaBpa(), QStringLiteral("&Gerar BPA"));
+    registrarPagina(PaginaBpaMonitoramento, montaPaginaBpaMonitoramento(),
+                    QStringLiteral("Geração de BPA - Monitoramento Externo"));
 
     escolherArquivo = [this](const QString& titulo, const QString& pasta, const QString& filtro) {
         return QFileDialog::getOpenFileName(this, titulo, pasta, filtro);
@@ -176,6 +179,8 @@ bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && watched == TabSheet7)
         TabSheet7Show();
+    if (event->type() == QEvent::Show && watched == TabSheet15)
+        TabSheet15Show();
     if (event->type() == QEvent::Show && watched == TabSheet1)
         TabSheet1Show();
     if (event->type() == QEvent::Show && watched == TabSheet2)
@@ -514,6 +519,69 @@ QWidget* TFrm_Export::montaPaginaBpa()
     connect(Sbtn_ImprimeRecibo, &QPushButton::clicked, this, &TFrm_Export::Sbtn_ImprimeReciboClick);
     connect(SBTN_gerabpasair, &QPushButton::clicked, this, &QDialog::close);
     return TabSheet7;
+}
+
+QWidget* TFrm_Export::montaPaginaBpaMonitoramento()
+{
+    TabSheet15 = new QWidget;
+    TabSheet15->setObjectName(QStringLiteral("TabSheet15"));
+    TabSheet15->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet15);
+    auto* linha = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Competência a faturar:"), TabSheet15);
+    CbxBPAME = new QComboBox(TabSheet15);
+    CbxBPAME->setObjectName(QStringLiteral("CbxBPAME"));
+    CbxBPAME->setEditable(true);
+    rotulo->setBuddy(CbxBPAME);
+    linha->addWidget(rotulo);
+    linha->addWidget(CbxBPAME);
+    linha->addStretch(1);
+    l->addLayout(linha);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    auto botao = [&](const QString& nome, const QString& texto) {
+        auto* b = new QPushButton(texto, TabSheet15);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+        return b;
+    };
+    BtnGeraBPAME = botao(QStringLiteral("BtnGeraBPAME"), QStringLiteral("Gerar BPA"));
+    BtnDiskBPAME = botao(QStringLiteral("BtnDiskBPAME"), QStringLiteral("Copiar BPA"));
+    BtnRelBPAME = botao(QStringLiteral("BtnRelBPAME"), QStringLiteral("Imprimir Recibo"));
+    botoes->addStretch(1);
+    BtnFecharBPAME = botao(QStringLiteral("BtnFecharBPAME"), QStringLiteral("Sair"));
+    l->addLayout(botoes);
+    connect(BtnGeraBPAME, &QPushButton::clicked, this, &TFrm_Export::BtnGeraBPAMEClick);
+    // the copy to diskette and the remittance report are those of the BPA page
+    connect(BtnDiskBPAME, &QPushButton::clicked, this, &TFrm_Export::Sbtn_CopiaArqBPAClick);
+    connect(BtnRelBPAME, &QPushButton::clicked, this, &TFrm_Export::Sbtn_ImprimeReciboClick);
+    connect(BtnFecharBPAME, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet15;
+}
+
+void TFrm_Export::TabSheet15Show()
+{
+    // today's month first; the list holds the open competence and the three before it
+    CbxBPAME->clear();
+    for (int n = 0; n < 4; ++n)
+        if (const QDate d = Competencia_Data(m_dm.estado.Cfg_Comp, n); d.isValid())
+            CbxBPAME->addItem(d.toString(QStringLiteral("MM/yyyy")));
+    CbxBPAME->setEditText(Clock::today().toString(QStringLiteral("MM/yyyy")));
+    CbxBPAME->setFocus();
+}
+
+void TFrm_Export::BtnGeraBPAMEClick()
+{
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    try {
+        zentra::BtnGeraBPAME(m_dm, CbxBPAME->currentText());
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+    } catch (const std::exception& e) {
+        Msg_Erro(textoFalhaSistema(QString::fromUtf8(e.what())));
+    }
 }
 
 int TFrm_Export::itemTipoBpa() const { return RDG_BPAItens->checkedId(); }

@@ -30,9 +30,11 @@ public:
         PaginaImportacao = 2,
         PaginaExportacao = 3,
         PaginaGeraBpa = 4,
+        PaginaBpaMonitoramento = 14, // TabSheet15, the monitoring installation's BPA
         NumeroDePaginas = 15
     };
     static constexpr int kAjudaGeraBpa = 2070000;
+    static constexpr int kAjudaBpaMonitoramento = 2171000;
     static constexpr int kAjudaCopia = 3010000;
     static constexpr int kAjudaRestauracao = 3020000;
     static constexpr int kAjudaImportacao = 3030000;
@@ -83,6 +85,16 @@ public:
     void TabSheet7Show();
     void Mostra_Competencia();
     void BtnGeraBPAClick();
+
+    // Page "Geração de BPA - Monitoramento Externo": the month typed MM/AAAA.
+    void TabSheet15Show();
+    void BtnGeraBPAMEClick();
+    QWidget* TabSheet15 = nullptr;
+    QComboBox* CbxBPAME = nullptr;
+    QPushButton* BtnGeraBPAME = nullptr;
+    QPushButton* BtnDiskBPAME = nullptr;
+    QPushButton* BtnRelBPAME = nullptr;
+    QPushButton* BtnFecharBPAME = nullptr;
     void Sbtn_CopiaArqBPAClick();
     void Sbtn_ImprimeReciboClick();
     // The chosen item of RDG_BPA, -1 when none.
@@ -115,6 +127,7 @@ protected:
 private:
     void registrarPagina(int indice, QWidget* pagina, const QString& legenda);
     QWidget* montaPaginaBpa();
+    QWidget* montaPaginaBpaMonitoramento();
     QWidget* montaPaginaCopia();
     QWidget* montaPaginaRestauracao();
     QWidget* montaPaginaImportacao();

@@ -411,14 +411,16 @@ private slots:
     {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QStringList>("abas");
-        QTest::newRow("prestador principal") << "1" << QStringList{"&Gerar BPA"};
-        // the external-monitoring BPA page does not exist yet: nothing opens
-        QTest::newRow("monitoramento externo") << "5" << QStringList{};
+        QTest::addColumn<int>("ajuda");
+        QTest::newRow("prestador principal") << "1" << QStringList{"&Gerar BPA"} << int(TFrm_Export::kAjudaGeraBpa);
+        QTest::newRow("monitoramento externo") << "5" << QStringList{"Geração de BPA - Monitoramento Externo"}
+                                               << int(TFrm_Export::kAjudaBpaMonitoramento);
     }
     void menuAbreAPaginaDoBpa()
     {
         QFETCH(QString, tipo);
         QFETCH(QStringList, abas);
+        QFETCH(int, ajuda);
         configurar("200307", "0", "0", "0", QVariant(), tipo);
         TFrm_Principal principal(*m_dm);
         principal.show();
@@ -436,11 +438,40 @@ private slots:
         principal.item("GeraodoDiscodeBPA1")->trigger();
         QCoreApplication::processEvents(); // with no window opened, the look above runs here
         QCOMPARE(vistas, abas);
-        if (!abas.isEmpty()) {
+        QCOMPARE(contexto, ajuda);
+        if (tipo == "1")
             QCOMPARE(competencia, QString("2003-07"));
-            QCOMPARE(contexto, TFrm_Export::kAjudaGeraBpa);
-        }
         QCOMPARE(m_msgs.textos(), QStringList());
+    }
+
+    // The monitoring installation's page: this month offered, the month typed
+    // billed, a month to come refused.
+    void bpaDoMonitoramentoPelaPagina()
+    {
+        configurar("200307", "0", "0", "0", QVariant(), "5");
+        db::Database& b = m_dm->DBS_Zentra();
+        b.exec("DELETE FROM CadLab");
+        b.exec("DELETE FROM Citcolo");
+        b.exec("DELETE FROM CadPac");
+        test::laboratorio(b, "9000001", "MONITORAMENTO", "MONIT", "55666777000188", "SES", "E", {{"C_US_ATCME", "12"}});
+        test::laboratorio(b, "2077485", "LABORATORIO X", "LABX", "11222333000181", "SMS", "M", {});
+        b.exec("UPDATE CFGCAM SET C_CFG_UPSME = '9000001'");
+        test::exame(b, "3", "2077485", "00000000000001", QDate(2003, 6, 10), "61", "1");
+        QDir(pastaBpaDaBase()).removeRecursively();
+        TFrm_Export f(*m_dm);
+        QVERIFY(f.mostrarSomentePagina(TFrm_Export::PaginaBpaMonitoramento, TFrm_Export::kAjudaBpaMonitoramento));
+        f.show();
+        QCOMPARE(f.CbxBPAME->currentText(), QString("07/2003"));
+        QCOMPARE(f.CbxBPAME->itemText(1), QString("06/2003"));
+        f.CbxBPAME->setEditText("08/2003");
+        f.BtnGeraBPAME->click();
+        QCOMPARE(m_msgs.textos(), QStringList{"Competência deve ser igual ao inferior à data atual (15/07/2003)"});
+        f.CbxBPAME->setEditText("06/2003");
+        f.BtnGeraBPAME->click();
+        QCOMPARE(m_msgs.textos().last(), QString("BPA gerado."));
+        QVERIFY(QFile::exists(pastaBpaDaBase() + "/PAMONIT.06"));
+        QCOMPARE(b.scalar("SELECT C_NUMFT FROM Citcolo").toString(), QString("0"));
+        f.close();
     }
 
     // ------------------------------------------------------------ "&Copiar BPA"
