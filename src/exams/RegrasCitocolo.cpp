@@ -245,6 +245,7 @@ bool RegrasCitocolo::selecionaMonitoramento(Entrada& e, Resultado& r, const QDat
     db::Table& arq = *m_dm.Tbl_arqmon;
     if (!arq.active())
         arq.open();
+    arq.refresh(); // the counters as the other stations left them
     arq.first();
     const int sel = arq.fieldByName(QStringLiteral("C_REGSEL")).asInteger();
     const int atu = arq.fieldByName(QStringLiteral("C_REGATU")).asInteger();
@@ -309,12 +310,21 @@ void RegrasCitocolo::gravar(const Entrada& e, const QDate& liberacao)
                        && liberacao.isValid() && Resultado_Negativo(cito)
                        && competenciaDe(liberacao) == competenciaAberta();
 
-    // a newly released negative of the open competence advances the sampling counters
+    // A newly released negative of the open competence advances the sampling
+    // counters, read again inside the saving transaction: a count another
+    // station made since is never lost, and a missing row is made (0, 0).
     auto contaNegativo = [&] {
         if (!conta)
             return;
         if (!arq.active())
             arq.open();
+        arq.refresh();
+        if (arq.isEmpty()) {
+            arq.append();
+            arq.fieldByName(QStringLiteral("C_REGSEL")).setAsInteger(0);
+            arq.fieldByName(QStringLiteral("C_REGATU")).setAsInteger(0);
+            arq.post();
+        }
         arq.first();
         const int sel = arq.fieldByName(QStringLiteral("C_REGSEL")).asInteger();
         if (sel == 0)

@@ -52,6 +52,8 @@ private slots:
     void negativo();
     void laudo();
     void falhaNaGravacaoNadaFica();
+    void contagemDeOutraEstacao_data();
+    void contagemDeOutraEstacao();
 
     // The screen.
 
@@ -602,6 +604,38 @@ void TstRegrasCitocolo::falhaNaGravacaoNadaFica()
     QVERIFY(r.gravado);
     QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT D_ID_ATUA FROM CadPac").toString(), QString("2024-06-14"));
     QCOMPARE(gravado("D_LIBERA").toString(), QString("2024-06-14"));
+}
+
+// The counters are read again inside the saving transaction: what another
+// station counted meanwhile is not lost, and a missing row is made.
+void TstRegrasCitocolo::contagemDeOutraEstacao_data()
+{
+    QTest::addColumn<QString>("outraEstacao"); // what the other station wrote
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("atuDepois");
+    QTest::newRow("outra estação contou") << "UPDATE Arqmon SET C_REGATU = 3" << 1 << 4;
+    QTest::newRow("linha apagada") << "DELETE FROM Arqmon" << 1 << 1;
+}
+
+void TstRegrasCitocolo::contagemDeOutraEstacao()
+{
+    QFETCH(QString, outraEstacao);
+    QFETCH(int, linhas);
+    QFETCH(int, atuDepois);
+    contadores(15, 2);
+    {
+        const auto outra = m_dm->DBS_Zentra().abrirOutraConexao(db::Database::Mode::ReadWrite);
+        outra->exec(outraEstacao);
+    }
+    exame(kQuestionario);
+    RegrasCitocolo::Entrada e = entrada();
+    e.questionario = true;
+    e.dumNaoSabe = true;
+    e.marcas = RegrasCitocolo::marcasDoRegistro(*m_dm->TBL_citocolo);
+    QVERIFY(RegrasCitocolo(*m_dm).salvar(e).gravado);
+    QCOMPARE(gravado("C_FLG_EXT").toString(), QString("0"));
+    QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT count(*) FROM Arqmon").toInt(), linhas);
+    QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT C_REGATU FROM Arqmon").toInt(), atuDepois);
 }
 
 QTEST_MAIN(TstRegrasCitocolo)
