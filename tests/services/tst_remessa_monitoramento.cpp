@@ -75,12 +75,16 @@ private slots:
     {
         test::TempFolder dir;
         const QString arq = dir.file("M2077485.TXT");
+        const QStringList antes = QDir(dir.path()).entryList(QDir::Files);
         gravarRemessaMonitoramento(arq, "primeira\r\n");
         gravarRemessaMonitoramento(arq, "segunda\r\n");
         QFile f(arq);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("segunda\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"M2077485.TXT"});
+        QStringList depois = QDir(dir.path()).entryList(QDir::Files);
+        for (const QString& a : antes)
+            depois.removeOne(a);
+        QCOMPARE(depois, QStringList{"M2077485.TXT"}); // no temporary file left
         // a folder that is not there: refused, naming the file
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, gravarRemessaMonitoramento(dir.file("nao/existe/M1.TXT"), "x"));
     }
