@@ -633,7 +633,9 @@ void TstRegrasCitocolo::contagemDeOutraEstacao()
     e.dumNaoSabe = true;
     e.marcas = RegrasCitocolo::marcasDoRegistro(*m_dm->TBL_citocolo);
     QVERIFY(RegrasCitocolo(*m_dm).salvar(e).gravado);
-    QCOMPARE(gravado("C_FLG_EXT").toString(), QString("0"));
+    // with the row made anew, a drawn position of 1 samples this negative
+    const int sel = m_dm->DBS_Zentra().scalar("SELECT C_REGSEL FROM Arqmon").toInt();
+    QCOMPARE(gravado("C_FLG_EXT").toString(), atuDepois == 1 && sel == 1 ? QString("2") : QString("0"));
     QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT count(*) FROM Arqmon").toInt(), linhas);
     QCOMPARE(m_dm->DBS_Zentra().scalar("SELECT C_REGATU FROM Arqmon").toInt(), atuDepois);
 }
