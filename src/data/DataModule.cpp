@@ -9,6 +9,23 @@
 
 namespace zentra {
 
+namespace {
+
+// The draw of the monitoring sample's position: seeded once per run from
+// ZENTRA_SEMENTE when it holds a number, so that a run can be repeated, and
+// from the system otherwise.
+QRandomGenerator& geradorDaAmostra()
+{
+    static QRandomGenerator gerador = [] {
+        bool ok = false;
+        const quint32 semente = qEnvironmentVariable("ZENTRA_SEMENTE").trimmed().toUInt(&ok);
+        return ok ? QRandomGenerator(semente) : QRandomGenerator::securelySeeded();
+    }();
+    return gerador;
+}
+
+} // namespace
+
 using db::DbError;
 using db::Table;
 
@@ -194,7 +211,7 @@ TDm_ZENTRA::TDm_ZENTRA(const DataHome& home, QObject* parent) : QObject(parent),
         }
         if (sel.asInteger() == 0) {
             // a uniform draw of 0 to 18, plus one
-            sel.setAsInteger(int(QRandomGenerator::securelySeeded().bounded(19)) + 1);
+            sel.setAsInteger(int(geradorDaAmostra().bounded(19)) + 1);
         }
         if (atu.isNull())
             atu.setAsInteger(0);

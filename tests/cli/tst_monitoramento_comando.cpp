@@ -50,6 +50,24 @@ private slots:
         QVERIFY(futura.out.contains("Competência deve ser igual ao inferior à data atual (10/08/2026)"));
     }
 
+    // ZENTRA_SEMENTE makes the draw of the sample's position repeatable:
+    // two new homes under one seed draw the same position.
+    void sementeRepeteOSorteio()
+    {
+        for (const char* semente : {"7", "8", "9"}) {
+            QStringList sorteados;
+            for (const char* casa : {"a", "b"}) {
+                const QString home = m_dir.file(QStringLiteral("semente%1%2").arg(QLatin1String(semente), QLatin1String(casa)));
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert("ZENTRA_SEMENTE", semente);
+                QCOMPARE(test::rodarZentra({"--home", home, "iniciar"}, env).codigo, 0);
+                sorteados << test::basePrincipal(home, true)->scalar("SELECT C_REGSEL FROM Arqmon").toString();
+            }
+            QCOMPARE(sorteados[0], sorteados[1]);
+            QVERIFY(sorteados[0].toInt() >= 1 && sorteados[0].toInt() <= 19);
+        }
+    }
+
     void recusas()
     {
         const QString home = m_dir.file("principal");
