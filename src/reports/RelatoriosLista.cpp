@@ -568,7 +568,8 @@ std::unique_ptr<print::Report> TFrm_rpt_Pac_DadosMoniext::definicao(const print:
     d.addField(QRectF(x += 28, 0, 65, 4.5), QStringLiteral("Nome")).named(QStringLiteral("nome")).size(8);
     d.addField(QRectF(x += 66, 0, 20, 4.5), QStringLiteral("Nascimento"), kData).named(QStringLiteral("nascimento")).size(8);
     d.addField(QRectF(x += 20, 0, 22, 4.5), QStringLiteral("Prontuario")).named(QStringLiteral("prontuario")).size(8);
-    d.addField(QRectF(x += 22, 0, w - x, 4.5), QStringLiteral("LAUDO")).named(QStringLiteral("laudo")).size(8);
+    x += 22; // the laudo takes the rest of the line
+    d.addField(QRectF(x, 0, w - x, 4.5), QStringLiteral("LAUDO")).named(QStringLiteral("laudo")).size(8);
     auto linhas = std::make_shared<int>(0);
     d.beforePrint = [linhas](BandPrint&) { ++*linhas; };
     Band& s = r->summary();
