@@ -76,7 +76,9 @@ QString quoteIdent(const QString& name)
 
 Database::Database() = default;
 
-Database::~Database()
+Database::~Database() { fecharConexao(); }
+
+void Database::fecharConexao()
 {
     if (m_db.isValid()) {
         m_db.close();
@@ -173,14 +175,18 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode)
     d->m_engine = Engine::SQLite;
     d->m_path = fi.absoluteFilePath();
     d->m_mode = mode;
-    d->m_connName = QStringLiteral("zentra-%1").arg(g_connSeq.fetchAndAddRelaxed(1));
-    d->m_db = conectar(d->m_connName, d->m_path, mode == Mode::ReadOnly);
-    if (!d->m_db.open()) {
-        const QString t = d->m_db.lastError().text();
-        throw DbError(classificar(t, codigoNativo(d->m_db.lastError())),
-                      QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(d->m_path, t));
-    }
-    d->m_motor->aposAbrir();
+    // A connection of its own name, opened, with the program's functions.
+    const auto conectarArquivo = [&d](bool somenteLeitura) {
+        d->m_connName = QStringLiteral("zentra-%1").arg(g_connSeq.fetchAndAddRelaxed(1));
+        d->m_db = conectar(d->m_connName, d->m_path, somenteLeitura);
+        if (!d->m_db.open()) {
+            const QString t = d->m_db.lastError().text();
+            throw DbError(classificar(t, codigoNativo(d->m_db.lastError())),
+                          QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(d->m_path, t));
+        }
+        d->m_motor->aposAbrir();
+    };
+    conectarArquivo(mode == Mode::ReadOnly);
     // Reading the schema makes the engine look at the whole header: a damaged
     // or foreign file is refused here, before anything is written.
     QSqlQuery q(d->m_db);
@@ -191,19 +197,9 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode)
         // file is taken back into it by the first connection that reads; a
         // connection opened read-only cannot. Such a file is opened for
         // writing, the connection itself refusing every write.
-        q.finish();
         q = QSqlQuery();
-        d->m_db.close();
-        d->m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(d->m_connName);
-        d->m_connName = QStringLiteral("zentra-%1").arg(g_connSeq.fetchAndAddRelaxed(1));
-        d->m_db = conectar(d->m_connName, d->m_path, false);
-        if (!d->m_db.open()) {
-            const QString t = d->m_db.lastError().text();
-            throw DbError(classificar(t, codigoNativo(d->m_db.lastError())),
-                          QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(d->m_path, t));
-        }
-        d->m_motor->aposAbrir();
+        d->fecharConexao();
+        conectarArquivo(false);
         q = QSqlQuery(d->m_db);
         lido = q.exec(QStringLiteral("PRAGMA query_only = 1")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     }

@@ -216,6 +216,8 @@ private:
     QSqlDatabase& handle() { return m_db; }
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
     [[noreturn]] void failText(const QString& text) const;
+    // Closes the connection and lets its name go.
+    void fecharConexao();
 
     std::unique_ptr<Motor> m_motor;
     QSqlDatabase m_db;
