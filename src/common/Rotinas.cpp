@@ -227,6 +227,13 @@ QString Competencia_Data_Texto(const QString& competencia, int n)
 
 QDate Competencia_Data(const QString& competencia, int n) { return primeiroDia(competencia, n); }
 
+QString mensagemCompetenciaInvalida(const QString& texto)
+{
+    return QStringLiteral("A competência \"%1\" não é válida. Informe o mês (01 a 12) e o ano no formato MM/AAAA, "
+                          "por exemplo 07/2003.")
+        .arg(texto.trimmed());
+}
+
 int Competencias_Pendentes(const QDate& data, const QString& compAtual, const QString& cfgBpa,
                            const QString& cfgExp)
 {

@@ -51,6 +51,13 @@ QString Competencia_Data_Texto(const QString& competencia, int n);
 // The first day of the competence n months before.
 QDate Competencia_Data(const QString& competencia, int n);
 
+// The refusal of a competence typed as MM/AAAA that is not a month and year.
+QString mensagemCompetenciaInvalida(const QString& texto);
+
+// The exam families of a module C_CFG_MODU: "0" both, "1" cervical, "2" breast.
+inline bool moduloColo(const QString& modulo) { return modulo == QLatin1String("0") || modulo == QLatin1String("1"); }
+inline bool moduloMama(const QString& modulo) { return modulo == QLatin1String("0") || modulo == QLatin1String("2"); }
+
 // Billing slot code (0 to 5) of an exam released on `data`, given the open
 // competence (C_CFG_COMP), whether a BPA was generated in it (C_CFG_BPA, "0" =
 // not yet) and whether it was exported (C_CFG_EXP, "0" = not yet); an empty

@@ -42,6 +42,25 @@ bool lerPrestador(Database& b, const QString& ups, const QStringList& camposAtiv
 void criarTabelasDeTrabalho(Database& b);
 void apagarTabelasDeTrabalho(Database& b);
 
+// The work tables for as long as it lives: made empty, dropped at its end
+// however the run ends.
+class TabelasDeTrabalho {
+public:
+    explicit TabelasDeTrabalho(Database& b) : m_b(b) { criarTabelasDeTrabalho(m_b); }
+    ~TabelasDeTrabalho()
+    {
+        try {
+            apagarTabelasDeTrabalho(m_b);
+        } catch (const DbError&) {
+        }
+    }
+    TabelasDeTrabalho(const TabelasDeTrabalho&) = delete;
+    TabelasDeTrabalho& operator=(const TabelasDeTrabalho&) = delete;
+
+private:
+    Database& m_b;
+};
+
 // One release window: the exams with C_FCOM `fcom` released in [inicio, fim)
 // (a null `fcom`: whatever their C_FCOM).
 struct Janela {

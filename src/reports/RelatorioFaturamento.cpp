@@ -8,7 +8,6 @@
 #include "print/ReportEngine.h"
 #include "reports/LaudosColo.h"
 
-#include <QRegularExpression>
 
 namespace zentra {
 
@@ -18,13 +17,7 @@ namespace relatorios {
 
 namespace {
 
-Resultado recusa(Resultado::Recusa r, const QString& mensagem)
-{
-    Resultado x;
-    x.recusa = r;
-    x.mensagem = mensagem;
-    return x;
-}
+Resultado recusa(Resultado::Recusa r, const QString& mensagem) { return Resultado::recusado(r, mensagem); }
 
 bool competenciaValida(const QString& comp) { return Competencia_Data(comp, 0).isValid(); }
 
@@ -39,9 +32,6 @@ QString mensagemSemPrestador(const QString& cnpj)
 {
     return QStringLiteral("Nenhum prestador está cadastrado com o CNPJ %1.").arg(cnpjComMascara(cnpj));
 }
-
-bool colo(const QString& modulo) { return modulo == QLatin1String("1") || modulo == QLatin1String("0"); }
-bool mama(const QString& modulo) { return modulo == QLatin1String("2") || modulo == QLatin1String("0"); }
 
 // The provider's header fields; false when the CNPJ is not registered.
 bool preencherPrestador(TDm_ZENTRA& dm, const QString& cnpj, ContagemFaturamento* c)
@@ -117,12 +107,12 @@ ContagemFaturamento Conta_Faturamento(TDm_ZENTRA& dm, TipoBpa tipo, const QStrin
         c.totalGeral += l.total();
         c.linhas << l;
     };
-    if (mama(modulo)) {
+    if (moduloMama(modulo)) {
         linha(QStringLiteral("Mamografia"), QStringLiteral("MAMVD"));
         linha(QStringLiteral("Citopatologia-Mama"), QStringLiteral("CIMVD"));
         linha(QStringLiteral("Histopatológico-Mama"), QStringLiteral("ANMVD"));
     }
-    if (colo(modulo)) {
+    if (moduloColo(modulo)) {
         linha(QStringLiteral("Citopatologia-Colo"), QStringLiteral("Citcolo"));
         linha(QStringLiteral("Histopatológico-Colo"), QStringLiteral("Hiscolo"));
     }
@@ -173,9 +163,9 @@ ContagemFaturamento Conta_Faturamento_ME(TDm_ZENTRA& dm, const QString& competen
         c.totalGeral += l.celulas[0];
         c.linhas << l;
     };
-    if (mama(modulo))
+    if (moduloMama(modulo))
         linha(QStringLiteral("Citopatologia-Mama"), QStringLiteral("CIMVD"));
-    if (colo(modulo))
+    if (moduloColo(modulo))
         linha(QStringLiteral("Citopatologia-Colo"), QStringLiteral("Citcolo"));
     while (c.linhas.size() < 2)
         c.linhas << ContagemFaturamento::Linha{};
@@ -187,14 +177,13 @@ Resultado faturamentoMonitoramento(TDm_ZENTRA& dm, const QString& cnpj, const QS
     if (cnpj.trimmed().isEmpty())
         return recusa(Resultado::Recusa::Alerta, kSelecioneCnpj);
     QString erro;
-    if (!janelaCompetencia(competencia, &erro))
+    const std::optional<Janela> janela = janelaCompetencia(competencia, &erro);
+    if (!janela)
         return recusa(Resultado::Recusa::Alerta, erro);
     if (consultas::prestadorPorCnpj(dm.DBS_Zentra(), cnpj).isEmpty())
         return recusa(Resultado::Recusa::Informacao, mensagemSemPrestador(cnpj));
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = re.match(competencia.trimmed());
-    const QString comp = m.captured(2) + QStringLiteral("%1").arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'));
-    const ContagemFaturamento c = Conta_Faturamento_ME(dm, comp, cnpj);
+    const ContagemFaturamento c =
+        Conta_Faturamento_ME(dm, janela->inicio.toString(QStringLiteral("yyyyMM")), cnpj);
     Resultado r;
     const auto rel = TFrm_rpt_BPAME::definicao(cabecalho(dm), c);
     print::ListSource nada;

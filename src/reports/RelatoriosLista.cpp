@@ -28,13 +28,7 @@ ExameColo tabela(TipoExame t)
     return t == TipoExame::Histopatologico ? ExameColo::Histopatologico : ExameColo::Citopatologico;
 }
 
-Resultado recusa(Resultado::Recusa r, const QString& mensagem)
-{
-    Resultado x;
-    x.recusa = r;
-    x.mensagem = mensagem;
-    return x;
-}
+Resultado recusa(Resultado::Recusa r, const QString& mensagem) { return Resultado::recusado(r, mensagem); }
 
 QString periodo(const QDate& inicio, const QDate& fim)
 {
@@ -68,13 +62,6 @@ QString cnpjSemMascara(const QString& texto)
     QString t = texto;
     t.remove(QLatin1Char('-')).remove(QLatin1Char('/')).remove(QLatin1Char('.'));
     return t;
-}
-
-QString mensagemCompetenciaInvalida(const QString& texto)
-{
-    return QStringLiteral("A competência \"%1\" não é válida. Informe o mês (01 a 12) e o ano no formato MM/AAAA, "
-                          "por exemplo 07/2003.")
-        .arg(texto.trimmed());
 }
 
 std::optional<Janela> janelaCompetencia(const QString& texto, QString* erro)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Rotinas.h"
 #include "data/ConsultasRelatorios.h"
 #include "print/PageModel.h"
 #include "print/Report.h"
@@ -37,6 +38,13 @@ struct Resultado {
     QString mensagem;
     print::PageModel paginas;
     bool ok() const { return recusa == Recusa::Nenhuma; }
+    static Resultado recusado(Recusa r, const QString& mensagem)
+    {
+        Resultado x;
+        x.recusa = r;
+        x.mensagem = mensagem;
+        return x;
+    }
 };
 
 // The provider boxes: the bare 14 digits, or written 99.999.999/9999-99
@@ -69,7 +77,7 @@ struct Janela {
     QDate fimExclusivo;
 };
 std::optional<Janela> janelaCompetencia(const QString& texto, QString* erro = nullptr);
-QString mensagemCompetenciaInvalida(const QString& texto);
+using zentra::mensagemCompetenciaInvalida;
 
 // What a positive case prints under its results; all empty: not a positive
 // case, the block is left out.

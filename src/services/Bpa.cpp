@@ -31,18 +31,18 @@ QString Formata_Zeros(qint64 valor, int n)
     return QString::number(valor).rightJustified(n, QLatin1Char('0'));
 }
 
-namespace {
-
-// A number field: leading zeros to the width, a longer value cut to its first characters.
-QString campoNumero(qint64 valor, int largura) { return Formata_Zeros(valor, largura).left(largura); }
-
-// A text "read as a number": blanks trimmed, 0 when it is not one.
 qint64 comoNumero(const QString& texto)
 {
     bool ok = false;
     const qint64 n = texto.trimmed().toLongLong(&ok);
     return ok ? n : 0;
 }
+
+namespace {
+
+// A number field: leading zeros to the width, a longer value cut to its first characters.
+QString campoNumero(qint64 valor, int largura) { return Formata_Zeros(valor, largura).left(largura); }
+
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -158,11 +158,11 @@ QByteArray conteudoRelatorioRemessa(const CabecalhoBpa& c, const QString& nomeAr
     if (cfcInst == QLatin1String("5")) {
         l << QStringLiteral("COLO - CITOPATOLOGIAS  : ") + total(TipoBpa::CitoColo);
     } else {
-        if (modulo == QLatin1String("0") || modulo == QLatin1String("2"))
+        if (moduloMama(modulo))
             l << QStringLiteral("MAMA - MAMOGRAFIAS     : ") + total(TipoBpa::Mamografia)
               << QStringLiteral("     - CITOPATOLOGIAS  : ") + total(TipoBpa::CitoMama)
               << QStringLiteral("     - HISTOPATOLOGIAS : ") + total(TipoBpa::HistoMama);
-        if (modulo == QLatin1String("0") || modulo == QLatin1String("1"))
+        if (moduloColo(modulo))
             l << QStringLiteral("COLO - CITOPATOLOGIAS  : ") + total(TipoBpa::CitoColo)
               << QStringLiteral("     - HISTOPATOLOGIAS : ") + total(TipoBpa::HistoColo);
     }
@@ -258,20 +258,7 @@ bool soDigitos(const QString& s)
 }
 
 // The run's work tables, dropped whatever way the run ends.
-class TabelasDeTrabalho {
-public:
-    explicit TabelasDeTrabalho(db::Database& b) : m_b(b) { db::bpa::criarTabelasDeTrabalho(m_b); }
-    ~TabelasDeTrabalho()
-    {
-        try {
-            db::bpa::apagarTabelasDeTrabalho(m_b);
-        } catch (const db::DbError&) {
-        }
-    }
-
-private:
-    db::Database& m_b;
-};
+using db::bpa::TabelasDeTrabalho;
 
 // One detail line to be: a group (UPS, month, type, band) and its count.
 struct Grupo {

@@ -20,6 +20,10 @@ inline const QString kMsgUsuariosBpa = QStringLiteral(
     "Não é possível gerar o BPA - há 1 ou mais usuários acessando o sistema\rPor favor, solicite que o(s) usuário(s) "
     "saia(m) de rede e tente novamente.");
 
+// A number field's text as a number (blanks around it ignored); 0 when it
+// is not one.
+qint64 comoNumero(const QString& texto);
+
 // An integer as text of at least n digits with leading zeros ("-" kept in front
 // of a negative value).
 QString Formata_Zeros(qint64 valor, int n);

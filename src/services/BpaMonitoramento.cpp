@@ -36,26 +36,6 @@ struct Linha {
     QDate primeiraData;
 };
 
-qint64 numero(const QString& texto)
-{
-    bool ok = false;
-    const qint64 v = texto.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-
-// The temporary work tables of the run, dropped however it ends.
-struct Trabalho {
-    explicit Trabalho(db::Database& b) : m_b(b) { db::bpa::criarTabelasDeTrabalho(b); }
-    ~Trabalho()
-    {
-        try {
-            db::bpa::apagarTabelasDeTrabalho(m_b);
-        } catch (const db::DbError&) {
-        }
-    }
-    db::Database& m_b;
-};
-
 } // namespace
 
 void ControleBpaMonitoramento::acrescentar(qint64 procedimento, qint64 quantidade)
@@ -75,9 +55,7 @@ ResultadoBpa BtnGeraBPAME(TDm_ZENTRA& dm, const QString& competencia)
     const int mes = m.hasMatch() ? m.captured(1).toInt() : 0;
     const int ano = m.hasMatch() ? m.captured(2).toInt() : 0;
     if (mes < 1 || mes > 12 || ano < 1900) {
-        Msg_Simples(QStringLiteral("A competência \"%1\" não é válida. Informe o mês (01 a 12) e o ano no formato "
-                                   "MM/AAAA, por exemplo 07/2003.")
-                        .arg(competencia.trimmed()));
+        Msg_Simples(mensagemCompetenciaInvalida(competencia));
         return {};
     }
     const QDate hoje = Clock::today();
@@ -89,9 +67,8 @@ ResultadoBpa BtnGeraBPAME(TDm_ZENTRA& dm, const QString& competencia)
     db::bpa::ConfiguracaoBpa c;
     db::bpa::lerConfiguracao(dm.DBS_Zentra(), &c);
     const QString modulo = c.modu.trimmed();
-    return Gera_BPA_ME(dm, QStringLiteral("%1%2").arg(ano).arg(mes, 2, 10, QLatin1Char('0')),
-                       modulo == QLatin1String("1") || modulo == QLatin1String("0"),
-                       modulo == QLatin1String("2") || modulo == QLatin1String("0"));
+    return Gera_BPA_ME(dm, QStringLiteral("%1%2").arg(ano).arg(mes, 2, 10, QLatin1Char('0')), moduloColo(modulo),
+                       moduloMama(modulo));
 }
 
 ResultadoBpa Gera_BPA_ME(TDm_ZENTRA& dm, const QString& competencia, bool colo, bool mama)
@@ -127,7 +104,7 @@ ResultadoBpa Gera_BPA_ME(TDm_ZENTRA& dm, const QString& competencia, bool colo, 
     std::vector<Linha> linhas;
     std::array<qint64, 5> totais{};
     try {
-        Trabalho trabalho(b);
+        const db::bpa::TabelasDeTrabalho trabalho(b);
         qint64 selecionadas = 0;
         for (const TipoME* t : {&kCito, &kMama}) {
             if (t == &kCito ? !colo : !mama)
@@ -155,7 +132,7 @@ ResultadoBpa Gera_BPA_ME(TDm_ZENTRA& dm, const QString& competencia, bool colo, 
     }
 
     if (linhas.empty()) {
-        if (numero(c.numfat) > 0) {
+        if (comoNumero(c.numfat) > 0) {
             Msg_Simples(QStringLiteral("Não há exames a faturar."));
             r.estado = ResultadoBpa::Estado::NaoGerado;
             return r;
@@ -171,7 +148,7 @@ ResultadoBpa Gera_BPA_ME(TDm_ZENTRA& dm, const QString& competencia, bool colo, 
     }
 
     n.status(QStringLiteral("Aguarde. Gerando BPA..."));
-    const int primeiraFolha = int(numero(c.ufolc)) + 1;
+    const int primeiraFolha = int(comoNumero(c.ufolc)) + 1;
     int folha = primeiraFolha, trocas = 0, sequencia = 0;
     ControleBpaMonitoramento controle;
     QStringList detalhes;
@@ -187,7 +164,7 @@ ResultadoBpa Gera_BPA_ME(TDm_ZENTRA& dm, const QString& competencia, bool colo, 
         const QString atividade = lab.atividades.value(&t == &kCito ? 0 : 1);
         detalhes << Grava_Linha_BPA(upsme, l.mesAno, folha, sequencia, QLatin1String(t.procedimento), atividade, l.faixa,
                                     l.quantidade);
-        controle.acrescentar(numero(QLatin1String(t.procedimento)), l.quantidade);
+        controle.acrescentar(comoNumero(QLatin1String(t.procedimento)), l.quantidade);
         totais[size_t(t.ordem)] += l.quantidade;
     }
     CabecalhoBpa cab;

@@ -381,8 +381,8 @@ bool PacoteCompetencia::importar(TDm_ZENTRA& dm, const QString& arquivo, QList<C
     db::Database& b = dm.DBS_Zentra();
     db::bpa::ConfiguracaoBpa cfg;
     db::bpa::lerConfiguracao(b, &cfg);
-    const bool mama = cfg.modu == QLatin1String("0") || cfg.modu == QLatin1String("2");
-    const bool colo = cfg.modu == QLatin1String("0") || cfg.modu == QLatin1String("1");
+    const bool mama = moduloMama(cfg.modu);
+    const bool colo = moduloColo(cfg.modu);
     const bool estadual = cfg.inst == QLatin1String("4");
     const QString trabalhoPac = QStringLiteral("Pac") + suf, trabalhoCit = QStringLiteral("CCit") + suf;
 
