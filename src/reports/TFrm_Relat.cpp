@@ -204,8 +204,7 @@ bool TFrm_Relat::eventFilter(QObject* watched, QEvent* ev)
     if (ev->type() == QEvent::FocusIn) {
         if (auto* c = qobject_cast<QComboBox*>(watched); c && m_caixasCnpj.contains(c))
             preencheCnpjs(c);
-        for (int i : {PaginaLaudoMamografia, PaginaLaudoCitoMama, PaginaLaudoHistoMama, PaginaLaudoCitoColo,
-                      PaginaLaudoHistoColo})
+        for (int i : kPaginasLaudo)
             if (watched == m_laudos[i].prestador)
                 preencheLaudoPrestadores(i);
         if (auto* g = qobject_cast<QGroupBox*>(watched))
@@ -214,8 +213,7 @@ bool TFrm_Relat::eventFilter(QObject* watched, QEvent* ev)
     if (ev->type() == QEvent::Show && watched == m_paginas.value(PaginaPacientes))
         TabSheet6Show();
     if (ev->type() == QEvent::Show)
-        for (int i : {PaginaLaudoMamografia, PaginaLaudoCitoMama, PaginaLaudoHistoMama, PaginaLaudoCitoColo,
-                      PaginaLaudoHistoColo})
+        for (int i : kPaginasLaudo)
             if (watched == m_paginas.value(i)) {
                 m_laudos[i].intervalo->setChecked(true);
                 laudoModo(i);

@@ -48,6 +48,9 @@ public:
         NumeroDePaginas = 16
     };
     static constexpr int kAjudaPadrao = 2000000;
+    // The pages that print laudos in bulk.
+    static constexpr int kPaginasLaudo[] = {PaginaLaudoMamografia, PaginaLaudoCitoMama, PaginaLaudoHistoMama,
+                                            PaginaLaudoCitoColo, PaginaLaudoHistoColo};
 
     explicit TFrm_Relat(TDm_ZENTRA& dm, QWidget* parent = nullptr);
     ~TFrm_Relat() override;

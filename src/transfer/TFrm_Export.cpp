@@ -13,6 +13,7 @@
 #include "data/DataModule.h"
 #include "services/Bpa.h"
 #include "services/BpaMonitoramento.h"
+#include "reports/RelatoriosLista.h"
 #include "transfer/TextWindow.h"
 #include "widgets/Ajuda.h"
 #include "widgets/StatusPanels.h"
@@ -564,9 +565,7 @@ void TFrm_Export::TabSheet15Show()
 {
     // today's month first; the list holds the open competence and the three before it
     CbxBPAME->clear();
-    for (int n = 0; n < 4; ++n)
-        if (const QDate d = Competencia_Data(m_dm.estado.Cfg_Comp, n); d.isValid())
-            CbxBPAME->addItem(d.toString(QStringLiteral("MM/yyyy")));
+    CbxBPAME->addItems(relatorios::competenciasRecentes(m_dm.estado.Cfg_Comp));
     CbxBPAME->setEditText(Clock::today().toString(QStringLiteral("MM/yyyy")));
     CbxBPAME->setFocus();
 }
