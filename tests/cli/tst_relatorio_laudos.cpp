@@ -22,21 +22,6 @@ class TstRelatorioLaudos : public QObject {
         return test::rodarZentra(QStringList{"--home", m_home, "relatorio", "laudos"} + args);
     }
 
-    // the text of each page, in order
-    static QStringList paginasDoPdf(const QString& pdf)
-    {
-        const QString prog = test::programaDoSistema("pdftotext");
-        if (prog.isEmpty())
-            return {};
-        QProcess p;
-        p.start(prog, {"-layout", pdf, "-"});
-        p.waitForFinished(60000);
-        QStringList paginas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-        if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
-            paginas.removeLast();
-        return paginas;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -111,7 +96,7 @@ private slots:
         const Saida s = rodar(args + QStringList{"--pdf", pdf});
         QVERIFY2(s.codigo == 0, qPrintable(s.err));
         QVERIFY(QFile::exists(pdf));
-        const QStringList paginas = paginasDoPdf(pdf);
+        const QStringList paginas = test::paginasDoPdf(pdf);
         if (paginas.isEmpty())
             QSKIP("pdftotext não está instalado");
         QCOMPARE(paginas.size(), nomes.size());

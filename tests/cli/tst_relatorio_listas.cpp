@@ -24,17 +24,6 @@ class TstRelatorioListas : public QObject {
         return test::rodarZentra(QStringList{"--home", m_home, "relatorio"} + args, env);
     }
 
-    static QString textoDoPdf(const QString& pdf)
-    {
-        const QString prog = test::programaDoSistema("pdftotext");
-        if (prog.isEmpty())
-            return {};
-        QProcess p;
-        p.start(prog, {"-layout", pdf, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -76,7 +65,7 @@ private slots:
                                "--pdf", pdf});
         QVERIFY2(s.codigo == 0, qPrintable(s.err));
         QVERIFY(QFile::exists(pdf));
-        const QString texto = textoDoPdf(pdf);
+        const QString texto = test::textoDoPdf(pdf);
         if (texto.isEmpty())
             QSKIP("pdftotext não está instalado");
         QVERIFY(texto.contains("Relatório Lista de Casos Positivos Citopatológicos do Colo do Útero"));
@@ -140,7 +129,7 @@ private slots:
         const QString pdf = m_dir.file("faturamento.pdf");
         const Saida s = rodar({"faturamento", "--pdf", pdf});
         QVERIFY2(s.codigo == 0, qPrintable(s.err));
-        const QString texto = textoDoPdf(pdf);
+        const QString texto = test::textoDoPdf(pdf);
         if (texto.isEmpty())
             QSKIP("pdftotext não está instalado");
         const QStringList paginas = texto.split('\f', Qt::SkipEmptyParts);

@@ -35,17 +35,6 @@ class TstRelatorioSeguimento : public QObject {
         return test::rodarZentra(QStringList{"--home", m_home, "relatorio"} + args, env);
     }
 
-    static QString textoDoPdf(const QString& pdf)
-    {
-        const QString prog = test::programaDoSistema("pdftotext");
-        if (prog.isEmpty())
-            return {};
-        QProcess p;
-        p.start(prog, {"-layout", pdf, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -156,7 +145,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
         QVERIFY(f.size() > 1000);
-        const QString texto = textoDoPdf(pdf);
+        const QString texto = test::textoDoPdf(pdf);
         if (texto.isEmpty())
             QSKIP("pdftotext não instalado");
         QVERIFY2(texto.contains(noPdf), qPrintable(texto));

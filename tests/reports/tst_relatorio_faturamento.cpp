@@ -21,17 +21,11 @@ const QString kCnpjA = QStringLiteral("11222333000181");
 const QString kCnpjB = QStringLiteral("44555666000172");
 const QMap<QString, QString> kAtividades{{"C_US_ATCCIT", "81"}, {"C_US_ATCHIS", "5"}};
 
-// What the elements of one name printed, in page order.
-QStringList valores(const print::PageModel& m, const QString& nome)
-{
-    QStringList l;
-    for (const print::Page& p : m.pages)
-        for (const print::PageItem* i : p.findAll(nome))
-            l << i->shownText();
-    return l;
-}
 
-QString valor(const print::PageModel& m, const QString& nome) { return valores(m, nome).join(QLatin1Char('|')); }
+QString valor(const print::PageModel& m, const QString& nome)
+{
+    return test::valoresImpressos(m, nome).join(QLatin1Char('|'));
+}
 
 // The cells of a row of the report, window 1 to 4, then its total.
 QStringList linha(const print::PageModel& m, int r)
@@ -233,7 +227,7 @@ private slots:
         // numbers 1, 6 and 9 (billed or not); 7 and 8 lack a band; 2 is August
         QCOMPARE(valor(m, "QRL_14") + "|" + valor(m, "QRL_tot4"), QString("3|3"));
         QCOMPARE(valor(m, "QRL_Tot_Ger"), QString("4"));
-        QVERIFY(valores(m, "QRL_11").isEmpty());
+        QVERIFY(test::valoresImpressos(m, "QRL_11").isEmpty());
 
         // a cervical installation: its one row, the second empty
         db::Database& b = dm->DBS_Zentra();

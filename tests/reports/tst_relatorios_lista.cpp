@@ -28,15 +28,6 @@ QStringList textos(const print::PageModel& m)
     return l;
 }
 
-// What the elements of one name printed, in page order.
-QStringList valores(const print::PageModel& m, const QString& nome)
-{
-    QStringList l;
-    for (const print::Page& p : m.pages)
-        for (const print::PageItem* i : p.findAll(nome))
-            l << i->shownText();
-    return l;
-}
 
 } // namespace
 
@@ -101,10 +92,10 @@ private slots:
                                                   QDate(2003, 7, 31));
         QVERIFY2(r.ok(), qPrintable(r.mensagem));
         // negatives, billed exams, the unsatisfactory sample and the other laboratory's exam 000100 stay out
-        QCOMPARE(valores(r.paginas, "paciente"), QStringList{"ÂNGELA MARIA"});
-        QCOMPARE(valores(r.paginas, "hpv"), QStringList{"Efeito citopático compatível com HPV"});
-        QCOMPARE(valores(r.paginas, "escamosas"), QStringList{"NIC II (Displasia moderada)"});
-        QCOMPARE(valores(r.paginas, "total"), QStringList{"1"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "paciente"), QStringList{"ÂNGELA MARIA"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "hpv"), QStringList{"Efeito citopático compatível com HPV"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "escamosas"), QStringList{"NIC II (Displasia moderada)"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "total"), QStringList{"1"});
         QVERIFY(textos(r.paginas).contains("Período: 01/07/2003 a 31/07/2003"));
     }
 
@@ -113,11 +104,11 @@ private slots:
         const Resultado r = relatorios::positivos(*m_dm, true, QString(), TipoExame::Citopatologico,
                                                   QDate(2003, 7, 1), QDate(2003, 8, 1));
         QVERIFY2(r.ok(), qPrintable(r.mensagem));
-        QCOMPARE(valores(r.paginas, "paciente"), (QStringList{"ÂNGELA MARIA", "GLÓRIA AGOSTO", "HELENA CONCEIÇÃO"}));
-        QCOMPARE(valores(r.paginas, "glandulares"), (QStringList{"", "Adenocarcinoma in situ", ""}));
-        QCOMPARE(valores(r.paginas, "outras"), (QStringList{"", "", "Linfoma"}));
-        QCOMPARE(valores(r.paginas, "cnpj"), (QStringList{"11.222.333/0001-81", "11.222.333/0001-81", "44.555.666/0001-72"}));
-        QCOMPARE(valores(r.paginas, "total"), QStringList{"3"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "paciente"), (QStringList{"ÂNGELA MARIA", "GLÓRIA AGOSTO", "HELENA CONCEIÇÃO"}));
+        QCOMPARE(test::valoresImpressos(r.paginas, "glandulares"), (QStringList{"", "Adenocarcinoma in situ", ""}));
+        QCOMPARE(test::valoresImpressos(r.paginas, "outras"), (QStringList{"", "", "Linfoma"}));
+        QCOMPARE(test::valoresImpressos(r.paginas, "cnpj"), (QStringList{"11.222.333/0001-81", "11.222.333/0001-81", "44.555.666/0001-72"}));
+        QCOMPARE(test::valoresImpressos(r.paginas, "total"), QStringList{"3"});
     }
 
     void positivosSoNegativosOuNada()
@@ -126,8 +117,8 @@ private slots:
         Resultado r = relatorios::positivos(*m_dm, false, kLab2, TipoExame::Citopatologico, QDate(2003, 7, 15),
                                             QDate(2003, 7, 15));
         QVERIFY2(r.ok(), qPrintable(r.mensagem));
-        QCOMPARE(valores(r.paginas, "paciente"), QStringList());
-        QCOMPARE(valores(r.paginas, "total"), QStringList{"0"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "paciente"), QStringList());
+        QCOMPARE(test::valoresImpressos(r.paginas, "total"), QStringList{"0"});
         // nothing released and unbilled in the period (the billed exam of 10/07 included)
         r = relatorios::positivos(*m_dm, false, kLab1, TipoExame::Citopatologico, QDate(2003, 7, 10), QDate(2003, 7, 10));
         QCOMPARE(r.recusa, Resultado::Recusa::Informacao);
@@ -143,13 +134,13 @@ private slots:
         Resultado r = relatorios::contagem(*m_dm, kLab1, TipoExame::Citopatologico, QDate(2003, 7, 1), QDate(2003, 7, 31));
         QVERIFY2(r.ok(), qPrintable(r.mensagem));
         // released 15/07, 31/07 and 20/07; the billed one and August's are out
-        QCOMPARE(valores(r.paginas, "fechadas"), QStringList{"3"});
-        QCOMPARE(valores(r.paginas, "abertas"), QStringList{"1"});
-        QCOMPARE(valores(r.paginas, "laboratorio"), QStringList{"LABORATÓRIO SÃO JOSÉ"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "fechadas"), QStringList{"3"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "abertas"), QStringList{"1"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "laboratorio"), QStringList{"LABORATÓRIO SÃO JOSÉ"});
 
         r = relatorios::abertas(*m_dm, kLab1, TipoExame::Citopatologico);
         QVERIFY2(r.ok(), qPrintable(r.mensagem));
-        QCOMPARE(valores(r.paginas, "nome"), QStringList{"FÁTIMA ABERTA"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "nome"), QStringList{"FÁTIMA ABERTA"});
         r = relatorios::abertas(*m_dm, kLab2, TipoExame::Citopatologico);
         QCOMPARE(r.recusa, Resultado::Recusa::Informacao);
         QCOMPARE(r.mensagem, relatorios::kSemAbertos);
@@ -190,24 +181,24 @@ private slots:
         Resultado r = relatorios::pacientes(*m_dm, kLab1, "07/2003", TipoPacientes::Diagnostico);
         QVERIFY2(r.ok(), qPrintable(r.mensagem));
         // 31/07 is in, 01/08 is not; the unsatisfactory sample and the open exam are out
-        QCOMPARE(valores(r.paginas, "exame"), (QStringList{"000100", "000101", "000103"}));
-        QCOMPARE(valores(r.paginas, "laudo"), (QStringList{"NIC II (Displasia Moderada)",
+        QCOMPARE(test::valoresImpressos(r.paginas, "exame"), (QStringList{"000100", "000101", "000103"}));
+        QCOMPARE(test::valoresImpressos(r.paginas, "laudo"), (QStringList{"NIC II (Displasia Moderada)",
                                                            "Dentro dos limites da normalidade",
                                                            "Carcinoma Escamoso Invasor"}));
-        QCOMPARE(valores(r.paginas, "nascimento").value(0), QString("09/04/1968"));
-        QCOMPARE(valores(r.paginas, "tipo").value(0), QString("Diagnóstico"));
-        QCOMPARE(valores(r.paginas, "competencia").value(0), QString("07/2003"));
-        QCOMPARE(valores(r.paginas, "total"), QStringList{"3"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "nascimento").value(0), QString("09/04/1968"));
+        QCOMPARE(test::valoresImpressos(r.paginas, "tipo").value(0), QString("Diagnóstico"));
+        QCOMPARE(test::valoresImpressos(r.paginas, "competencia").value(0), QString("07/2003"));
+        QCOMPARE(test::valoresImpressos(r.paginas, "total"), QStringList{"3"});
 
         r = relatorios::pacientes(*m_dm, kLab1, "07/2003", TipoPacientes::Insatisfatorios);
         QVERIFY2(r.ok(), qPrintable(r.mensagem));
-        QCOMPARE(valores(r.paginas, "nome"), QStringList{"ÉRICA INSATISFATÓRIA"});
-        QCOMPARE(valores(r.paginas, "laudo"), QStringList{"Insat.Material escasso ou Hemorrágico"});
-        QCOMPARE(valores(r.paginas, "tipo").value(0), QString("Insatisfatório por:"));
+        QCOMPARE(test::valoresImpressos(r.paginas, "nome"), QStringList{"ÉRICA INSATISFATÓRIA"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "laudo"), QStringList{"Insat.Material escasso ou Hemorrágico"});
+        QCOMPARE(test::valoresImpressos(r.paginas, "tipo").value(0), QString("Insatisfatório por:"));
 
         // the work table can be made again in the same session
         r = relatorios::pacientes(*m_dm, kLab2, "07/2003", TipoPacientes::Diagnostico);
-        QCOMPARE(valores(r.paginas, "exame"), (QStringList{"000100", "000101"}));
+        QCOMPARE(test::valoresImpressos(r.paginas, "exame"), (QStringList{"000100", "000101"}));
     }
 
     void pacientesRecusas_data()
@@ -247,8 +238,8 @@ private slots:
         QCOMPARE(relatorios::prestadores(*m_dm, false).mensagem, relatorios::kEscolhaPrestador);
         const Resultado r = relatorios::prestadores(*m_dm, true);
         QVERIFY2(r.ok(), qPrintable(r.mensagem));
-        QCOMPARE(valores(r.paginas, "nome"), (QStringList{"LABORATÓRIO SÃO JOSÉ", "CITOLAB JOINVILLE"}));
-        QCOMPARE(valores(r.paginas, "cidade"), (QStringList{"Florianópolis", "Joinville"}));
+        QCOMPARE(test::valoresImpressos(r.paginas, "nome"), (QStringList{"LABORATÓRIO SÃO JOSÉ", "CITOLAB JOINVILLE"}));
+        QCOMPARE(test::valoresImpressos(r.paginas, "cidade"), (QStringList{"Florianópolis", "Joinville"}));
     }
 };
 

@@ -136,4 +136,26 @@ private:
     bool m_ok = false;
 };
 
+// The text of a PDF laid out as on its pages (pdftotext -layout), pages
+// parted by form feeds; empty when pdftotext is not installed.
+inline QString textoDoPdf(const QString& pdf)
+{
+    const QString prog = programaDoSistema(QStringLiteral("pdftotext"));
+    if (prog.isEmpty())
+        return {};
+    QProcess p;
+    p.start(prog, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of each page of a PDF, in order.
+inline QStringList paginasDoPdf(const QString& pdf)
+{
+    QStringList paginas = textoDoPdf(pdf).split(QLatin1Char('\f'));
+    if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
+        paginas.removeLast();
+    return paginas;
+}
+
 } // namespace zentra::test

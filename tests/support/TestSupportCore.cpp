@@ -145,4 +145,13 @@ void insere(db::Database& b, const QString& tabela, const QVariantMap& campos)
     b.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, nomes.join(','), marcas.join(',')), p);
 }
 
+QStringList valoresImpressos(const print::PageModel& m, const QString& nome)
+{
+    QStringList l;
+    for (const print::Page& p : m.pages)
+        for (const print::PageItem* i : p.findAll(nome))
+            l << i->shownText();
+    return l;
+}
+
 } // namespace zentra::test

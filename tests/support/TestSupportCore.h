@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Database.h"
+#include "print/PageModel.h"
 
 #include <QString>
 #include <memory>
@@ -58,5 +59,8 @@ Saida rodarZentra(const QStringList& args, const QProcessEnvironment& env = QPro
 
 // Inserts one row: field name to value (named parameters).
 void insere(db::Database& b, const QString& tabela, const QVariantMap& campos);
+
+// What the report's elements named `nome` printed, in page order.
+QStringList valoresImpressos(const print::PageModel& m, const QString& nome);
 
 } // namespace zentra::test
