@@ -124,6 +124,19 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         else
             abrirTransferencia(TFrm_Export::PaginaGeraBpa, TFrm_Export::kAjudaGeraBpa);
     });
+    // The monitoring exchange: a state coordination has help pages of its own.
+    registrarComando(QStringLiteral("Importao1"), [this] {
+        const bool estadual = m_dm.estado.Cfg_Inst == QLatin1String("4");
+        abrirTransferencia(TFrm_Export::PaginaImportacaoMonitoramento,
+                           estadual ? TFrm_Export::kAjudaImportacaoMonitoramentoEstadual
+                                    : TFrm_Export::kAjudaImportacaoMonitoramento);
+    });
+    registrarComando(QStringLiteral("Exportao1"), [this] {
+        const bool estadual = m_dm.estado.Cfg_Inst == QLatin1String("4");
+        abrirTransferencia(TFrm_Export::PaginaExportacaoMonitoramento,
+                           estadual ? TFrm_Export::kAjudaExportacaoMonitoramentoEstadual
+                                    : TFrm_Export::kAjudaExportacaoMonitoramento);
+    });
     registrarComando(QStringLiteral("CpiadeSegurana1"),
                      [this] { abrirTransferencia(TFrm_Export::PaginaCopia, TFrm_Export::kAjudaCopia); });
     registrarComando(QStringLiteral("ImportaDados1"), [this] {

@@ -14,6 +14,9 @@
 #include "services/Bpa.h"
 #include "services/CopiaSeguranca.h"
 #include "services/PacoteCompetencia.h"
+#include "services/PacoteMonitoramento.h"
+#include "data/ConsultasMonitoramento.h"
+#include "reports/RelatorioRemessaME.h"
 #include "files/Disquetes.h"
 #include "common/Clock.h"
 #include "services/Configuracao.h"
@@ -451,15 +454,13 @@ int cmdBpa(const Linha& l)
 }
 
 // "monitoramento bpa": the BPA of the external-monitoring laboratory.
-int cmdMonitoramento(const Linha& l)
+int cmdMonitoramentoBpa(const Linha& l, QStringList a)
 {
-    QStringList a = l.args;
-    const QString sub = a.isEmpty() ? QString() : a.takeFirst();
     const QString competencia = opcao(a, QStringLiteral("--competencia"));
     const bool sim = a.removeAll(QStringLiteral("--sim")) > 0;
-    if (!semSobras(l.comando + QLatin1Char(' ') + sub, a))
+    if (!semSobras(l.comando + QStringLiteral(" bpa"), a))
         return 2;
-    if (sub != QLatin1String("bpa") || competencia.isEmpty()) {
+    if (competencia.isEmpty()) {
         erro(QStringLiteral("Uso: zentra monitoramento bpa --competencia MM/AAAA [--sim]"));
         return 2;
     }
@@ -481,6 +482,103 @@ int cmdMonitoramento(const Linha& l)
         erro(textoFalha(e));
         return 1;
     }
+}
+
+// The menu offers the monitoring exchange to the coordinations "2" and "4"
+// and to the monitoring installation "5".
+bool trocaDeMonitoramento(TDm_ZENTRA& dm)
+{
+    const QString t = dm.estado.Cfg_Inst;
+    if (t == QLatin1String("2") || t == QLatin1String("4") || t == QLatin1String("5"))
+        return true;
+    erro(QStringLiteral("A troca de dados do Monitoramento Externo é feita nas coordenações municipal e estadual "
+                        "(tipos 2 e 4) e na instalação de Monitoramento Externo (tipo 5); esta é do tipo %1.")
+             .arg(t));
+    return false;
+}
+
+int cmdMonitoramentoExportar(const Linha& l, QStringList a)
+{
+    const QString competencia = opcao(a, QStringLiteral("--competencia"));
+    const QString cnpj = relatorios::cnpjSemMascara(opcao(a, QStringLiteral("--cnpj")).trimmed());
+    const QString upsDada = opcao(a, QStringLiteral("--ups")).trimmed();
+    const QString pdf = opcao(a, QStringLiteral("--pdf"));
+    const bool disquete = a.removeAll(QStringLiteral("--disquete")) > 0;
+    if (!semSobras(l.comando + QStringLiteral(" exportar"), a))
+        return 2;
+    if (competencia.isEmpty()) {
+        erro(QStringLiteral("Uso: zentra monitoramento exportar --competencia MM/AAAA [--cnpj CNPJ | --ups UPS] "
+                            "[--pdf ARQUIVO] [--disquete]"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        if (!trocaDeMonitoramento(dm))
+            return false;
+        const bool coordenacao = PacoteMonitoramento::coordenacao(dm.estado.Cfg_Inst);
+        // the laboratory: its code, or the first one (in table order) with the CNPJ
+        QString ups, cnpjDoLab;
+        for (const auto& lab : consultas::monitoramento::laboratorios(dm.DBS_Zentra()))
+            if ((!upsDada.isEmpty() && lab.ups == upsDada) || (upsDada.isEmpty() && !cnpj.isEmpty() && lab.cnpj == cnpj)) {
+                ups = lab.ups;
+                cnpjDoLab = lab.cnpj;
+                break;
+            }
+        if (coordenacao && (!upsDada.isEmpty() || !cnpj.isEmpty()) && ups.isEmpty()) {
+            erro(upsDada.isEmpty() ? QStringLiteral("Nenhum laboratório está cadastrado com o CNPJ %1.")
+                                         .arg(relatorios::cnpjComMascara(cnpj))
+                                   : QStringLiteral("Nenhum laboratório está cadastrado com o código %1.").arg(upsDada));
+            return false;
+        }
+        QString arquivo;
+        if (!PacoteMonitoramento::exportar(dm, competencia, ups, disquete, &arquivo))
+            return false;
+        std::fprintf(stdout, "%s\n", QDir::toNativeSeparators(arquivo).toUtf8().constData());
+        if (!coordenacao)
+            return true;
+        // the dispatch list, with the destination as last typed
+        const QString comp = competencia.trimmed().mid(3, 4) + competencia.trimmed().left(2);
+        const RemessaME r = relatorios::remessaME(dm, comp, ups, relatorios::cnpjComMascara(cnpjDoLab));
+        try {
+            const QString texto = relatorios::gravarArquivoRemessa(dm, r);
+            std::fprintf(stdout, "%s\n", QDir::toNativeSeparators(texto).toUtf8().constData());
+        } catch (const std::runtime_error& e) {
+            erro(QString::fromUtf8(e.what()));
+            return false;
+        }
+        std::fprintf(stdout, "Exportação concluída: %lld lâmina(s) do laboratório %s.\n",
+                     static_cast<long long>(r.laminas.size()), ups.toUtf8().constData());
+        return pdf.isEmpty() || gravarPdf(relatorios::relatorioRemessa(dm, r).paginas, pdf);
+    }, &saida);
+}
+
+int cmdMonitoramentoImportar(const Linha& l, QStringList a)
+{
+    const QString arquivo = opcao(a, QStringLiteral("--arquivo"));
+    if (!semSobras(l.comando + QStringLiteral(" importar"), a))
+        return 2;
+    if (arquivo.isEmpty()) {
+        erro(QStringLiteral("Uso: zentra monitoramento importar --arquivo ARQUIVO"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        return trocaDeMonitoramento(dm) && PacoteMonitoramento::importar(dm, arquivo);
+    }, &saida);
+}
+
+int cmdMonitoramento(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString sub = a.isEmpty() ? QString() : a.takeFirst();
+    if (sub == QLatin1String("bpa"))
+        return cmdMonitoramentoBpa(l, a);
+    if (sub == QLatin1String("exportar"))
+        return cmdMonitoramentoExportar(l, a);
+    if (sub == QLatin1String("importar"))
+        return cmdMonitoramentoImportar(l, a);
+    erro(QStringLiteral("Uso: zentra monitoramento bpa|exportar|importar ... (veja zentra --help)"));
+    return 2;
 }
 
 // "relatorio": the reports that a dialog prints, written to PDF.
@@ -825,7 +923,8 @@ int cmdRelatorio(const Linha& l)
 
 bool precisaDeFontes(const Linha& l)
 {
-    return l.comando == QLatin1String("laudo") || l.comando == QLatin1String("relatorio");
+    return l.comando == QLatin1String("laudo") || l.comando == QLatin1String("relatorio")
+           || l.comando == QLatin1String("monitoramento");
 }
 
 QString textoAjuda()
@@ -897,6 +996,19 @@ QString textoAjuda()
         "                          PA* e RE* na pasta BPA; as perguntas são\n"
         "                          respondidas \"não\" sem --sim; --disquete copia os\n"
         "                          arquivos para o drive A\n"
+        "  monitoramento exportar --competencia MM/AAAA [--cnpj CNPJ | --ups UPS]\n"
+        "                [--pdf ARQUIVO] [--disquete]\n"
+        "                          numa coordenação (tipos 2 e 4), exporta as\n"
+        "                          lâminas selecionadas do laboratório liberadas no\n"
+        "                          mês, sem os resultados (BDME/MONEXT.ARJ), e grava\n"
+        "                          a lista de remessa BDME/M<UPS>.TXT (--pdf: também\n"
+        "                          o relatório); na instalação de Monitoramento\n"
+        "                          Externo, exporta as leituras liberadas no mês\n"
+        "                          (BDME/EXPMON.ARJ)\n"
+        "  monitoramento importar --arquivo ARQUIVO\n"
+        "                          importa as leituras (EXPMON.ARJ) para a base de\n"
+        "                          monitoramento da coordenação, ou as lâminas\n"
+        "                          (MONEXT.ARJ) na instalação de Monitoramento Externo\n"
         "  monitoramento bpa --competencia MM/AAAA [--sim]\n"
         "                          na instalação de Monitoramento Externo, gera o BPA\n"
         "                          das citologias liberadas no mês (PA<SIGLA>.<MM> e\n"

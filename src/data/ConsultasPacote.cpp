@@ -4,8 +4,6 @@
 
 namespace zentra::consultas::pacote {
 
-namespace {
-
 QString campos(const QString& tabela, const QString& alias)
 {
     QStringList l;
@@ -13,6 +11,8 @@ QString campos(const QString& tabela, const QString& alias)
         l << alias + QLatin1Char('.') + db::quoteIdent(f.name);
     return l.join(QStringLiteral(", "));
 }
+
+namespace {
 
 // The billed condition of the exported competence, over the exam alias m.
 const QString kFaturado = QStringLiteral(

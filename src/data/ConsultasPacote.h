@@ -20,6 +20,10 @@ struct Janelas {
     std::array<QDate, 4> inicio, fim;
 };
 
+// Every field of the stored table `tabela`, in its definition's order, each
+// prefixed by `alias` ("m.C_UPS, m.C_EXAME, ...").
+QString campos(const QString& tabela, const QString& alias);
+
 // The municipality codes of the laboratories, in order (a laboratory with
 // no code gives an empty text).
 QStringList municipiosDosLaboratorios(db::Database& b);

@@ -134,6 +134,14 @@ QList<TableDef> montarPrincipais()
         tabela(QStringLiteral("LabME"), QStringLiteral("LabME.db"),
                QStringLiteral("NOME:A50 ENDERECO:A50 BAIRRO:A35 CIDADE:A35 ESTADO:A2 CEP:A8 RESPONSAVEL:A50"),
                QStringLiteral(""), {}),
+        // The slide exports made for the monitoring laboratory: one row per
+        // competence and laboratory exported, and the slides each sent.
+        tabela(QStringLiteral("ExpME"), QStringLiteral("ExpME.db"),
+               QStringLiteral("C_COMPET:A6 C_UPS:A7 D_EXPORTA:D"),
+               QStringLiteral("C_COMPET;C_UPS"), {}),
+        tabela(QStringLiteral("LamExpME"), QStringLiteral("LamExpME.db"),
+               QStringLiteral("C_COMPET:A6 C_UPS:A7 C_EXAME:A14 C_TIPO:A1"),
+               QStringLiteral("C_COMPET;C_UPS;C_EXAME;C_TIPO"), {}),
     };
 }
 

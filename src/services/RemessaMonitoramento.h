@@ -1,4 +1,6 @@
 #pragma once
+#include "data/ConsultasMonitoramento.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -10,9 +12,7 @@ namespace zentra {
 // the text file "M" + laboratory code + ".TXT" of the monitoring folder.
 
 // The destination laboratory (LabME).
-struct DestinoMonitoramento {
-    QString nome, endereco, bairro, cidade, estado, cep, responsavel;
-};
+using DestinoMonitoramento = consultas::monitoramento::Destino;
 
 // One slide sent.
 struct LaminaEnviada {

@@ -3,6 +3,9 @@
 #include "files/Disquetes.h"
 #include "services/CopiaSeguranca.h"
 #include "services/PacoteCompetencia.h"
+#include "services/PacoteMonitoramento.h"
+#include "data/ConsultasMonitoramento.h"
+#include "transfer/TFrm_DadosMonExt.h"
 #include "common/Clock.h"
 #include <QCheckBox>
 #include "data/TextoFalha.h"
@@ -30,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -133,6 +137,10 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
     registrarPagina(PaginaImportacao, montaPaginaImportacao(), QStringLiteral("Importar Dados"));
     registrarPagina(PaginaExportacao, montaPaginaExportacao(), QStringLiteral("Exportar Dados"));
     registrarPagina(PaginaGeraBpa, montaPaginaBpa(), QStringLiteral("&Gerar BPA"));
+    registrarPagina(PaginaExportacaoMonitoramento, montaPaginaExportacaoMonitoramento(),
+                    QStringLiteral("Exportação - Monitoramento Externo"));
+    registrarPagina(PaginaImportacaoMonitoramento, montaPaginaImportacaoMonitoramento(),
+                    QStringLiteral("Importação - Monitoramento Externo"));
     registrarPagina(PaginaBpaMonitoramento, montaPaginaBpaMonitoramento(),
                     QStringLiteral("Geração de BPA - Monitoramento Externo"));
 
@@ -145,6 +153,10 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
         d.setDefaultSuffix(QStringLiteral("ARJ"));
         d.selectFile(proposto);
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
+    };
+    abrirDadosMonExt = [this](const QString& competencia, const QString& ups, const QString& cnpj) {
+        TFrm_DadosMonExt f(m_dm, competencia, ups, cnpj, this);
+        f.exec();
     };
 }
 
@@ -182,6 +194,10 @@ bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
         TabSheet7Show();
     if (event->type() == QEvent::Show && watched == TabSheet15)
         TabSheet15Show();
+    if (event->type() == QEvent::Show && watched == TabSheet12)
+        TabSheet12Show();
+    if (event->type() == QEvent::Show && watched == TabSheet13)
+        TabSheet13Show();
     if (event->type() == QEvent::Show && watched == TabSheet1)
         TabSheet1Show();
     if (event->type() == QEvent::Show && watched == TabSheet2)
@@ -581,6 +597,202 @@ void TFrm_Export::BtnGeraBPAMEClick()
     } catch (const std::exception& e) {
         Msg_Erro(textoFalhaSistema(QString::fromUtf8(e.what())));
     }
+}
+
+// ---------------------------------------------------------------- monitoring exchange pages
+
+QWidget* TFrm_Export::montaPaginaExportacaoMonitoramento()
+{
+    TabSheet12 = new QWidget;
+    TabSheet12->setObjectName(QStringLiteral("TabSheet12"));
+    TabSheet12->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet12);
+    auto* form = new QFormLayout;
+    CbxExpME = new QComboBox(TabSheet12);
+    CbxExpME->setObjectName(QStringLiteral("CbxExpME"));
+    CbxExpME->setEditable(true);
+    form->addRow(QStringLiteral("Competência a exportar:"), CbxExpME);
+    CbxCGCLab = new QComboBox(TabSheet12);
+    CbxCGCLab->setObjectName(QStringLiteral("CbxCGCLab"));
+    CbxCGCLab->setEditable(true);
+    CbxCGCLab->setInsertPolicy(QComboBox::NoInsert);
+    LblLaboratorio = new QLabel(QStringLiteral("Laboratório:"), TabSheet12);
+    LblLaboratorio->setBuddy(CbxCGCLab);
+    form->addRow(LblLaboratorio, CbxCGCLab);
+    DrvCbx_DiscoME = new QComboBox(TabSheet12);
+    DrvCbx_DiscoME->setObjectName(QStringLiteral("DrvCbx_DiscoME"));
+    DrvCbx_DiscoME->addItem(QStringLiteral("Pasta BDME (disco)"), QString());
+    DrvCbx_DiscoME->addItem(QStringLiteral("a: (disquete)"), kDriveA);
+    form->addRow(QStringLiteral("Selecione o destino dos arquivos:"), DrvCbx_DiscoME);
+    l->addLayout(form);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    auto botao = [&](const QString& nome, const QString& texto) {
+        auto* b = new QPushButton(texto, TabSheet12);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+        return b;
+    };
+    Btn_ExpME = botao(QStringLiteral("Btn_ExpME"), QStringLiteral("Exportar"));
+    BtnRelMonExt = botao(QStringLiteral("BtnRelMonExt"), QStringLiteral("Relatório"));
+    BitBtn5 = botao(QStringLiteral("BitBtn5"), QStringLiteral("Sair"));
+    l->addLayout(botoes);
+    connect(CbxCGCLab, &QComboBox::currentTextChanged, this, &TFrm_Export::CbxCGCLabChange);
+    connect(Btn_ExpME, &QPushButton::clicked, this, &TFrm_Export::Btn_ExpMEClick);
+    connect(BtnRelMonExt, &QPushButton::clicked, this, &TFrm_Export::BtnRelMonExtClick);
+    connect(BitBtn5, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet12;
+}
+
+QWidget* TFrm_Export::montaPaginaImportacaoMonitoramento()
+{
+    TabSheet13 = new QWidget;
+    TabSheet13->setObjectName(QStringLiteral("TabSheet13"));
+    TabSheet13->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet13);
+    auto* texto = new QLabel(QString(), TabSheet13);
+    texto->setObjectName(QStringLiteral("LblImpME"));
+    texto->setWordWrap(true);
+    l->addWidget(texto);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    Btn_ImpME = new QPushButton(QStringLiteral("&Importar"), TabSheet13);
+    Btn_ImpME->setObjectName(QStringLiteral("Btn_ImpME"));
+    Btn_ImpME->setAutoDefault(false);
+    BtnSairImpMonExt = new QPushButton(QStringLiteral("&Sair"), TabSheet13);
+    BtnSairImpMonExt->setObjectName(QStringLiteral("BtnSairImpMonExt"));
+    BtnSairImpMonExt->setAutoDefault(false);
+    botoes->addWidget(Btn_ImpME);
+    botoes->addWidget(BtnSairImpMonExt);
+    l->addLayout(botoes);
+    connect(Btn_ImpME, &QPushButton::clicked, this, &TFrm_Export::Btn_ImpMEClick);
+    connect(BtnSairImpMonExt, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet13;
+}
+
+void TFrm_Export::TabSheet12Show()
+{
+    m_dm.lerConfiguracao();
+    const bool coordenacao = PacoteMonitoramento::coordenacao(m_dm.estado.Cfg_Inst);
+    LblLaboratorio->setVisible(coordenacao);
+    CbxCGCLab->setVisible(coordenacao);
+    BtnRelMonExt->setVisible(coordenacao);
+    {
+        const QSignalBlocker bloqueio(CbxCGCLab);
+        CbxCGCLab->clear();
+        try {
+            for (const auto& lab : consultas::monitoramento::laboratorios(m_dm.DBS_Zentra()))
+                CbxCGCLab->addItem(relatorios::cnpjComMascara(lab.cnpj), lab.ups);
+        } catch (const db::DbError& e) {
+            Msg_Erro(textoFalha(e));
+        }
+        CbxCGCLab->setCurrentIndex(-1);
+    }
+    m_upsEscolhida.clear();
+    CbxExpME->clear();
+    CbxExpME->addItems(relatorios::competenciasRecentes(m_dm.estado.Cfg_Comp));
+    CbxExpME->setEditText(Clock::today().toString(QStringLiteral("MM/yyyy")));
+    CbxExpME->setFocus();
+    StatusBar1->setPanelText(0, QStringLiteral("Clique em 'Exportar' para exportar os dados do Monitoramento Externo."));
+}
+
+void TFrm_Export::CbxCGCLabChange()
+{
+    // an item of the list gives its own laboratory (two codes may share a
+    // CNPJ); a typed CNPJ, the first laboratory that has it
+    m_upsEscolhida.clear();
+    const int i = CbxCGCLab->currentIndex();
+    if (i >= 0 && CbxCGCLab->itemText(i) == CbxCGCLab->currentText()) {
+        m_upsEscolhida = CbxCGCLab->itemData(i).toString();
+        return;
+    }
+    const QString digitos = relatorios::cnpjSemMascara(CbxCGCLab->currentText().trimmed());
+    for (int k = 0; k < CbxCGCLab->count(); ++k)
+        if (relatorios::cnpjSemMascara(CbxCGCLab->itemText(k)) == digitos) {
+            m_upsEscolhida = CbxCGCLab->itemData(k).toString();
+            return;
+        }
+}
+
+QString TFrm_Export::upsEscolhida() const { return m_upsEscolhida; }
+
+void TFrm_Export::Btn_ExpMEClick()
+{
+    const QString texto = CbxExpME->currentText();
+    bool feita = false;
+    {
+        const CursorEspera espera;
+        const StatusDaJanela status(StatusBar1);
+        feita = PacoteMonitoramento::exportar(m_dm, texto, m_upsEscolhida,
+                                              DrvCbx_DiscoME->currentData().toString() == kDriveA);
+    }
+    if (!feita) {
+        // the box that was refused gets the focus
+        if (texto.trimmed().size() <= 5 || !PacoteMonitoramento::coordenacao(m_dm.estado.Cfg_Inst))
+            CbxExpME->setFocus();
+        else if (m_upsEscolhida.isEmpty())
+            CbxCGCLab->setFocus();
+        return;
+    }
+    if (PacoteMonitoramento::coordenacao(m_dm.estado.Cfg_Inst))
+        abrirDadosMonExt(texto.trimmed().mid(3, 4) + texto.trimmed().left(2), m_upsEscolhida, CbxCGCLab->currentText());
+}
+
+void TFrm_Export::BtnRelMonExtClick()
+{
+    const QString texto = CbxExpME->currentText();
+    const QString competencia = PacoteMonitoramento::conferirEscolha(m_dm, texto, m_upsEscolhida);
+    if (competencia.isEmpty()) {
+        if (texto.trimmed().size() > 5 && m_upsEscolhida.isEmpty())
+            CbxCGCLab->setFocus();
+        else
+            CbxExpME->setFocus();
+        return;
+    }
+    bool feita = false;
+    try {
+        feita = PacoteMonitoramento::exportacaoFeita(m_dm, competencia, m_upsEscolhida);
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+        return;
+    }
+    if (!feita) {
+        Msg_Simples(QStringLiteral("Exportação para esta competência ainda não foi gerada.\rSelecione opção Exportar."));
+        return;
+    }
+    abrirDadosMonExt(competencia, m_upsEscolhida, CbxCGCLab->currentText());
+}
+
+void TFrm_Export::TabSheet13Show()
+{
+    m_dm.lerConfiguracao();
+    if (auto* t = TabSheet13->findChild<QLabel*>(QStringLiteral("LblImpME")))
+        t->setText(PacoteMonitoramento::coordenacao(m_dm.estado.Cfg_Inst)
+                       ? QStringLiteral("A importação acrescenta à base de monitoramento as leituras enviadas pelo "
+                                        "laboratório de Monitoramento Externo (EXPMON.ARJ).")
+                       : QStringLiteral("A importação acrescenta à base as lâminas enviadas pela coordenação para "
+                                        "leitura (MONEXT.ARJ)."));
+    StatusBar1->setPanelText(0, QStringLiteral("Clique em 'Importar' para importar os dados do Monitoramento Externo."));
+}
+
+void TFrm_Export::Btn_ImpMEClick()
+{
+    if (!Verifica_ARJ())
+        return;
+    m_dm.lerConfiguracao();
+    const QString pasta = m_dm.home().bdme();
+    QDir().mkpath(pasta);
+    QString filtro = PacoteMonitoramento::filtroImportacao(m_dm.estado.Cfg_Inst);
+    filtro = filtro.section(QLatin1Char('|'), 0, 0);
+    const QString arquivo = escolherArquivo(QStringLiteral("Importar dados de..."), pasta, filtro);
+    if (arquivo.isEmpty())
+        return;
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    PacoteMonitoramento::importar(m_dm, arquivo);
 }
 
 int TFrm_Export::itemTipoBpa() const { return RDG_BPAItens->checkedId(); }

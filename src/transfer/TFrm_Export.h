@@ -8,6 +8,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -30,11 +31,18 @@ public:
         PaginaImportacao = 2,
         PaginaExportacao = 3,
         PaginaGeraBpa = 4,
+        PaginaExportacaoMonitoramento = 11, // TabSheet12, slides out / readings out
+        PaginaImportacaoMonitoramento = 12, // TabSheet13, readings in / slides in
         PaginaBpaMonitoramento = 14, // TabSheet15, the monitoring installation's BPA
         NumeroDePaginas = 15
     };
     static constexpr int kAjudaGeraBpa = 2070000;
     static constexpr int kAjudaBpaMonitoramento = 2171000;
+    // The monitoring exchange pages: a state coordination has help pages of its own.
+    static constexpr int kAjudaImportacaoMonitoramento = 44000;
+    static constexpr int kAjudaImportacaoMonitoramentoEstadual = 43000;
+    static constexpr int kAjudaExportacaoMonitoramento = 45000;
+    static constexpr int kAjudaExportacaoMonitoramentoEstadual = 42000;
     static constexpr int kAjudaCopia = 3010000;
     static constexpr int kAjudaRestauracao = 3020000;
     static constexpr int kAjudaImportacao = 3030000;
@@ -80,6 +88,33 @@ public:
     QComboBox* Cbx_Compet = nullptr;
     QComboBox* DrvCbxExporta = nullptr;
     QPushButton* BitBtn1 = nullptr;
+
+    // Page "Exportação - Monitoramento Externo": the competence typed or
+    // picked MM/AAAA and, on a coordination, the laboratory by its CNPJ.
+    void TabSheet12Show();
+    void CbxCGCLabChange();
+    void Btn_ExpMEClick();
+    void BtnRelMonExtClick();
+    // The chosen laboratory's UPS code (what DBComboBox1 holds); empty when none.
+    QString upsEscolhida() const;
+    QWidget* TabSheet12 = nullptr;
+    QComboBox* CbxExpME = nullptr;
+    QLabel* LblLaboratorio = nullptr;
+    QComboBox* CbxCGCLab = nullptr;
+    QComboBox* DrvCbx_DiscoME = nullptr;
+    QPushButton* Btn_ExpME = nullptr;
+    QPushButton* BtnRelMonExt = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    // Opens the dispatch dialog of an export (competence yyyymm, laboratory
+    // code, CNPJ as shown), modally, unless replaced.
+    std::function<void(const QString& competencia, const QString& ups, const QString& cnpj)> abrirDadosMonExt;
+
+    // Page "Importação - Monitoramento Externo".
+    void TabSheet13Show();
+    void Btn_ImpMEClick();
+    QWidget* TabSheet13 = nullptr;
+    QPushButton* Btn_ImpME = nullptr;
+    QPushButton* BtnSairImpMonExt = nullptr;
 
     // Page "&Gerar BPA".
     void TabSheet7Show();
@@ -128,6 +163,8 @@ private:
     void registrarPagina(int indice, QWidget* pagina, const QString& legenda);
     QWidget* montaPaginaBpa();
     QWidget* montaPaginaBpaMonitoramento();
+    QWidget* montaPaginaExportacaoMonitoramento();
+    QWidget* montaPaginaImportacaoMonitoramento();
     QWidget* montaPaginaCopia();
     QWidget* montaPaginaRestauracao();
     QWidget* montaPaginaImportacao();
@@ -136,6 +173,7 @@ private:
     TDm_ZENTRA& m_dm;
     QList<QWidget*> m_paginas;
     int m_contextoAjuda = 0;
+    QString m_upsEscolhida;
     QList<QPointer<TextWindow>> m_recibos;
 };
 
