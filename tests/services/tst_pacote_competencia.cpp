@@ -28,26 +28,6 @@ namespace {
 const QString kRio = QStringLiteral("3304557"), kNiteroi = QStringLiteral("3303302");
 const QString kLabRio = QStringLiteral("3000014"), kLabNiteroi = QStringLiteral("3000022");
 
-// The rows of a Paradox table, "field=value" joined, in file order.
-QStringList linhasDaTabela(const QString& arquivo, const QStringList& campos)
-{
-    paradox::Leitor l(arquivo);
-    QList<paradox::Campo> esperados;
-    for (const QString& c : campos)
-        esperados.append({c, db::FieldType::Alpha, 0});
-    const QVector<int> pos = paradox::posicoes(l, esperados);
-    QStringList r;
-    QVector<QVariant> v;
-    while (l.proxima(&v)) {
-        QStringList partes;
-        for (int p : pos)
-            partes << (p >= 0 && !v[p].isNull() ? v[p].toString() : QStringLiteral("-"));
-        r << partes.join(QLatin1Char('|'));
-    }
-    r.sort();
-    return r;
-}
-
 } // namespace
 
 class TstPacoteCompetencia : public QObject {
@@ -196,16 +176,16 @@ void TstPacoteCompetencia::exportaUmPacotePorMunicipio()
              (QStringList{"CCitFAT.DB", "CHisFAT.DB", "LabFAT.DB", "MCitFAT.DB", "MHisFAT.DB", "MMamFAT.DB",
                           "PacFAT.DB", "PatFAT.DB", "UnidFAT.DB"}));
     // only Rio's laboratory, only its billed exams of 2002-03, and their requisitions
-    QCOMPARE(linhasDaTabela(extraido("LabFAT.DB"), {"C_US_UPS", "C_US_NOME"}), QStringList{kLabRio + "|LABORATÓRIO SÃO JOSÉ"});
-    QCOMPARE(linhasDaTabela(extraido("CCitFAT.DB"), {"C_UPS", "C_EXAME", "C_FCOM", "D_LIBERA"}),
+    QCOMPARE(test::linhasDaTabela(extraido("LabFAT.DB"), {"C_US_UPS", "C_US_NOME"}), QStringList{kLabRio + "|LABORATÓRIO SÃO JOSÉ"});
+    QCOMPARE(test::linhasDaTabela(extraido("CCitFAT.DB"), {"C_UPS", "C_EXAME", "C_FCOM", "D_LIBERA"}),
              (QStringList{kLabRio + "|100|1|2002-03-10", kLabRio + "|101|2|2002-02-20"}));
-    QCOMPARE(linhasDaTabela(extraido("PacFAT.DB"), {"C_EXAME", "C_TIPO", "C_ID_NOME", "D_ID_DTNASC"}),
+    QCOMPARE(test::linhasDaTabela(extraido("PacFAT.DB"), {"C_EXAME", "C_TIPO", "C_ID_NOME", "D_ID_DTNASC"}),
              (QStringList{"100|0|FÁTIMA|-", "100|3|ÂNGELA " + kLabRio + "|1960-05-01",
                           "101|3|BEATRIZ " + kLabRio + "|1960-05-01"}));
-    QCOMPARE(linhasDaTabela(extraido("MMamFAT.DB"), {"C_UPS", "C_EXAME"}), QStringList{kLabRio + "|100"});
-    QCOMPARE(linhasDaTabela(extraido("PatFAT.DB"), {"C_PAT_NOME"}), QStringList{"DRA. CONCEIÇÃO"});
+    QCOMPARE(test::linhasDaTabela(extraido("MMamFAT.DB"), {"C_UPS", "C_EXAME"}), QStringList{kLabRio + "|100"});
+    QCOMPARE(test::linhasDaTabela(extraido("PatFAT.DB"), {"C_PAT_NOME"}), QStringList{"DRA. CONCEIÇÃO"});
     QCOMPARE(extrair(exportacao(*m_lab) + "/F3303302.ARJ").size(), 9);
-    QCOMPARE(linhasDaTabela(extraido("CCitFAT.DB"), {"C_UPS", "C_EXAME"}),
+    QCOMPARE(test::linhasDaTabela(extraido("CCitFAT.DB"), {"C_UPS", "C_EXAME"}),
              (QStringList{kLabNiteroi + "|100", kLabNiteroi + "|101"}));
 
     // the open competence closed: unbilled exams and tags to '2', export mark
@@ -276,7 +256,7 @@ void TstPacoteCompetencia::competenciaAnteriorNaoMudaNada()
     QVERIFY(PacoteCompetencia::Exporta_Novo(*m_lab, "200202"));
     // 2002-02's billed exam of each laboratory (103, released 2002-02 as '1')
     extrair(exportacao(*m_lab) + "/F3304557.ARJ");
-    QCOMPARE(linhasDaTabela(extraido("CCitFAT.DB"), {"C_EXAME"}), QStringList{"103"});
+    QCOMPARE(test::linhasDaTabela(extraido("CCitFAT.DB"), {"C_EXAME"}), QStringList{"103"});
     QCOMPARE(valor(*m_lab, "SELECT count(*) FROM Citcolo WHERE C_FCOM = '0'"), QString("4"));
     QCOMPARE(valor(*m_lab, "SELECT C_CFG_EXP FROM CFGCAM"), QString("0"));
     QCOMPARE(valor(*m_lab, "SELECT C_REGSEL FROM Arqmon"), QString("7"));
@@ -317,9 +297,9 @@ void TstPacoteCompetencia::pacoteEstadual()
     const QStringList tabelas = extrair(exportacao(*m_lab) + "/BNRJ0203.ARJ");
     QCOMPARE(tabelas.size(), 11);
     QVERIFY(tabelas.contains("PSegNAC.DB") && tabelas.contains("CSegNAC.DB"));
-    QCOMPARE(linhasDaTabela(extraido("CCitNAC.DB"), {"C_UPS", "C_EXAME"}),
+    QCOMPARE(test::linhasDaTabela(extraido("CCitNAC.DB"), {"C_UPS", "C_EXAME"}),
              (QStringList{kLabRio + "|100", kLabRio + "|101", kLabNiteroi + "|100", kLabNiteroi + "|101"}));
-    QCOMPARE(linhasDaTabela(extraido("PSegNAC.DB"), {"C_CHAVE"}), QStringList{"1"});
+    QCOMPARE(test::linhasDaTabela(extraido("PSegNAC.DB"), {"C_CHAVE"}), QStringList{"1"});
     // no sample outside a laboratory installation
     QVERIFY(!m_msgs.statuses.contains("Aguarde. Calculando exames para Monitoramento Externo."));
 }

@@ -1,5 +1,7 @@
 #include "support/TestSupportCore.h"
 
+#include "files/TabelaParadox.h"
+
 #include "data/DataHome.h"
 
 #include <QAtomicInt>
@@ -152,6 +154,25 @@ QStringList valoresImpressos(const print::PageModel& m, const QString& nome)
         for (const print::PageItem* i : p.findAll(nome))
             l << i->shownText();
     return l;
+}
+
+QStringList linhasDaTabela(const QString& arquivo, const QStringList& campos)
+{
+    paradox::Leitor l(arquivo);
+    QList<paradox::Campo> esperados;
+    for (const QString& c : campos)
+        esperados.append({c, db::FieldType::Alpha, 0});
+    const QVector<int> pos = paradox::posicoes(l, esperados);
+    QStringList r;
+    QVector<QVariant> v;
+    while (l.proxima(&v)) {
+        QStringList partes;
+        for (int p : pos)
+            partes << (p >= 0 && !v[p].isNull() ? v[p].toString() : QStringLiteral("-"));
+        r << partes.join(QLatin1Char('|'));
+    }
+    r.sort();
+    return r;
 }
 
 } // namespace zentra::test

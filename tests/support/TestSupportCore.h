@@ -57,6 +57,10 @@ struct Saida {
 Saida rodarZentra(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
                   int esperaMs = 120000);
 
+// The rows of a Paradox table: the values of `campos` joined by "|" ("-"
+// for a blank), sorted.
+QStringList linhasDaTabela(const QString& arquivo, const QStringList& campos);
+
 // Inserts one row: field name to value (named parameters).
 void insere(db::Database& b, const QString& tabela, const QVariantMap& campos);
 
