@@ -86,24 +86,24 @@ std::unique_ptr<print::Report> TFrm_rpt_DadosMonExt::definicao(const print::Lett
         ch.addText(QRectF(x + larguraRotulo, y, larguraValor, 4.5), valor).named(nome).size(8);
     };
     const DestinoMonitoramento& d = r.destino;
-    linha(0, QStringLiteral("Nome do Laboratório:"), 34, d.nome, w - 34, QStringLiteral("nome"));
+    linha(0, QStringLiteral("Nome do Laboratório:"), 38, d.nome, w - 38, QStringLiteral("nome"));
     y += 5;
-    linha(0, QStringLiteral("Endereço:"), 34, d.endereco, w - 34, QStringLiteral("endereco"));
+    linha(0, QStringLiteral("Endereço:"), 38, d.endereco, w - 38, QStringLiteral("endereco"));
     y += 5;
-    linha(0, QStringLiteral("Bairro:"), 34, d.bairro, 60, QStringLiteral("bairro"));
+    linha(0, QStringLiteral("Bairro:"), 38, d.bairro, 56, QStringLiteral("bairro"));
     linha(96, QStringLiteral("Cidade:"), 14, d.cidade, 52, QStringLiteral("cidade"));
     linha(164, QStringLiteral("Estado:"), 13, d.estado, w - 177, QStringLiteral("estado"));
     y += 5;
-    linha(0, QStringLiteral("CEP:"), 34, d.cep.size() == 8 ? d.cep.left(5) + QLatin1Char('-') + d.cep.mid(5) : d.cep, 30,
+    linha(0, QStringLiteral("CEP:"), 38, d.cep.size() == 8 ? d.cep.left(5) + QLatin1Char('-') + d.cep.mid(5) : d.cep, 30,
           QStringLiteral("cep"));
     linha(96, QStringLiteral("A/C:"), 14, d.responsavel, w - 110, QStringLiteral("responsavel"));
     y += 7;
-    linha(0, QStringLiteral("Competência:"), 34, competenciaPorExtenso(r.competencia), 60, QStringLiteral("competencia"));
+    linha(0, QStringLiteral("Competência:"), 38, competenciaPorExtenso(r.competencia), 60, QStringLiteral("competencia"));
     y += 5;
-    linha(0, QStringLiteral("Laboratório Responsável pelas Informações:"), 66, r.laboratorio, w - 66,
+    linha(0, QStringLiteral("Laboratório Responsável pelas Informações:"), 76, r.laboratorio, w - 76,
           QStringLiteral("laboratorio"));
     y += 5;
-    linha(0, QStringLiteral("CGC/CNPJ:"), 34, r.cnpj, 60, QStringLiteral("cnpj"));
+    linha(0, QStringLiteral("CGC/CNPJ:"), 38, r.cnpj, 60, QStringLiteral("cnpj"));
     y += 7;
     const QList<std::pair<QString, double>> colunas{{QStringLiteral("Nº do Exame"), 32},
                                                    {QStringLiteral("Nome da Paciente"), 90},
