@@ -251,7 +251,7 @@ double blocoLaboratorio(Band& b, double y, double largura, const LaboratorioMoni
 {
     b.addText(QRectF(0, y, largura, 5), QStringLiteral("Dados do Laboratório Monitorado")).bold().size(9);
     y += 5.5;
-    const double meio = largura * 0.62;
+    const double meio = largura * 0.7;
     rotulo(b, 0, y, 22, QStringLiteral("Laboratório:"), meio - 24, lab.nome, QStringLiteral("laboratorio"));
     rotulo(b, meio, y, 12, QStringLiteral("CNPJ:"), largura - meio - 12, lab.cnpj, QStringLiteral("cnpj"));
     y += 5;
@@ -270,7 +270,7 @@ std::unique_ptr<print::Report> TFrm_Rpt_Me_Cito::definicao(const print::Letterhe
     ch.repeatOnNewPage = true;
     double y = blocoLaboratorio(ch, 1, w, lab) + 2;
     // exam, name, the laboratory's reading, the monitoring reading
-    const double larguras[4] = {32, 95, (w - 127) / 2, (w - 127) / 2};
+    const double larguras[4] = {28, 105, (w - 133) / 2, (w - 133) / 2};
     const QStringList titulos{QStringLiteral("Exame"), QStringLiteral("Nome "), QStringLiteral("Diagnóstico Anterior"),
                               QStringLiteral("Diagnóstico Atual")};
     double x = 0;
@@ -313,7 +313,7 @@ std::unique_ptr<print::Report> TFrm_rpt_Moni_ext_anal_vorel::definicao(const pri
     double y = blocoLaboratorio(t, 2, w, lab) + 5;
 
     // group column, caption column, the 13 categories, the totals
-    const double wGrupo = 17, wRotulo = 20, wTotal = 13;
+    const double wGrupo = 16, wRotulo = 19, wTotal = 12;
     const double wCel = std::floor((w - wGrupo - wRotulo - wTotal) * 10 / kCategoriasMonitoramento) / 10;
     const double x0 = wGrupo + wRotulo;
     const double hGrupo = 6, hRotulo = 9, hLinha = 6.5;
@@ -341,8 +341,8 @@ std::unique_ptr<print::Report> TFrm_rpt_Moni_ext_anal_vorel::definicao(const pri
     for (int c = 1; c <= kCategoriasMonitoramento; ++c) {
         const bool agrupada = grupo(c) != 0;
         celula(xColuna(c), agrupada ? y + hGrupo : y, wCel, agrupada ? hRotulo : hCab, colunas[c - 1],
-               QStringLiteral("coluna_%1").arg(c), true, 6.5)
-            .wrap();
+               QStringLiteral("coluna_%1").arg(c), true, 6)
+            .padded(0.3);
     }
     celula(xColuna(4), y, 6 * wCel, hGrupo, QStringLiteral("Escamosas"), QStringLiteral("grupoColunaEscamosas"), true, 7.5);
     celula(xColuna(10), y, 3 * wCel, hGrupo, QStringLiteral("Glandulares"), QStringLiteral("grupoColunaGlandulares"),
@@ -406,8 +406,9 @@ std::unique_ptr<print::Report> TFrm_rpt_laminas::definicao(const print::Letterhe
     ch.addText(QRectF(0, y, 19, 4.5), QStringLiteral("CGC/CNPJ:")).bold().size(8.5);
     ch.addText(QRectF(19, y, 36, 4.5), DisplayFormat::mask(QStringLiteral("99.999.999/9999-99;0")).apply(cnpj))
         .named(QStringLiteral("cnpj")).size(8.5);
-    ch.addText(QRectF(60, y, 37, 4.5), QStringLiteral("Prestador de Serviço:")).bold().size(8.5);
-    ch.addText(QRectF(97, y, w - 97, 4.5), nome).named(QStringLiteral("prestador")).size(8.5);
+    y += 5.5;
+    ch.addText(QRectF(0, y, 38, 4.5), QStringLiteral("Prestador de Serviço:")).bold().size(8.5);
+    ch.addText(QRectF(38, y, w - 38, 4.5), nome).named(QStringLiteral("prestador")).size(8.5);
     y += 7;
     const double larguras[4] = {30, 100, 30, w - 160};
     const QStringList titulos{QStringLiteral("Nº do Exame"), QStringLiteral("Nome da Paciente"),
