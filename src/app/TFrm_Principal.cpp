@@ -156,7 +156,10 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         {QStringLiteral("RequisiesAbertas1"), TFrm_Relat::PaginaAbertas, 2141000},
         {QStringLiteral("PorUPS1"), TFrm_Relat::PaginaPorUps, 2060000},
         {QStringLiteral("TodasasUPS1"), TFrm_Relat::PaginaTodasUps, 2060000},
-        {QStringLiteral("RelatriodePacientes2"), TFrm_Relat::PaginaPacientes, TFrm_Relat::kAjudaPadrao}};
+        {QStringLiteral("RelatriodePacientes2"), TFrm_Relat::PaginaPacientes, TFrm_Relat::kAjudaPadrao},
+        {QStringLiteral("Analtico1"), TFrm_Relat::PaginaMonitoramentoAnalitico, 3824000},
+        {QStringLiteral("Sinttico1"), TFrm_Relat::PaginaMonitoramentoSintetico, 3823000},
+        {QStringLiteral("LminasSelecionadas1"), TFrm_Relat::PaginaLaminas, TFrm_Relat::kAjudaPadrao}};
     for (const auto& [item, pagina, ajuda] : relatorios)
         registrarComando(item, [this, pagina = pagina, ajuda = ajuda] {
             TFrm_Relat f(m_dm, this);

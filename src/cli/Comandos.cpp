@@ -24,6 +24,7 @@
 #include "services/Inicio.h"
 #include "followup/RelatoriosSeguimento.h"
 #include "reports/RelatoriosLista.h"
+#include "reports/RelatorioMonitoramento.h"
 #include "reports/RelatorioFaturamento.h"
 #include "services/BpaMonitoramento.h"
 #include "reports/PesquisaPaciente.h"
@@ -643,6 +644,18 @@ QString ajudaRelatorio()
         "                          BPA do monitoramento externo: citopatológicos\n"
         "                          liberados na competência\n"
         "\n"
+        "Monitoramento externo dos citopatológicos do colo do útero (o período é o\n"
+        "da liberação do laudo do laboratório):\n"
+        "  monitoramento-analitico --inicio D --fim D --cnpj C\n"
+        "                          exames cuja leitura do monitoramento cai em outra\n"
+        "                          categoria diagnóstica que a do laboratório\n"
+        "  monitoramento-sintetico --inicio D --fim D --cnpj C\n"
+        "                          tabela de concordância: exames monitorados por\n"
+        "                          categoria do laboratório e do monitoramento\n"
+        "  laminas --inicio D --fim D --cnpj C\n"
+        "                          lâminas do prestador selecionadas para o\n"
+        "                          monitoramento entre os laudos liberados\n"
+        "\n"
         "Quando falta uma escolha ou nada é selecionado, mostra a mensagem da\n"
         "janela e termina com 1.\n");
 }
@@ -818,6 +831,59 @@ int cmdRelatorioLaudos(const Linha& l, QStringList a, const QString& pdf)
     });
 }
 
+// The external monitoring reports: the comparison of both readings
+// (analytic, synthetic) and the slides selected for monitoring.
+int cmdRelatorioMonitoramento(const Linha& l, const QString& nome, QStringList a, const QString& pdf)
+{
+    const QString cnpj = relatorios::cnpjSemMascara(opcao(a, QStringLiteral("--cnpj")));
+    const QDate inicio = QDate::fromString(opcao(a, QStringLiteral("--inicio")), QStringLiteral("dd/MM/yyyy"));
+    const QDate fim = QDate::fromString(opcao(a, QStringLiteral("--fim")), QStringLiteral("dd/MM/yyyy"));
+    if (!semSobras(l.comando + QLatin1Char(' ') + nome, a))
+        return 2;
+    if (pdf.isEmpty() || !inicio.isValid() || !fim.isValid()) {
+        erro(QStringLiteral("Uso: zentra relatorio %1 --inicio DD/MM/AAAA --fim DD/MM/AAAA --cnpj C --pdf ARQUIVO")
+                 .arg(nome));
+        return 2;
+    }
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        relatorios::Resultado r;
+        try {
+            if (nome == QLatin1String("monitoramento-analitico")) {
+                r = relatorios::monitoramentoAnalitico(dm, cnpj, inicio, fim);
+            } else if (nome == QLatin1String("monitoramento-sintetico")) {
+                r = relatorios::monitoramentoSintetico(dm, cnpj, inicio, fim);
+            } else {
+                // the page chooses one provider; a CNPJ may name several, each listed in turn
+                const QStringList codigos =
+                    cnpj.isEmpty() ? QStringList() : consultas::upsDoCnpj(dm.DBS_Zentra(), cnpj);
+                if (!cnpj.isEmpty() && codigos.isEmpty()) {
+                    erro(QStringLiteral("Nenhum prestador está cadastrado com o CNPJ %1.")
+                             .arg(relatorios::cnpjComMascara(cnpj)));
+                    return false;
+                }
+                r = relatorios::laminasSelecionadas(dm, codigos.value(0), inicio, fim);
+                for (qsizetype i = 1; i < codigos.size(); ++i) {
+                    relatorios::Resultado outro = relatorios::laminasSelecionadas(dm, codigos[i], inicio, fim);
+                    if (!outro.ok())
+                        continue;
+                    if (r.ok())
+                        r.paginas.pages += outro.paginas.pages;
+                    else
+                        r = std::move(outro);
+                }
+            }
+        } catch (const print::ReportError& x) {
+            erro(x.message());
+            return false;
+        }
+        if (!r.ok()) {
+            erro(r.mensagem);
+            return false;
+        }
+        return gravarPdf(r.paginas, pdf);
+    });
+}
+
 int cmdRelatorio(const Linha& l)
 {
     QStringList a = l.args;
@@ -832,6 +898,9 @@ int cmdRelatorio(const Linha& l)
         return cmdRelatorioLaudos(l, a, pdf);
     if (nome == QLatin1String("faturamento"))
         return cmdRelatorioFaturamento(l, a, pdf);
+    if (nome == QLatin1String("monitoramento-analitico") || nome == QLatin1String("monitoramento-sintetico")
+        || nome == QLatin1String("laminas"))
+        return cmdRelatorioMonitoramento(l, nome, a, pdf);
     if (nome != QLatin1String("seguimento") && nome != QLatin1String("acompanhamento") && !historico) {
         erro(nome.isEmpty() ? ajudaRelatorio()
                             : QStringLiteral("Relatório desconhecido: %1 (veja zentra relatorio --help)").arg(nome));
@@ -1021,6 +1090,7 @@ QString textoAjuda()
         "                          --pacientes; --situacao) e o histórico (--nome\n"
         "                          TEXTO); veja zentra relatorio --help\n"
         "  relatorio prestadores|contagem|abertas|positivos|pacientes|laudos|faturamento\n"
+        "            |monitoramento-analitico|monitoramento-sintetico|laminas\n"
         "            ... --pdf ARQUIVO\n"
         "                          grava em PDF as listas das Opções de Relatório;\n"
         "                          veja zentra relatorio --help\n"

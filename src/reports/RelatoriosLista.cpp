@@ -1,6 +1,7 @@
 #include "reports/RelatoriosLista.h"
 
 #include "common/Rotinas.h"
+#include "data/ConsultasRelMonitoramento.h"
 #include "data/DataModule.h"
 #include "data/Database.h"
 #include "print/DataSource.h"
@@ -262,7 +263,8 @@ Resultado pacientes(TDm_ZENTRA& dm, const QString& cnpj, const QString& competen
     rot.cnpj = cnpjComMascara(texto(q, "C_US_CGC"));
     rot.ups = texto(q, "C_UPS");
     rot.municipio = texto(q, "NOME_MUNICIPIO");
-    rot.uf = dm.estado.Cfg_UF_Sigla;
+    // the laboratory's own state, as the other monitoring reports print it
+    rot.uf = consultas::laboratorioMonitorado(b, rot.ups).value(QStringLiteral("UF_SIGLA")).toString();
 
     consultas::criarTabelaPacientes(b);
     int ordem = 0;

@@ -10,6 +10,7 @@
 #include "print/ReportOutput.h"
 #include "reports/LaudosPorTipo.h"
 #include "reports/RelatorioFaturamento.h"
+#include "reports/RelatorioMonitoramento.h"
 #include "reports/RelatoriosLista.h"
 #include "widgets/Ajuda.h"
 #include "widgets/ScreenHelpers.h"
@@ -106,9 +107,14 @@ TFrm_Relat::TFrm_Relat(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_dm(
                                      {QStringLiteral("Por Intervalo de Data"), QStringLiteral("À partir do último exame"),
                                       QStringLiteral("Exame igual à ")}),
                     QStringLiteral("Laudo Histopatológico do cólo do útero"));
+    registrarPagina(PaginaMonitoramentoAnalitico, montaPaginaMonitoramento(PaginaMonitoramentoAnalitico),
+                    QStringLiteral("Monitoramento Externo analitico"));
+    registrarPagina(PaginaMonitoramentoSintetico, montaPaginaMonitoramento(PaginaMonitoramentoSintetico),
+                    QStringLiteral("Monitoramento externo sintético"));
     registrarPagina(PaginaFaturamentoMonitoramento, montaPaginaFaturamentoMonitoramento(),
                     QStringLiteral("Faturamento Monitoramento Externo"));
     registrarPagina(PaginaPacientes, montaPaginaPacientes(), QStringLiteral("Relatório de Pacientes"));
+    registrarPagina(PaginaLaminas, montaPaginaLaminas(), QStringLiteral("Lâminas Selecionadas"));
 
     // the period pickers start on today's date when the dialog opens
     for (QDateEdit* d : findChildren<QDateEdit*>())
@@ -140,6 +146,8 @@ bool TFrm_Relat::Mostra_Pagina_Relat(int indice)
     PgCtl_Frm_Relat->setCurrentWidget(alvo);
     if (indice == PaginaPacientes)
         TabSheet6Show();
+    if (indice == PaginaLaminas)
+        TabSheet7Show();
     return true;
 }
 
@@ -207,11 +215,15 @@ bool TFrm_Relat::eventFilter(QObject* watched, QEvent* ev)
         for (int i : kPaginasLaudo)
             if (watched == m_laudos[i].prestador)
                 preencheLaudoPrestadores(i);
+        if (watched == DBLUC_lamsel)
+            preencheLaminasPrestadores();
         if (auto* g = qobject_cast<QGroupBox*>(watched))
             Foca_Radio_Simples(g, static_cast<QFocusEvent*>(ev)->reason());
     }
     if (ev->type() == QEvent::Show && watched == m_paginas.value(PaginaPacientes))
         TabSheet6Show();
+    if (ev->type() == QEvent::Show && watched == m_paginas.value(PaginaLaminas))
+        TabSheet7Show();
     if (ev->type() == QEvent::Show)
         for (int i : kPaginasLaudo)
             if (watched == m_paginas.value(i)) {
@@ -433,6 +445,90 @@ QWidget* TFrm_Relat::montaPaginaFaturamentoMonitoramento()
     Btn_rel_fatura_me = botoes(p, QStringLiteral("Btn_rel_fatura_me"));
     connect(Btn_rel_fatura_me, &QPushButton::clicked, this, &TFrm_Relat::Btn_rel_fatura_meClick);
     return p;
+}
+
+QWidget* TFrm_Relat::montaPaginaMonitoramento(int indice)
+{
+    const bool analitico = indice == PaginaMonitoramentoAnalitico;
+    const QString sufixo = analitico ? QStringLiteral("monitext") : QStringLiteral("monitextsint");
+    auto* p = new QWidget(this);
+    p->setObjectName(analitico ? QStringLiteral("TabSheet3") : QStringLiteral("TabSheet4"));
+    auto* v = new QVBoxLayout(p);
+    auto* f = new QFormLayout;
+    QComboBox* cnpj = caixaCnpj(QStringLiteral("Cbx_cnpj_") + sufixo, false);
+    cnpj->setCurrentIndex(-1);
+    QDateEdit* inicio = campoData(QStringLiteral("DtP_ini_") + sufixo, p);
+    QDateEdit* fim = campoData(QStringLiteral("DtP_fim_") + sufixo, p);
+    f->addRow(QStringLiteral("Informe o CNPJ:"), cnpj);
+    auto* datas = new QHBoxLayout;
+    datas->addWidget(inicio);
+    datas->addWidget(new QLabel(QStringLiteral("a"), p));
+    datas->addWidget(fim);
+    datas->addStretch(1);
+    f->addRow(QStringLiteral("Período:"), datas);
+    v->addLayout(f);
+    QPushButton* rel = botoes(p, analitico ? QStringLiteral("SBtn_monitext_cito_vorel")
+                                           : QStringLiteral("SBtn_monitextsint_cito_vorel"));
+    connect(rel, &QPushButton::clicked, this, [this, indice] { monitoramentoClick(indice); });
+    if (analitico) {
+        Cbx_cnpj_monitext = cnpj;
+        DtP_ini_monitext = inicio;
+        DtP_fim_monitext = fim;
+        SBtn_monitext_cito_vorel = rel;
+    } else {
+        Cbx_cnpj_monitextsint = cnpj;
+        DtP_ini_monitextsint = inicio;
+        DtP_fim_monitextsint = fim;
+        SBtn_monitextsint_cito_vorel = rel;
+    }
+    return p;
+}
+
+QWidget* TFrm_Relat::montaPaginaLaminas()
+{
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("TabSheet7"));
+    auto* v = new QVBoxLayout(p);
+    auto* f = new QFormLayout;
+    DBLUC_lamsel = new QComboBox(p);
+    DBLUC_lamsel->setObjectName(QStringLiteral("DBLUC_lamsel"));
+    DBLUC_lamsel->setMinimumWidth(180);
+    DBLUC_lamsel->installEventFilter(this);
+    preencheLaminasPrestadores();
+    DBLUC_lamsel->setCurrentIndex(-1);
+    f->addRow(QStringLiteral("Informe o CNPJ:"), DBLUC_lamsel);
+    DtP_ini_lamsel = campoData(QStringLiteral("DtP_ini_lamsel"), p);
+    DtP_fim_lamsel = campoData(QStringLiteral("DtP_fim_lamsel"), p);
+    auto* datas = new QHBoxLayout;
+    datas->addWidget(DtP_ini_lamsel);
+    datas->addWidget(new QLabel(QStringLiteral("a"), p));
+    datas->addWidget(DtP_fim_lamsel);
+    datas->addStretch(1);
+    f->addRow(QStringLiteral("Período:"), datas);
+    v->addLayout(f);
+    SBtn_lamsel = botoes(p, QStringLiteral("SBtn_lamsel"));
+    SBtn_lamsel->setText(QStringLiteral("&Relatório"));
+    p->findChild<QPushButton*>(QStringLiteral("SBtn_lamsel_sair"))->setText(QStringLiteral("&Sair"));
+    connect(SBtn_lamsel, &QPushButton::clicked, this, &TFrm_Relat::SBtn_lamselClick);
+    return p;
+}
+
+void TFrm_Relat::preencheLaminasPrestadores()
+{
+    const QString atual = DBLUC_lamsel->currentIndex() >= 0 ? DBLUC_lamsel->currentData().toString() : QString();
+    QList<QPair<QString, QString>> prestadores;
+    try {
+        prestadores = consultas::prestadoresDosLaudos(m_dm.DBS_Zentra());
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+        return;
+    }
+    DBLUC_lamsel->blockSignals(true);
+    DBLUC_lamsel->clear();
+    for (const auto& [ups, cnpj] : prestadores)
+        DBLUC_lamsel->addItem(cnpj, ups);
+    DBLUC_lamsel->setCurrentIndex(atual.isEmpty() ? -1 : DBLUC_lamsel->findData(atual));
+    DBLUC_lamsel->blockSignals(false);
 }
 
 QWidget* TFrm_Relat::montaPaginaLaudo(int indice, const QString& nome, const QStringList& nomes,
@@ -730,6 +826,39 @@ void TFrm_Relat::Btn_rel_pacClick()
     } else {
         Cbx_comp_pac->setFocus();
     }
+}
+
+void TFrm_Relat::monitoramentoClick(int indice)
+{
+    const bool analitico = indice == PaginaMonitoramentoAnalitico;
+    QComboBox* caixa = analitico ? Cbx_cnpj_monitext : Cbx_cnpj_monitextsint;
+    const QDate inicio = (analitico ? DtP_ini_monitext : DtP_ini_monitextsint)->date();
+    const QDate fim = (analitico ? DtP_fim_monitext : DtP_fim_monitextsint)->date();
+    const QString cnpj = escolhido(caixa);
+    const bool ok = apresentar([&] {
+        CursorEspera espera; // the comparison reads every monitoring reading
+        return analitico ? relatorios::monitoramentoAnalitico(m_dm, cnpj, inicio, fim)
+                         : relatorios::monitoramentoSintetico(m_dm, cnpj, inicio, fim);
+    });
+    if (ok || cnpj.isEmpty())
+        caixa->setCurrentIndex(-1);
+    if (ok)
+        caixa->setFocus();
+}
+
+void TFrm_Relat::SBtn_monitext_cito_vorelClick() { monitoramentoClick(PaginaMonitoramentoAnalitico); }
+void TFrm_Relat::SBtn_monitextsint_cito_vorelClick() { monitoramentoClick(PaginaMonitoramentoSintetico); }
+
+void TFrm_Relat::TabSheet7Show()
+{
+    DtP_ini_lamsel->setDate(Clock::today());
+    DtP_fim_lamsel->setDate(Clock::today());
+}
+
+void TFrm_Relat::SBtn_lamselClick()
+{
+    const QString ups = DBLUC_lamsel->currentIndex() >= 0 ? DBLUC_lamsel->currentData().toString() : QString();
+    apresentar([&] { return relatorios::laminasSelecionadas(m_dm, ups, DtP_ini_lamsel->date(), DtP_fim_lamsel->date()); });
 }
 
 void TFrm_Relat::Btn_rel_faturaClick()

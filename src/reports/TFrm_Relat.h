@@ -122,6 +122,26 @@ public:
     QPushButton* Btn_rel_fatura_me = nullptr;
     void Btn_rel_fatura_meClick();
 
+    // pages 11 and 12: the monitoring comparison of the CNPJ's laboratories
+    QComboBox* Cbx_cnpj_monitext = nullptr;
+    QDateEdit* DtP_ini_monitext = nullptr;
+    QDateEdit* DtP_fim_monitext = nullptr;
+    QPushButton* SBtn_monitext_cito_vorel = nullptr;
+    void SBtn_monitext_cito_vorelClick();
+    QComboBox* Cbx_cnpj_monitextsint = nullptr;
+    QDateEdit* DtP_ini_monitextsint = nullptr;
+    QDateEdit* DtP_fim_monitextsint = nullptr;
+    QPushButton* SBtn_monitextsint_cito_vorel = nullptr;
+    void SBtn_monitextsint_cito_vorelClick();
+
+    // page 15: the slides selected for monitoring (text: the CNPJ; data: the provider code)
+    QComboBox* DBLUC_lamsel = nullptr;
+    QDateEdit* DtP_ini_lamsel = nullptr;
+    QDateEdit* DtP_fim_lamsel = nullptr;
+    QPushButton* SBtn_lamsel = nullptr;
+    void TabSheet7Show();
+    void SBtn_lamselClick();
+
     // page 14
     QComboBox* Cbx_cnpj_pac = nullptr;
     QComboBox* Cbx_comp_pac = nullptr;
@@ -165,6 +185,12 @@ private:
     QWidget* montaPaginaPacientes();
     QWidget* montaPaginaFaturamento();
     QWidget* montaPaginaFaturamentoMonitoramento();
+    QWidget* montaPaginaMonitoramento(int indice);
+    QWidget* montaPaginaLaminas();
+    // Refills page 15's provider list, keeping the provider chosen.
+    void preencheLaminasPrestadores();
+    // Runs page 11 or 12.
+    void monitoramentoClick(int indice);
     QWidget* montaPaginaLaudo(int indice, const QString& nome, const QStringList& nomes, const QStringList& modos);
     void laudoModo(int indice);
     void laudoPrestador(int indice);

@@ -10,6 +10,7 @@
 #include "registries/TFRM_UnidSaude.h"
 #include "registries/TFrm_laboratorio.h"
 #include "registries/TFrm_patologista.h"
+#include "reports/TFrm_Relat.h"
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "registries/RegrasLaboratorio.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -349,6 +351,47 @@ private slots:
         });
         w.item(item)->trigger();
         QCOMPARE(abertas, QStringList{classe});
+        QCOMPARE(m_msgs.textos(), QStringList());
+    }
+
+    // The monitoring items of the Relatórios menu open the report options
+    // dialog on their page alone, with their help context.
+    void monitoramentoAbreSuaPagina_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("aba");
+        QTest::addColumn<int>("ajuda");
+        QTest::newRow("analítico, coordenação municipal") << "2" << "Analtico1" << "Monitoramento Externo analitico" << 3824000;
+        QTest::newRow("sintético, coordenação estadual") << "4" << "Sinttico1" << "Monitoramento externo sintético" << 3823000;
+        QTest::newRow("lâminas, prestador principal") << "1" << "LminasSelecionadas1" << "Lâminas Selecionadas"
+                                                      << int(TFrm_Relat::kAjudaPadrao);
+    }
+    void monitoramentoAbreSuaPagina()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, item);
+        QFETCH(QString, aba);
+        QFETCH(int, ajuda);
+        configurarDireto(*m_dm, tipo, "1");
+        TFrm_Principal w(*m_dm);
+        w.show();
+        QVERIFY(w.item(item)->isVisible());
+        QStringList abas;
+        int contexto = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto* f = qobject_cast<TFrm_Relat*>(QApplication::activeModalWidget());
+            if (!f)
+                return;
+            for (int i = 0; i < f->PgCtl_Frm_Relat->count(); ++i)
+                if (f->PgCtl_Frm_Relat->isTabVisible(i))
+                    abas << f->PgCtl_Frm_Relat->tabText(i);
+            contexto = Ajuda::contextoAtual();
+            f->close();
+        });
+        w.item(item)->trigger();
+        QCOMPARE(abas, QStringList{aba});
+        QCOMPARE(contexto, ajuda);
         QCOMPARE(m_msgs.textos(), QStringList());
     }
 

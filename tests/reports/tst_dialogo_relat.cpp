@@ -72,8 +72,11 @@ private slots:
         QTest::newRow("faturamento") << 8 << "Faturamento Vorelan";
         QTest::newRow("laudo cito colo") << 9 << "Laudo citopatológico do cólo do útero";
         QTest::newRow("laudo histo colo") << 10 << "Laudo Histopatológico do cólo do útero";
+        QTest::newRow("monitoramento analítico") << 11 << "Monitoramento Externo analitico";
+        QTest::newRow("monitoramento sintético") << 12 << "Monitoramento externo sintético";
         QTest::newRow("faturamento do monitoramento") << 13 << "Faturamento Monitoramento Externo";
         QTest::newRow("pacientes") << 14 << "Relatório de Pacientes";
+        QTest::newRow("lâminas selecionadas") << 15 << "Lâminas Selecionadas";
     }
 
     void umaPaginaSo()
@@ -87,11 +90,11 @@ private slots:
         QCOMPARE(f.PgCtl_Frm_Relat->currentWidget(), f.pagina(pagina));
     }
 
-    void paginaNaoConstruidaRecusada()
+    void paginaInexistenteRecusada()
     {
         TFrm_Relat f(*m_dm);
         QVERIFY(f.Mostra_Pagina_Relat(TFrm_Relat::PaginaContagem));
-        QVERIFY(!f.Mostra_Pagina_Relat(TFrm_Relat::PaginaMonitoramentoAnalitico));
+        QVERIFY(!f.Mostra_Pagina_Relat(-1));
         QVERIFY(!f.Mostra_Pagina_Relat(TFrm_Relat::NumeroDePaginas));
         QCOMPARE(abasVisiveis(f), QStringList{"Contagem de Requisições"});
     }

@@ -190,6 +190,12 @@ private slots:
         QCOMPARE(test::valoresImpressos(r.paginas, "competencia").value(0), QString("07/2003"));
         QCOMPARE(test::valoresImpressos(r.paginas, "total"), QStringList{"3"});
 
+        // "UF:" of the column header is the laboratory's state, not the installation's
+        m_dm->estado.Cfg_UF_Sigla = "SP";
+        r = relatorios::pacientes(*m_dm, kLab1, "07/2003", TipoPacientes::Diagnostico);
+        m_dm->estado.Cfg_UF_Sigla = "SC";
+        QCOMPARE(test::valoresImpressos(r.paginas, "uf"), (QStringList{"UF: SP", "SC"}));
+
         r = relatorios::pacientes(*m_dm, kLab1, "07/2003", TipoPacientes::Insatisfatorios);
         QVERIFY2(r.ok(), qPrintable(r.mensagem));
         QCOMPARE(test::valoresImpressos(r.paginas, "nome"), QStringList{"ÉRICA INSATISFATÓRIA"});
