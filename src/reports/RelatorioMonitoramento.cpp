@@ -313,7 +313,7 @@ std::unique_ptr<print::Report> TFrm_rpt_Moni_ext_anal_vorel::definicao(const pri
     double y = blocoLaboratorio(t, 2, w, lab) + 5;
 
     // group column, caption column, the 13 categories, the totals
-    const double wGrupo = 16, wRotulo = 19, wTotal = 12;
+    const double wGrupo = 19, wRotulo = 16, wTotal = 12;
     const double wCel = std::floor((w - wGrupo - wRotulo - wTotal) * 10 / kCategoriasMonitoramento) / 10;
     const double x0 = wGrupo + wRotulo;
     const double hGrupo = 6, hRotulo = 9, hLinha = 6.5;
@@ -354,7 +354,7 @@ std::unique_ptr<print::Report> TFrm_rpt_Moni_ext_anal_vorel::definicao(const pri
     // the rows: captions (under their group), counts, the row's total
     const QStringList linhas = relatorios::rotulosLinhasConcordancia();
     celula(0, y + 3 * hLinha, wGrupo, 6 * hLinha, QStringLiteral("Escamosas"), QStringLiteral("grupoLinhaEscamosas"), true,
-           7)
+           6.5)
         .wrap();
     celula(0, y + 9 * hLinha, wGrupo, 3 * hLinha, QStringLiteral("Glandulares"), QStringLiteral("grupoLinhaGlandulares"),
            true, 6.5)
