@@ -960,4 +960,6 @@ QString conferirEstrutura(const Leitor& leitor, const QList<Campo>& esperados, c
     return {};
 }
 
+QString decodificarPagina(int codigo, const char* bytes, int n) { return pagina(codigo).decodificar(bytes, n); }
+
 } // namespace zentra::paradox

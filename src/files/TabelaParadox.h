@@ -96,4 +96,8 @@ QString conferirEstrutura(const Leitor& leitor, const QList<Campo>& esperados, c
 // (-1 when absent), names compared without regard to case.
 QVector<int> posicoes(const Leitor& leitor, const QList<Campo>& esperados);
 
+// Text in a single-byte code page (1252, 850, 437, ...): an unknown page
+// reads as 437, as the tables that declare none do.
+QString decodificarPagina(int codigo, const char* bytes, int n);
+
 } // namespace zentra::paradox

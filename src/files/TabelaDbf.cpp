@@ -1,0 +1,164 @@
+#include "files/TabelaDbf.h"
+
+#include "files/TabelaParadox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <shapefil.h>
+
+namespace zentra::dbf {
+
+ErroDbf::ErroDbf(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+
+namespace {
+
+// shapelib reports its failures through this hook; the reader turns the
+// last one into the file's message.
+thread_local QString t_erroShapelib;
+void guardarErro(const char* mensagem) { t_erroShapelib = QString::fromLocal8Bit(mensagem); }
+
+// The code page of a language driver id or a .cpg text.
+int paginaDeclarada(const char* texto)
+{
+    if (!texto)
+        return 1252;
+    const QString t = QString::fromLatin1(texto).trimmed().toUpper();
+    if (t.startsWith(QLatin1String("LDID/"))) {
+        switch (t.mid(5).toInt()) {
+        case 1:
+            return 437;
+        case 2:
+            return 850;
+        case 100:
+            return 852;
+        case 101:
+            return 866;
+        default:
+            return 1252;
+        }
+    }
+    if (t.contains(QLatin1String("UTF-8")) || t.contains(QLatin1String("UTF8")))
+        return 65001;
+    bool ok = false;
+    QString digitos = t;
+    digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    const int n = digitos.toInt(&ok);
+    return ok && n > 0 ? n : 1252;
+}
+
+} // namespace
+
+struct Leitor::Dados {
+    QString arquivo;
+    DBFHandle h = nullptr;
+    QList<Campo> campos;
+    int pagina = 1252;
+    int registros = 0;
+    int atual = -1;
+
+    [[noreturn]] void danificada(const QString& motivo) const
+    {
+        throw ErroDbf(QStringLiteral("A tabela %1 está danificada: %2.").arg(QFileInfo(arquivo).fileName(), motivo));
+    }
+};
+
+Leitor::Leitor(const QString& arquivo) : d(std::make_unique<Dados>())
+{
+    d->arquivo = arquivo;
+    const QString nome = QFileInfo(arquivo).fileName();
+    QFile f(arquivo);
+    if (!f.exists())
+        throw ErroDbf(QStringLiteral("O arquivo %1 não existe.").arg(nome));
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroDbf(QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(nome, f.errorString()));
+    const qint64 tamanho = f.size();
+    // the header's fixed part: version, date, records, header and record sizes
+    const QByteArray cabeca = f.read(32);
+    f.close();
+    if (cabeca.size() < 32)
+        throw ErroDbf(QStringLiteral("O arquivo %1 não é uma tabela dBASE.").arg(nome));
+    const auto u8 = [&](int i) { return quint32(uchar(cabeca[i])); };
+    const quint32 registros = u8(4) | u8(5) << 8 | u8(6) << 16 | u8(7) << 24;
+    const quint32 tamCabeca = u8(8) | u8(9) << 8;
+    const quint32 tamRegistro = u8(10) | u8(11) << 8;
+    if (tamCabeca < 33 || tamRegistro < 1 || tamCabeca > tamanho)
+        throw ErroDbf(QStringLiteral("O arquivo %1 não é uma tabela dBASE.").arg(nome));
+    if (qint64(tamCabeca) + qint64(registros) * tamRegistro > tamanho)
+        d->danificada(QStringLiteral("o arquivo termina antes do seu último registro"));
+
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.Error = guardarErro;
+    t_erroShapelib.clear();
+    d->h = DBFOpenLL(QFile::encodeName(arquivo).constData(), "rb", &hooks);
+    if (!d->h)
+        throw ErroDbf(QStringLiteral("O arquivo %1 não é uma tabela dBASE%2.")
+                          .arg(nome, t_erroShapelib.isEmpty() ? QString() : QStringLiteral(" (") + t_erroShapelib + ')'));
+    d->registros = DBFGetRecordCount(d->h);
+    d->pagina = paginaDeclarada(DBFGetCodePage(d->h));
+    const int n = DBFGetFieldCount(d->h);
+    int soma = 1; // the deletion mark
+    for (int i = 0; i < n; ++i) {
+        char nomeCampo[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int largura = 0, decimais = 0;
+        DBFGetFieldInfo(d->h, i, nomeCampo, &largura, &decimais);
+        Campo c;
+        c.nome = QString::fromLatin1(nomeCampo).trimmed().toUpper();
+        c.tipo = DBFGetNativeFieldType(d->h, i);
+        c.largura = largura;
+        soma += largura;
+        d->campos << c;
+    }
+    if (n == 0 || soma != int(tamRegistro)) {
+        DBFClose(d->h);
+        d->h = nullptr;
+        d->danificada(QStringLiteral("a descrição dos campos não confere com o tamanho dos registros"));
+    }
+}
+
+Leitor::~Leitor()
+{
+    if (d->h)
+        DBFClose(d->h);
+}
+
+QList<Campo> Leitor::campos() const { return d->campos; }
+
+int Leitor::paginaDeCodigo() const { return d->pagina; }
+
+bool Leitor::proxima(QVector<QVariant>* linha)
+{
+    while (++d->atual < d->registros) {
+        t_erroShapelib.clear();
+        if (!DBFReadTuple(d->h, d->atual))
+            d->danificada(QStringLiteral("o registro %1 não pôde ser lido").arg(d->atual + 1));
+        if (DBFIsRecordDeleted(d->h, d->atual))
+            continue;
+        linha->resize(d->campos.size());
+        for (int i = 0; i < d->campos.size(); ++i) {
+            const Campo& c = d->campos[i];
+            const char* bruto = DBFReadStringAttribute(d->h, d->atual, i);
+            if (!bruto)
+                d->danificada(QStringLiteral("o registro %1 não pôde ser lido").arg(d->atual + 1));
+            const int tamanho = int(qstrlen(bruto));
+            QString t = d->pagina == 65001 ? QString::fromUtf8(bruto, tamanho)
+                                           : paradox::decodificarPagina(d->pagina, bruto, tamanho);
+            t = t.trimmed();
+            QVariant& v = (*linha)[i];
+            if (t.isEmpty()) {
+                v = QVariant();
+            } else if (c.tipo == 'D') {
+                const QDate data = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+                v = data.isValid() ? QVariant(data) : QVariant();
+            } else {
+                v = t;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace zentra::dbf

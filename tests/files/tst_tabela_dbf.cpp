@@ -1,0 +1,101 @@
+// dBASE tables read through shapelib: texts decoded from the code page the
+// file declares, blank values unset, dates read, deleted records skipped,
+// and a file that is not a table, or a damaged one, refused by name.
+#include "files/TabelaDbf.h"
+#include "support/Dbf.h"
+#include "support/TestSupportCore.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace zentra;
+
+class TstTabelaDbf : public QObject {
+    Q_OBJECT
+
+    test::TempFolder m_pasta;
+
+    QString exemplo(const char* pagina = "LDID/87")
+    {
+        const QString a = m_pasta.file(QStringLiteral("cadpac_ie_%1.dbf").arg(QString::fromLatin1(pagina).remove('/')));
+        const QList<test::CampoDbf> campos{{"C_EXAME", 'C', 14}, {"C_ID_NOMEM", 'C', 70}, {"D_ID_DTNAS", 'D', 8}};
+        const QList<QVariantMap> linhas{
+            {{"C_EXAME", "1"}, {"C_ID_NOMEM", "CONCEIÇÃO DE JESUS"}, {"D_ID_DTNAS", QDate(1961, 3, 9)}},
+            {{"C_EXAME", "2"}, {"C_ID_NOMEM", "APAGADA"}},
+            {{"C_EXAME", "3"}, {"C_ID_NOMEM", QVariant()}, {"D_ID_DTNAS", QVariant()}}};
+        return test::escreverDbf(a, campos, linhas, pagina, {1}) ? a : QString();
+    }
+
+private slots:
+    void leRegistros()
+    {
+        const QString a = exemplo();
+        QVERIFY(!a.isEmpty());
+        dbf::Leitor l(a);
+        QCOMPARE(l.paginaDeCodigo(), 1252);
+        QCOMPARE(l.campos().size(), 3);
+        QCOMPARE(l.campos()[1].nome, QString("C_ID_NOMEM"));
+        QCOMPARE(l.campos()[2].tipo, 'D');
+        QVector<QVariant> v;
+        QVERIFY(l.proxima(&v));
+        QCOMPARE(v[0].toString(), QString("1"));
+        QCOMPARE(v[1].toString(), QString("CONCEIÇÃO DE JESUS"));
+        QCOMPARE(v[2].toDate(), QDate(1961, 3, 9));
+        // the deleted record is not read
+        QVERIFY(l.proxima(&v));
+        QCOMPARE(v[0].toString(), QString("3"));
+        QVERIFY(v[1].isNull());
+        QVERIFY(v[2].isNull());
+        QVERIFY(!l.proxima(&v));
+    }
+
+    void paginaDeclarada()
+    {
+        // the same Latin-1 bytes read as the DOS page 850 declared by the file
+        const QString a = exemplo("LDID/2");
+        dbf::Leitor l(a);
+        QCOMPARE(l.paginaDeCodigo(), 850);
+        QVector<QVariant> v;
+        QVERIFY(l.proxima(&v));
+        QVERIFY(v[1].toString() != QString("CONCEIÇÃO DE JESUS"));
+        QVERIFY(v[1].toString().startsWith("CONCEI"));
+    }
+
+    void recusas_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("texto") << QByteArray("isto não é uma tabela, mas um texto qualquer bem comprido")
+                               << "não é uma tabela dBASE";
+        QTest::newRow("vazio") << QByteArray() << "não é uma tabela dBASE";
+        QTest::newRow("cortado") << QByteArray("cortado") << "está danificada";
+    }
+    void recusas()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, mensagem);
+        const QString a = m_pasta.file("ruim.dbf");
+        if (conteudo == "cortado") {
+            // a sound table with its last record cut short
+            QFile f(exemplo());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            conteudo = f.readAll().chopped(30);
+        }
+        QFile f(a);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+        f.close();
+        try {
+            dbf::Leitor l(a);
+            QVector<QVariant> v;
+            while (l.proxima(&v)) {
+            }
+            QFAIL("a tabela foi aceita");
+        } catch (const dbf::ErroDbf& e) {
+            QVERIFY2(e.mensagem().contains("ruim.dbf") && e.mensagem().contains(mensagem), qPrintable(e.mensagem()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTabelaDbf)
+#include "tst_tabela_dbf.moc"
