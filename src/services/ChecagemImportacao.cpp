@@ -1,6 +1,8 @@
 #include "services/ChecagemImportacao.h"
 
 #include "common/Rotinas.h"
+#include "exams/RegrasCitocolo.h"
+#include "exams/RegrasMamografia.h"
 
 #include <functional>
 #include <initializer_list>
@@ -101,6 +103,23 @@ bool umDe(const std::optional<int>& n, const Codigos& codigos)
     return false;
 }
 
+// The codes of a screen's radio group, with "0" when the screen lets the
+// question go unanswered.
+Codigos codigosDe(const QList<QPair<QString, QString>>& opcoes, bool semResposta)
+{
+    Codigos c;
+    if (semResposta)
+        c.push_back(0);
+    for (const auto& o : opcoes)
+        if (const auto n = numero(o.second))
+            c.push_back(*n);
+    return c;
+}
+Codigos mam(const char* campo, bool semResposta = true)
+{
+    return codigosDe(RegrasMamografia::opcoes(QLatin1String(campo)), semResposta);
+}
+
 // Whole years between the birth date and `hoje`.
 int idadeEm(const QDate& nascimento, const QDate& hoje)
 {
@@ -126,10 +145,10 @@ QString primeiraFalha(const std::vector<Checagem>& lista)
 
 QString c(const char* s) { return QString::fromLatin1(s); }
 
-// The codes the entry screens store for the usual answers.
+// The codes the entry screens store for answers that are not a radio group:
+// check boxes and the side groups of boxes (RegrasMamografia::codigoLados).
 const Codigos kCaixa{0, 3};                // check box: "3" ticked
-const Codigos kSimNao{0, 1, 3};            // "Sim" 3, "Não" 1
-const Codigos kSimNaoNaoSabe{0, 1, 2, 3};  // and "Não sabe" 2
+const Codigos kSimNao{0, 1, 3};            // "Sim" 3, "Não" 1, unanswered 0
 const Codigos kLados{0, 1, 4, 5, 6};       // right 4, left 5, both 6, "Não" 1
 const Codigos kLadosNaoSabe{0, 1, 2, 4, 5, 6};
 
@@ -375,21 +394,21 @@ QString checarMamografia(Registro& r, const Registro* requisicao, const Contexto
     std::vector<Checagem> lista{
         {c("M17"), codigoFora(r, "C_ANM_NODU", kLados)},
         {c("M18"), codigoFora(r, "C_ANM_PCANC", {1, 2, 4, 5, 6})}, // required on the screen
-        {c("M19"), codigoFora(r, "C_ANM_PREV", {1, 2, 3})},       // required on the screen
-        {c("M20"), codigoFora(r, "C_ANM_PALPM", kSimNao)},
-        {c("M21"), codigoFora(r, "C_ANM_EXAP", kSimNao)},
+        {c("M19"), codigoFora(r, "C_ANM_PREV", mam("C_ANM_PREV", false))}, // required on the screen
+        {c("M20"), codigoFora(r, "C_ANM_PALPM", mam("C_ANM_PALPM"))},
+        {c("M21"), codigoFora(r, "C_ANM_EXAP", mam("C_ANM_EXAP"))},
         {c("M23"), faixaFora(r, "C_CLI_SOLIC", 0, 3)},
         {c("M24"), codigoFora(r, "C_CLI_DLESP", kCaixa)},
         {c("M25"), faixaFora(r, "C_CLI_DDES", 0, 2)},
         {c("M26"), codigoFora(r, "C_CLI_DNOD", kCaixa)},
-        {c("M27"), faixaFora(r, "C_CLI_DLOC", 0, 6)},
+        {c("M27"), codigoFora(r, "C_CLI_DLOC", mam("C_CLI_DLOC"))},
         {c("M28"), faixaFora(r, "C_CLI_DLINS", 0, 2)},
         {c("M29"), codigoFora(r, "C_CLI_ELESP", kCaixa)},
         {c("M30"), faixaFora(r, "C_CLI_EDES", 0, 2)},
         {c("M31"), codigoFora(r, "C_CLI_ENOD", kCaixa)},
-        {c("M32"), faixaFora(r, "C_CLI_ELOC", 0, 6)},
+        {c("M32"), codigoFora(r, "C_CLI_ELOC", mam("C_CLI_ELOC"))},
         {c("M33"), faixaFora(r, "C_CLI_ELINS", 0, 2)},
-        {c("M34"), codigoFora(r, "C_RAD_MAM", {1, 2, 3})}, // required on the screen
+        {c("M34"), codigoFora(r, "C_RAD_MAM", mam("C_RAD_MAM", false))}, // required on the screen
         {c("M35"), anoFora(r, "C_RAD_MAMA")},
         {c("M36"), faixaFora(r, "C_RAD_MAMM", 0, 12)},
         // Menarche: "01" never, "02" does not know, or the age; required.
@@ -397,7 +416,7 @@ QString checarMamografia(Registro& r, const Registro* requisicao, const Contexto
         // Menopause: "00" not informed, "02" does not know, "03" still, or the age.
         {c("M39"), faixaFora(r, "C_RAD_MENOP", 0, 99)},
         {c("M40"), faixaFora(r, "C_RAD_GRAV", 0, 3)},
-        {c("M41"), codigoFora(r, "C_RAD_HORM", kSimNaoNaoSabe)},
+        {c("M41"), codigoFora(r, "C_RAD_HORM", mam("C_RAD_HORM"))},
         {c("M42"), codigoFora(r, "C_RAD_CIRUR", {0, 1})}, // "Não fez cirurgia" ticked: 1
     };
     int k = 43;
@@ -407,34 +426,16 @@ QString checarMamografia(Registro& r, const Registro* requisicao, const Contexto
     lista.push_back({c("M53"), codigoFora(r, "C_RAD_RAD", kLadosNaoSabe)});
     lista.push_back({c("M54"), anoFora(r, "C_RAD_RADD")});
     lista.push_back({c("M55"), anoFora(r, "C_RAD_RADE")});
-    lista.push_back({c("M56"), codigoFora(r, "C_CON_FILM", {2, 4, 6, 8, 9})}); // required on the screen
+    lista.push_back({c("M56"), codigoFora(r, "C_CON_FILM", mam("C_CON_FILM", false))}); // required on the screen
     // The findings of each breast; the left size and contour carry an extra "D".
-    struct Achado {
-        const char* direita;
-        const char* esquerda;
-        Codigos codigos;
-    };
-    static const Achado achados[] = {
-        {"C_ACH_DPADR", "C_ACH_EPADR", {0, 1, 2, 3, 4}},
-        {"C_ACH_DNOD", "C_ACH_ENOD", {0, 1, 2, 3, 4, 5, 6, 7}},
-        {"C_ACH_DTAM", "C_ACH_EDTAM", {0, 1, 2, 3, 4}},
-        {"C_ACH_DCONT", "C_ACH_EDCONT", {0, 1, 2, 3, 4}},
-        {"C_ACH_DMICR", "C_ACH_EMICR", {0, 1, 2, 3, 4, 5, 6, 7}},
-        {"C_ACH_DFORM", "C_ACH_EFORM", {0, 1, 2, 3}},
-        {"C_ACH_DDISTR", "C_ACH_EDISTR", {0, 1, 2, 3}},
-        {"C_ACH_DDENS", "C_ACH_EDENS", {0, 1, 2, 3, 4, 5, 6, 7}},
-        {"C_ACH_DDILA", "C_ACH_EDILA", {0, 1, 2, 3, 4, 5, 6, 7}},
-        {"C_ACH_DDIST", "C_ACH_EDIST", {0, 1, 2, 3, 4, 5, 6, 7}},
-        {"C_ACH_DAXIL", "C_ACH_EAXIL", {0, 1, 2, 3, 4}},
-        {"C_ACH_DLDES", "C_ACH_ELDES", {0, 1, 3}},
-    };
     k = 57;
-    for (const Achado& a : achados)
-        lista.push_back({QStringLiteral("M%1").arg(k++), codigoFora(r, a.direita, a.codigos)});
-    for (const Achado& a : achados)
-        lista.push_back({QStringLiteral("M%1").arg(k++), codigoFora(r, a.esquerda, a.codigos)});
-    lista.push_back({c("M81"), codigoFora(r, "C_CON_DCATE", {1, 2, 3, 4, 5})}); // required on the screen
-    lista.push_back({c("M82"), codigoFora(r, "C_CON_ECATE", {1, 2, 3, 4, 5})});
+    for (const char* campo : {"C_ACH_DPADR", "C_ACH_DNOD", "C_ACH_DTAM", "C_ACH_DCONT", "C_ACH_DMICR", "C_ACH_DFORM",
+                              "C_ACH_DDISTR", "C_ACH_DDENS", "C_ACH_DDILA", "C_ACH_DDIST", "C_ACH_DAXIL", "C_ACH_DLDES",
+                              "C_ACH_EPADR", "C_ACH_ENOD", "C_ACH_EDTAM", "C_ACH_EDCONT", "C_ACH_EMICR", "C_ACH_EFORM",
+                              "C_ACH_EDISTR", "C_ACH_EDENS", "C_ACH_EDILA", "C_ACH_EDIST", "C_ACH_EAXIL", "C_ACH_ELDES"})
+        lista.push_back({QStringLiteral("M%1").arg(k++), codigoFora(r, campo, mam(campo))});
+    lista.push_back({c("M81"), codigoFora(r, "C_CON_DCATE", mam("C_CON_DCATE", false))}); // required on the screen
+    lista.push_back({c("M82"), codigoFora(r, "C_CON_ECATE", mam("C_CON_ECATE", false))});
     return primeiraFalha(lista);
 }
 
@@ -442,19 +443,16 @@ QString checarMamografia(Registro& r, const Registro* requisicao, const Contexto
 
 namespace {
 
-// Adequacy: "320" satisfactory, "331".."337" limited by, "341".."348"
-// unsatisfactory by; the class is the middle digit.
+// The class of an adequacy code the screen offers ("320" satisfactory, a
+// reason of a limited or unsatisfactory sample), 0 for any other code.
 int classe(const QString& adequacao)
 {
-    const std::optional<int> n = numero(adequacao);
-    if (!n)
-        return 0;
-    if (*n == 320)
-        return 2;
-    if (*n >= 331 && *n <= 337)
-        return 3;
-    if (*n >= 341 && *n <= 348)
-        return 4;
+    const int k = RegrasCitocolo::classeAdequacao(adequacao);
+    if (k == 2)
+        return adequacao == QLatin1String("320") ? 2 : 0;
+    for (const auto& o : RegrasCitocolo::motivos(k))
+        if (o.second == adequacao)
+            return k;
     return 0;
 }
 
@@ -498,7 +496,7 @@ QString checarCitoColo(Registro& r, const Registro* requisicao, const Contexto& 
     const bool semBenignas = insatisfatorio || normal;
 
     std::vector<Checagem> lista{
-        {c("CC17"), codigoFora(r, "C_ANM_PREV", kSimNaoNaoSabe)},
+        {c("CC17"), codigoFora(r, "C_ANM_PREV", codigosDe(RegrasCitocolo::opcoes(c("C_ANM_PREV")), true))},
         // With a previous exam the year is told, "0" when she does not know it.
         {c("CC18"),
          [&] {

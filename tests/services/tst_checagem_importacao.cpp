@@ -3,6 +3,10 @@
 // checks complete the birth date or the age, the billing slot and the breast
 // cytology's age band.
 #include "common/Rotinas.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "exams/RegrasCitocolo.h"
+#include "exams/RegrasMamografia.h"
 #include "services/ChecagemImportacao.h"
 
 #include <QtTest>
@@ -434,6 +438,9 @@ private slots:
         QTest::newRow("CC19 mês 13") << "3" << "C_ANM_PMES=13" << "CC19";
         QTest::newRow("CC44 adequabilidade 330") << "3" << "C_RES_ADEQ=330" << "CC44";
         QTest::newRow("CC44 sem adequabilidade") << "3" << "C_RES_ADEQ=" << "CC44";
+        QTest::newRow("CC44 motivo limitado 338") << "3" << "C_RES_ADEQ=338" << "CC44";
+        QTest::newRow("CC44 motivo insatisfatório 349") << "3" << "C_RES_ADEQ=349" << "CC44";
+        QTest::newRow("limitado por outras causas passa") << "3" << "C_RES_ADEQ=337" << "";
         QTest::newRow("CC45 motivo de satisfatório") << "3" << "C_RES_ADINS=343" << "CC45";
         QTest::newRow("CC45 motivo de outra classe") << "3" << "C_RES_ADEQ=332|C_RES_ADINS=343" << "CC45";
         QTest::newRow("CC46 normal 1") << "3" << "C_RES_NORM=1" << "CC46";
@@ -469,6 +476,34 @@ private slots:
         Registro r = registroDo(tipo);
         muda(r, mudancas);
         QCOMPARE(checa(tipo, r, req, contexto()), codigo);
+    }
+
+    // Every code a result screen offers in its radio groups is accepted by
+    // the import, and so is every reason of a limited cervical sample.
+    void opcoesDasTelas()
+    {
+        const Registro req = requisicao("0");
+        int grupos = 0;
+        for (const db::FieldDef& f : schema::def("MAMVD").fields)
+            for (const auto& [rotulo, codigo] : RegrasMamografia::opcoes(f.name)) {
+                Registro r = mamografia();
+                r.insert(f.name, codigo);
+                QVERIFY2(checarMamografia(r, &req, contexto()).isEmpty(), qPrintable(f.name + "=" + codigo));
+                ++grupos;
+            }
+        for (const db::FieldDef& f : schema::def("Citcolo").fields)
+            for (const auto& [rotulo, codigo] : RegrasCitocolo::opcoes(f.name)) {
+                Registro r = citoColo();
+                r.insert(f.name, codigo);
+                QVERIFY2(checarCitoColo(r, &req, contexto()).isEmpty(), qPrintable(f.name + "=" + codigo));
+                ++grupos;
+            }
+        for (const auto& [rotulo, codigo] : RegrasCitocolo::motivos(3)) {
+            Registro r = citoColo();
+            r.insert("C_RES_ADEQ", codigo);
+            QVERIFY2(checarCitoColo(r, &req, contexto()).isEmpty(), qPrintable(codigo));
+        }
+        QVERIFY(grupos > 100); // the lists were found
     }
 
     // The release date against today and the billing windows of the open
