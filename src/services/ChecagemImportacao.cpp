@@ -8,31 +8,31 @@
 #include <initializer_list>
 #include <vector>
 
-// Field names the checks read, per table (the names of the error list on
-// the left, the stored columns on the right):
+// The names of the error list are read in the stored columns as follows
+// ("-": no such check for that file):
 //
-//   Requisition (CadPac)              Breast cytology (CIMVD)
-//     C_UPS      C_UPS                  C_UF     C_US_UF
-//     C_EXAME    C_EXAME                C_IBGE   C_US_IBGE
-//     C_TIPO     C_TIPO                 C_US_UPS C_US_UPS
-//     C_NOME     C_ID_NOME              C_NOME   C_US_NOME
-//     C_NOMEMAE  C_ID_NOMEMAE           C_PRON   C_CIT_PRON (not checked)
-//     D_DTNASC   D_ID_DTNASC            D_EXAME  D_CIT_EXAME
-//     C_IDAD     C_ID_IDAD              D_DTREC  D_CIT_DTREC
-//     C_ID_*     C_ID_* (same)        Mammography (MAMVD)
-//     C_IBGE     C_IBGE                 C_PRON   C_MAM_PRON
-//                                       D_EXAME  D_MAM_EXAME
-//   The exam's unit (C_UF, C_IBGE,      D_DTREC  D_MAM_DTREC
-//   C_US_UPS, C_NOME) is the same     Cervical cytology (Citcolo)
-//   C_US_* columns in the three         C_PRON   C_CIT_PRON
-//   tables; C_UPS, C_EXAME, C_TIPO,     D_EXAME  D_CIT_EXAME
-//   D_LIBERA, C_PAT_CIC, C_FXET,        D_DTREC  D_CIT_DTREC
-//   C_FCOM, C_NUMFT, C_FAT_TAG and the
-//   result fields keep their names.
+//   error list   CadPac         CIMVD          MAMVD          Citcolo
+//   C_UPS        C_UPS          C_UPS          C_UPS          C_UPS
+//   C_EXAME      C_EXAME        C_EXAME        C_EXAME        C_EXAME
+//   C_TIPO       C_TIPO         C_TIPO         C_TIPO         C_TIPO
+//   C_NOME       C_ID_NOME      C_US_NOME      C_US_NOME      C_US_NOME
+//   C_NOMEMAE    C_ID_NOMEMAE
+//   D_DTNASC     D_ID_DTNASC
+//   C_IDAD       C_ID_IDAD      (C_FXET is set from the requisition's C_ID_IDAD)
+//   C_ID_ESCO, C_ID_ENDERECO, C_ID_NUMERO, C_ID_UF, C_ID_ZONA: same names
+//   C_IBGE       C_IBGE         C_US_IBGE      C_US_IBGE      C_US_IBGE
+//   C_UF                        C_US_UF        C_US_UF        C_US_UF
+//   C_US_UPS                    C_US_UPS       C_US_UPS       C_US_UPS
+//   C_PRON                      -              C_MAM_PRON     C_CIT_PRON
+//   D_EXAME                     D_CIT_EXAME    D_MAM_EXAME    D_CIT_EXAME
+//   D_DTREC                     D_CIT_DTREC    D_MAM_DTREC    D_CIT_DTREC
+//   D_LIBERA, C_PAT_CIC, C_FXET, C_FCOM, C_NUMFT, C_FAT_TAG and the result
+//   fields: same names in the three exam tables.
 //
-// The breast cytology's age band comes from the requisition's C_ID_IDAD.
-// Columns the import files may carry beyond the base tables (C_RES_COUT,
+// Columns an import file may carry beyond its base table (C_RES_COUT,
 // C_RES_LDOUT, C_RES_ADINS, C_BEM_OUTRO) are judged only when present.
+// A value that does not read as a whole number where one is required gets
+// the field's code; nothing here throws.
 
 namespace zentra::importacao {
 
@@ -316,8 +316,12 @@ QString checarCitoMama(Registro& r, const Registro* requisicao, const Contexto& 
         return e;
     const auto n = [&](const char* campo) { return numero(r, QLatin1String(campo)); };
     const auto t = [&](const char* campo) { return texto(r, QLatin1String(campo)); };
-    const auto zeroOuTres = [&](const char* campo) { return [&r, campo] { return !umDe(numero(r, QLatin1String(campo)), kCaixa); }; };
-    const auto tumor = [&](const char* campo) { return [&r, campo] { return !umDe(numero(r, QLatin1String(campo)), {0, 4, 5}); }; };
+    const auto zeroOuTres = [&](const char* campo) {
+        return [&r, campo] { return !umDe(numero(r, QLatin1String(campo)), kCaixa); };
+    };
+    const auto tumor = [&](const char* campo) {
+        return [&r, campo] { return !umDe(numero(r, QLatin1String(campo)), {0, 4, 5}); };
+    };
 
     const std::vector<Checagem> lista{
         {c("C17"), [&] { return !umDe(n("C_ANM_NODU"), kLados); }},
