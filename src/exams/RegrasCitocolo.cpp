@@ -7,6 +7,8 @@
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 
+#include <QHash>
+
 namespace zentra {
 
 const QString RegrasCitocolo::CtlAno = QStringLiteral("DBEdt_C_ANM_PANO");
@@ -51,7 +53,77 @@ void grava(db::Dataset& d, const char* campo, const QString& v) { d.fieldByName(
 
 QString competenciaDe(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
 
+// The screen's radio groups and adequacy reasons: caption and stored code, in
+// the order shown.
+RegrasCitocolo::Opcoes op(std::initializer_list<std::pair<const char*, const char*>> l)
+{
+    RegrasCitocolo::Opcoes o;
+    for (const auto& [rotulo, codigo] : l)
+        o.append({QString::fromUtf8(rotulo), QString::fromLatin1(codigo)});
+    return o;
+}
+
+const QHash<QString, RegrasCitocolo::Opcoes>& tabelaOpcoes()
+{
+    static const QHash<QString, RegrasCitocolo::Opcoes> t = [] {
+        const auto simNaoNaoSabe = op({{"Sim", "3"}, {"Não", "1"}, {"Não sabe", "2"}});
+        const auto simNao = op({{"Sim", "3"}, {"Não", "1"}});
+        QHash<QString, RegrasCitocolo::Opcoes> h{
+            {QStringLiteral("C_ANM_PREV"), op({{"Sim. Quando fez o último exame ?", "3"}, {"Não", "1"}, {"Não Sabe", "2"}})},
+            {QStringLiteral("C_ANM_RSEX"), op({{"Sim", "3"}, {"Não/não sabe/não lembra", "1"}})},
+            {QStringLiteral("C_ANM_MENO"), op({{"Sim", "3"}, {"Não/não sabe/não lembra/não está na menopausa", "1"}})},
+            {QStringLiteral("C_CLI_INSP"), op({{"Normal", "1"},
+                                               {"Alterado", "2"},
+                                               {"Ausente (anomalias congênitas ou retirado cirurgicamente)", "3"},
+                                               {"Colo não visualizado", "4"}})},
+            {QStringLiteral("C_CLI_SINA"), simNao},
+            {QStringLiteral("C_ESC_ESCA"), op({{"Atipias de significado indeterminado", "1"},
+                                               {"NIC I (Displasia Leve)", "2"},
+                                               {"NIC II (Displasia Moderada)", "3"},
+                                               {"NIC III (Displasia Acentuada/ Carcinoma in situ)", "4"},
+                                               {"Carcinoma Escamoso Invasivo", "5"}})},
+            {QStringLiteral("C_GLA_GLAN"), op({{"Atipias de significado indeterminado", "1"},
+                                               {"Adenocarcinoma in situ", "2"},
+                                               {"Adenocarcinoma invasor", "3"}})},
+        };
+        for (const char* c : {"C_ANM_DIU", "C_ANM_GRAV", "C_ANM_CONC", "C_ANM_HORM", "C_ANM_RADIO"})
+            h.insert(QLatin1String(c), simNaoNaoSabe);
+        return h;
+    }();
+    return t;
+}
+
+
 } // namespace
+
+const RegrasCitocolo::Opcoes& RegrasCitocolo::opcoes(const QString& campo)
+{
+    static const Opcoes nenhuma;
+    const auto& t = tabelaOpcoes();
+    const auto it = t.constFind(campo);
+    return it == t.cend() ? nenhuma : *it;
+}
+
+const RegrasCitocolo::Opcoes& RegrasCitocolo::motivos(int classe)
+{
+    static const Opcoes limitado = op({{"ausência de dados clínicos (idade e dum)", "331"},
+                                       {"presença de sangue", "332"},
+                                       {"purulento", "333"},
+                                       {"áreas espessas", "334"},
+                                       {"dessecamento", "335"},
+                                       {"ausência de celulas endocervicais", "336"},
+                                       {"outras causas", "337"}});
+    static const Opcoes insatisfatorio = op({{"sem identificação da lâmina ou identificação errada", "341"},
+                                             {"identificação da lâmina não coincide com a do formulário", "342"},
+                                             {"material escasso ou hemorrágico", "343"},
+                                             {"dessecamento", "344"},
+                                             {"áreas espessas", "345"},
+                                             {"esfregaço purulento", "346"},
+                                             {"lâmina danificada ou ausente", "347"},
+                                             {"outras causas", "348"}});
+    static const Opcoes nenhum;
+    return classe == 3 ? limitado : classe == 4 ? insatisfatorio : nenhum;
+}
 
 int RegrasCitocolo::classeAdequacao(const QString& codigo)
 {

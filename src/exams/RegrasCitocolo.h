@@ -4,6 +4,8 @@
 #include "exams/ValoresDasTelas.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace zentra {
@@ -63,6 +65,15 @@ public:
     // The whole save: checks in order, assignments, the posts of the requisition
     // and the result in one transaction, the counter advance.
     Resultado salvar(Entrada e);
+
+    // The options of the screen's radio groups, caption and stored code in
+    // the order shown; empty for a field without a group. Imported records
+    // are held to the same codes.
+    using Opcoes = QList<QPair<QString, QString>>;
+    static const Opcoes& opcoes(const QString& campo);
+    // The reasons offered for a limited (class 3, "331".."337") or an
+    // unsatisfactory (class 4, "341".."348") sample; none for another class.
+    static const Opcoes& motivos(int classe);
 
     // Negative result: class not unsatisfactory, no HPV, no squamous or
     // glandular atypia, "Outras Neoplasias Malignas" empty.

@@ -7,6 +7,8 @@
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 
+#include <QHash>
+
 namespace zentra {
 
 const QString RegrasMamografia::CtlParentes = QStringLiteral("Gbx_parentes");
@@ -33,7 +35,81 @@ QVariantList chaveDe(db::Dataset& d)
             d.fieldByName(QStringLiteral("C_TIPO")).asString()};
 }
 
+
+// The screen's radio groups, by field: caption and stored code, in the order shown.
+RegrasMamografia::Opcoes op(std::initializer_list<std::pair<const char*, const char*>> l)
+{
+    RegrasMamografia::Opcoes o;
+    for (const auto& [rotulo, codigo] : l)
+        o.append({QString::fromUtf8(rotulo), QString::fromLatin1(codigo)});
+    return o;
+}
+
+const QHash<QString, RegrasMamografia::Opcoes>& tabelaOpcoes()
+{
+    static const QHash<QString, RegrasMamografia::Opcoes> t = [] {
+        const auto simNao = op({{"Sim", "3"}, {"Não", "1"}});
+        const auto simNaoNaoSabe = op({{"Sim", "3"}, {"Não", "1"}, {"Não sabe", "2"}});
+        const auto localClinica = op({{"QSE", "1"}, {"QSI", "2"}, {"QIE", "3"}, {"QII", "4"}, {"Retroareolar", "5"},
+                                      {"Prolongamento axilar", "6"}});
+        const auto localAchado = op({{"QSE", "1"}, {"QSI", "2"}, {"QIE", "3"}, {"QII", "4"}, {"Retroareolar", "5"},
+                                     {"Região Central", "6"}, {"Prolongamento axilar", "7"}});
+        const auto categorias = op({{"Categoria 1 - Mamografia normal", "1"},
+                                    {"Categoria 2 - Achados mamográficos benignos", "2"},
+                                    {"Categoria 3 - Achados mamográficos provavelmente benignos", "3"},
+                                    {"Categoria 4 - Achados mamográficos suspeitos", "4"},
+                                    {"Categoria 5 - Achados mamográficos altamente suspeitos", "5"}});
+        QHash<QString, RegrasMamografia::Opcoes> h{
+            {QStringLiteral("C_ANM_PREV"), op({{"Sim ", "3"}, {"Não", "1"}, {"Não sabe", "2"}})},
+            {QStringLiteral("C_ANM_PALPM"), simNao},
+            {QStringLiteral("C_ANM_EXAP"), op({{"Sim", "3"}, {"Nunca foram examinadas anteriormente", "1"}})},
+            {QStringLiteral("C_CLI_SOLIC"), op({{"Diagnóstico", "3"}, {"Rastreamento (grupo de risco)", "1"},
+                                                {"Rastreamento (grupo de 50 a 69 anos)", "2"}})},
+            {QStringLiteral("C_RAD_MAM"), simNaoNaoSabe},
+            {QStringLiteral("C_RAD_MESTR"), op({{"Não sabe", "02"}, {"Nunca mestruou", "01"}})},
+            {QStringLiteral("C_RAD_MENOP"), op({{"Não sabe", "02"}, {"Ainda mestrua", "03"}})},
+            {QStringLiteral("C_RAD_GRAV"), simNaoNaoSabe},
+            {QStringLiteral("C_RAD_HORM"), simNaoNaoSabe},
+            {QStringLiteral("C_CON_FILM"), op({{"2", "2"}, {"4", "4"}, {"6", "6"}, {"8", "8"}, {">8", "9"}})},
+            {QStringLiteral("C_CON_DCATE"), categorias},
+            {QStringLiteral("C_CON_ECATE"), categorias},
+        };
+        for (const QChar lado : {QLatin1Char('D'), QLatin1Char('E')}) {
+            const bool direita = lado == QLatin1Char('D');
+            h.insert(campoLado("C_CLI_", lado, "DES"), op({{"Cristalina", "1"}, {"Hemorrágica", "2"}}));
+            h.insert(campoLado("C_CLI_", lado, "LOC"), localClinica);
+            h.insert(campoLado("C_CLI_", lado, "LINS"), op({{"Axilar", "1"}, {"Supraclavicular", "2"}}));
+            h.insert(campoLado("C_ACH_", lado, "PADR"), op({{"denso", "1"}, {"adiposo", "2"}, {"Predominante denso", "3"},
+                                                            {"Predominante adiposo", "4"}}));
+            for (const char* f : {"NOD", "MICR", "DENS", "DILA", "DIST"})
+                h.insert(campoLado("C_ACH_", lado, f), localAchado);
+            // The left size and contour carry an extra "D" in their names.
+            h.insert(direita ? QStringLiteral("C_ACH_DTAM") : QStringLiteral("C_ACH_EDTAM"),
+                     op({{"<10 mm", "1"}, {"11-20 mm", "2"}, {"21- 50 mm", "3"}, {">50 mm", "4"}}));
+            h.insert(direita ? QStringLiteral("C_ACH_DCONT") : QStringLiteral("C_ACH_EDCONT"),
+                     op({{"Regular", "1"}, {"Lobulado", "2"}, {"Irrigular", "3"}, {"Espiculado", "4"}}));
+            h.insert(campoLado("C_ACH_", lado, "FORM"),
+                     op({{"Monomórficas", "1"}, {"Pleomorfismo Incip.", "2"}, {"Pleomórficas", "3"}}));
+            h.insert(campoLado("C_ACH_", lado, "DISTR"),
+                     op({{"Agrupadas", "1"}, {"Segmento mamário", "2"}, {"Trajeto ductal", "3"}}));
+            h.insert(campoLado("C_ACH_", lado, "AXIL"),
+                     op({{"Normais", "1"}, {"Aumentados", "2"}, {"Densos", "3"}, {"Confluentes", "4"}}));
+            h.insert(campoLado("C_ACH_", lado, "LDES"), simNao);
+        }
+        return h;
+    }();
+    return t;
+}
+
 } // namespace
+
+const RegrasMamografia::Opcoes& RegrasMamografia::opcoes(const QString& campo)
+{
+    static const Opcoes nenhuma;
+    const auto& t = tabelaOpcoes();
+    const auto it = t.constFind(campo);
+    return it == t.cend() ? nenhuma : *it;
+}
 
 QString RegrasMamografia::codigoLados(const Lados& l)
 {

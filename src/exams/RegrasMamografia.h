@@ -3,6 +3,8 @@
 #include "common/Notifier.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace zentra {
@@ -81,6 +83,12 @@ public:
     // The whole save: required answers, date checks and assignments, then the
     // requisition and the result posted in one transaction.
     Resultado salvar(const Entrada& e);
+
+    // The options of the screen's radio groups, caption and stored code in
+    // the order shown; empty for a field without a group. Imported records
+    // are held to the same codes.
+    using Opcoes = QList<QPair<QString, QString>>;
+    static const Opcoes& opcoes(const QString& campo);
 
     // Menarche and menopause share their field with their options: "01", "02"
     // and "03" are options, "00" (or "0", or empty) not informed; anything

@@ -42,19 +42,6 @@ struct Motivo {
     const char* codigo;
     const char* texto;
 };
-const Motivo kLimitado[] = {
-    {"331", "ausência de dados clínicos (idade e dum)"}, {"332", "presença de sangue"}, {"333", "purulento"},
-    {"334", "áreas espessas"}, {"335", "dessecamento"}, {"336", "ausência de celulas endocervicais"},
-    {"337", "outras causas"}};
-const Motivo kInsatisfatorio[] = {
-    {"341", "sem identificação da lâmina ou identificação errada"},
-    {"342", "identificação da lâmina não coincide com a do formulário"},
-    {"343", "material escasso ou hemorrágico"},
-    {"344", "dessecamento"},
-    {"345", "áreas espessas"},
-    {"346", "esfregaço purulento"},
-    {"347", "lâmina danificada ou ausente"},
-    {"348", "outras causas"}};
 const Motivo kBenignas[] = {{"C_BEM_INFLA", "Inflamação"},
                             {"C_BEM_METAS", "Metaplasia escamosa"},
                             {"C_BEM_REPAR", "Reparação"},
@@ -84,20 +71,17 @@ TFrm_Citocolo::TFrm_Citocolo(TDm_ZENTRA& dm, QWidget* parent)
 void TFrm_Citocolo::montaTela()
 {
     db::Table* cito = m_dm.TBL_citocolo;
-    auto grupo = [&](const QString& nome, const QString& titulo, const QString& campo,
-                     const QList<QPair<QString, QString>>& opcoes, int colunas = 3) {
+    // A radio group with the field's options.
+    auto grupo = [&](const QString& nome, const QString& titulo, const QString& campo, int colunas = 3) {
         auto* g = new DBRadioGroup(titulo, this);
         g->setObjectName(nome);
-        for (const auto& o : opcoes)
+        for (const auto& o : RegrasCitocolo::opcoes(campo))
             g->addOption(o.first, o.second);
         g->setColumns(colunas);
         g->setDataSource(cito, campo);
         connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
         return g;
     };
-    const QList<QPair<QString, QString>> simNao{
-        {QStringLiteral("Sim"), QStringLiteral("3")}, {QStringLiteral("Não"), QStringLiteral("1")},
-        {QStringLiteral("Não sabe"), QStringLiteral("2")}};
     auto caixa = [&](const QString& campo, const QString& texto) {
         auto* c = new DBCheckBox(texto, this);
         c->setObjectName(QStringLiteral("DBChk_") + campo);
@@ -131,10 +115,7 @@ void TFrm_Citocolo::montaTela()
         auto* q1 = new QHBoxLayout;
         DBRgp_C_ANM_PREV = grupo(QStringLiteral("DBRgp_C_ANM_PREV"),
                                  QStringLiteral("1- Fez o exame preventivo (Papanicolau) alguma vez?"),
-                                 QStringLiteral("C_ANM_PREV"),
-                                 {{QStringLiteral("Sim. Quando fez o último exame ?"), QStringLiteral("3")},
-                                  {QStringLiteral("Não"), QStringLiteral("1")},
-                                  {QStringLiteral("Não Sabe"), QStringLiteral("2")}});
+                                 QStringLiteral("C_ANM_PREV"));
         DBEdt_C_ANM_PANO = texto(QStringLiteral("C_ANM_PANO"), 4);
         DBEdt_C_ANM_PANO->setToolTip(QStringLiteral("Caso não saiba informar o ano preencher  o campo com \"0\""));
         q1->addWidget(DBRgp_C_ANM_PREV, 1);
@@ -142,18 +123,17 @@ void TFrm_Citocolo::montaTela()
         q1->addWidget(DBEdt_C_ANM_PANO);
         l->addLayout(q1);
         DBRgp_C_ANM_DIU = grupo(QStringLiteral("DBRgp_C_ANM_DIU"), QStringLiteral("2 - Usa Diu ?"),
-                                QStringLiteral("C_ANM_DIU"), simNao);
+                                QStringLiteral("C_ANM_DIU"));
         DBRgp_C_ANM_GRAV = grupo(QStringLiteral("DBRgp_C_ANM_GRAV"), QStringLiteral("3 - Está grávida ?"),
-                                 QStringLiteral("C_ANM_GRAV"), simNao);
+                                 QStringLiteral("C_ANM_GRAV"));
         DBRgp_C_ANM_CONC = grupo(QStringLiteral("DBRgp_C_ANM_CONC"),
-                                 QStringLiteral("4- Usa pílula anticoncepcional ?"), QStringLiteral("C_ANM_CONC"),
-                                 simNao);
+                                 QStringLiteral("4- Usa pílula anticoncepcional ?"), QStringLiteral("C_ANM_CONC"));
         DBRgp_C_ANM_HORM = grupo(QStringLiteral("DBRgp_C_ANM_HORM"),
                                  QStringLiteral("5- Usa hormônio/remédio para tratar a menopausa ?"),
-                                 QStringLiteral("C_ANM_HORM"), simNao);
+                                 QStringLiteral("C_ANM_HORM"));
         DBRgp_C_ANM_RADIO = grupo(QStringLiteral("DBRgp_C_ANM_RADIO"),
                                   QStringLiteral("6- Já fez tratamento por radioterapia ?"),
-                                  QStringLiteral("C_ANM_RADIO"), simNao);
+                                  QStringLiteral("C_ANM_RADIO"));
         for (auto* g : {DBRgp_C_ANM_DIU, DBRgp_C_ANM_GRAV, DBRgp_C_ANM_CONC, DBRgp_C_ANM_HORM, DBRgp_C_ANM_RADIO})
             l->addWidget(g);
         auto* q7 = new QHBoxLayout;
@@ -169,16 +149,12 @@ void TFrm_Citocolo::montaTela()
         DBRgp_C_ANM_RSEX = grupo(QStringLiteral("DBRgp_C_ANM_RSEX"),
                                  QStringLiteral("8-Tem ou teve algum sangramento após relações sexuais?"),
                                  QStringLiteral("C_ANM_RSEX"),
-                                 {{QStringLiteral("Sim"), QStringLiteral("3")},
-                                  {QStringLiteral("Não/não sabe/não lembra"), QStringLiteral("1")}},
                                  2);
         l->addWidget(DBRgp_C_ANM_RSEX);
         l->addWidget(rotulo(QStringLiteral("(Não considerar a primeira relação sexual na vida).")));
         DBRgp_C_ANM_MENO = grupo(QStringLiteral("DBRgp_C_ANM_MENO"),
                                  QStringLiteral("9-Tem ou teve algum sangramento após a menopausa ?"),
                                  QStringLiteral("C_ANM_MENO"),
-                                 {{QStringLiteral("Sim"), QStringLiteral("3")},
-                                  {QStringLiteral("Não/não sabe/não lembra/não está na menopausa"), QStringLiteral("1")}},
                                  2);
         l->addWidget(DBRgp_C_ANM_MENO);
         l->addWidget(
@@ -199,16 +175,10 @@ void TFrm_Citocolo::montaTela()
         l->addLayout(c);
         DBRgp_C_CLI_INSP = grupo(QStringLiteral("DBRgp_C_CLI_INSP"), QStringLiteral("13 - Inspeção do colo"),
                                  QStringLiteral("C_CLI_INSP"),
-                                 {{QStringLiteral("Normal"), QStringLiteral("1")},
-                                  {QStringLiteral("Alterado"), QStringLiteral("2")},
-                                  {QStringLiteral("Ausente (anomalias congênitas ou retirado cirurgicamente)"),
-                                   QStringLiteral("3")},
-                                  {QStringLiteral("Colo não visualizado"), QStringLiteral("4")}},
                                  1);
         DBRgp_C_CLI_SINA = grupo(QStringLiteral("DBRgp_C_CLI_SINA"),
                                  QStringLiteral("14 - Sinais sugestivos de doenças sexualmente transmissíveis ?"),
                                  QStringLiteral("C_CLI_SINA"),
-                                 {{QStringLiteral("Sim"), QStringLiteral("3")}, {QStringLiteral("Não"), QStringLiteral("1")}},
                                  2);
         l->addWidget(DBRgp_C_CLI_INSP);
         l->addWidget(DBRgp_C_CLI_SINA);
@@ -288,19 +258,11 @@ void TFrm_Citocolo::montaTela()
         auto* lesc = new QVBoxLayout(esc);
         DBChk_C_ESC_HPV = caixa(QStringLiteral("C_ESC_HPV"), QStringLiteral("Efeito citopático compatível com HPV"));
         DBRgp_C_ESC_ESCA = grupo(QStringLiteral("DBRgp_C_ESC_ESCA"), QString(), QStringLiteral("C_ESC_ESCA"),
-                                 {{QStringLiteral("Atipias de significado indeterminado"), QStringLiteral("1")},
-                                  {QStringLiteral("NIC I (Displasia Leve)"), QStringLiteral("2")},
-                                  {QStringLiteral("NIC II (Displasia Moderada)"), QStringLiteral("3")},
-                                  {QStringLiteral("NIC III (Displasia Acentuada/ Carcinoma in situ)"), QStringLiteral("4")},
-                                  {QStringLiteral("Carcinoma Escamoso Invasivo"), QStringLiteral("5")}},
                                  1);
         lesc->addWidget(DBChk_C_ESC_HPV);
         lesc->addWidget(DBRgp_C_ESC_ESCA);
         DBRgp_C_GLA_GLAN = grupo(QStringLiteral("DBRgp_C_GLA_GLAN"), QStringLiteral("Em Células Glandulares"),
                                  QStringLiteral("C_GLA_GLAN"),
-                                 {{QStringLiteral("Atipias de significado indeterminado"), QStringLiteral("1")},
-                                  {QStringLiteral("Adenocarcinoma in situ"), QStringLiteral("2")},
-                                  {QStringLiteral("Adenocarcinoma invasor"), QStringLiteral("3")}},
                                  1);
         le->addWidget(esc);
         le->addWidget(DBRgp_C_GLA_GLAN);
@@ -372,20 +334,17 @@ void TFrm_Citocolo::montaMotivos(int classe)
         delete b;
     }
     const QString guardado = m_dm.TBL_citocolo->fieldByName(QStringLiteral("C_RES_ADEQ")).asString().trimmed();
-    auto monta = [&](const Motivo* ms, int n, int linhas) {
-        for (int i = 0; i < n; ++i) {
-            auto* b = new QRadioButton(str(ms[i].texto), Rgp_motivo);
-            b->setProperty("codigo", str(ms[i].codigo));
-            m_motivos->addButton(b);
-            grade->addWidget(b, i % linhas, i / linhas);
-            if (guardado == str(ms[i].codigo))
-                b->setChecked(true);
-        }
-    };
-    if (classe == 3)
-        monta(kLimitado, 7, 4);
-    else if (classe == 4)
-        monta(kInsatisfatorio, 8, 4);
+    const RegrasCitocolo::Opcoes& motivos = RegrasCitocolo::motivos(classe);
+    const int linhas = 4;
+    for (int i = 0; i < motivos.size(); ++i) {
+        const auto& [texto, codigo] = motivos[i];
+        auto* b = new QRadioButton(texto, Rgp_motivo);
+        b->setProperty("codigo", codigo);
+        m_motivos->addButton(b);
+        grade->addWidget(b, i % linhas, i / linhas);
+        if (guardado == codigo)
+            b->setChecked(true);
+    }
 }
 
 void TFrm_Citocolo::aoEscolherClasse(int classe)

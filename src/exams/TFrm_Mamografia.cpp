@@ -39,27 +39,7 @@ namespace zentra {
 
 namespace {
 
-using Opcoes = QList<QPair<QString, QString>>;
 using R = RegrasMamografia;
-
-const Opcoes kSimNaoNaoSabe{{QStringLiteral("Sim"), QStringLiteral("3")},
-                            {QStringLiteral("Não"), QStringLiteral("1")},
-                            {QStringLiteral("Não sabe"), QStringLiteral("2")}};
-const Opcoes kLocalClinica{{QStringLiteral("QSE"), QStringLiteral("1")},         {QStringLiteral("QSI"), QStringLiteral("2")},
-                           {QStringLiteral("QIE"), QStringLiteral("3")},         {QStringLiteral("QII"), QStringLiteral("4")},
-                           {QStringLiteral("Retroareolar"), QStringLiteral("5")}, {QStringLiteral("Prolongamento axilar"), QStringLiteral("6")}};
-const Opcoes kLocalAchado{{QStringLiteral("QSE"), QStringLiteral("1")},
-                          {QStringLiteral("QSI"), QStringLiteral("2")},
-                          {QStringLiteral("QIE"), QStringLiteral("3")},
-                          {QStringLiteral("QII"), QStringLiteral("4")},
-                          {QStringLiteral("Retroareolar"), QStringLiteral("5")},
-                          {QStringLiteral("Região Central"), QStringLiteral("6")},
-                          {QStringLiteral("Prolongamento axilar"), QStringLiteral("7")}};
-const Opcoes kCategorias{{QStringLiteral("Categoria 1 - Mamografia normal"), QStringLiteral("1")},
-                         {QStringLiteral("Categoria 2 - Achados mamográficos benignos"), QStringLiteral("2")},
-                         {QStringLiteral("Categoria 3 - Achados mamográficos provavelmente benignos"), QStringLiteral("3")},
-                         {QStringLiteral("Categoria 4 - Achados mamográficos suspeitos"), QStringLiteral("4")},
-                         {QStringLiteral("Categoria 5 - Achados mamográficos altamente suspeitos"), QStringLiteral("5")}};
 
 const QRegularExpression kDigitos(QStringLiteral("\\d*"));
 
@@ -67,11 +47,12 @@ struct Montador {
     QWidget* dono;
     db::Dataset* tabela;
 
-    DBRadioGroup* grupo(const QString& campo, const QString& titulo, const Opcoes& opcoes, int colunas) const
+    // A radio group with the field's options.
+    DBRadioGroup* grupo(const QString& campo, const QString& titulo, int colunas) const
     {
         auto* g = new DBRadioGroup(titulo, dono);
         g->setObjectName(QStringLiteral("DBRgp_") + campo);
-        for (const auto& o : opcoes)
+        for (const auto& o : R::opcoes(campo))
             g->addOption(o.first, o.second);
         g->setColumns(colunas);
         g->setDataSource(tabela, campo);
@@ -196,19 +177,13 @@ QWidget* TFrm_Mamografia::montaSolicitante()
     l->addWidget(parentes.grupo);
     DBRgp_C_ANM_PREV = m.grupo(QStringLiteral("C_ANM_PREV"),
                                QStringLiteral("3- Fez exame preventivo (Papanicolaou) nos últimos 3 anos? *"),
-                               {{QStringLiteral("Sim "), QStringLiteral("3")},
-                                {QStringLiteral("Não"), QStringLiteral("1")},
-                                {QStringLiteral("Não sabe"), QStringLiteral("2")}},
                                3);
     l->addWidget(DBRgp_C_ANM_PREV);
-    DBRgp_C_ANM_PALPM = m.grupo(QStringLiteral("C_ANM_PALPM"), QStringLiteral("4- Palpa suas mamas (auto exame) todo mês ?"),
-                                {{QStringLiteral("Sim"), QStringLiteral("3")}, {QStringLiteral("Não"), QStringLiteral("1")}}, 2);
+    DBRgp_C_ANM_PALPM = m.grupo(QStringLiteral("C_ANM_PALPM"), QStringLiteral("4- Palpa suas mamas (auto exame) todo mês ?"), 2);
     l->addWidget(DBRgp_C_ANM_PALPM);
     DBRgp_C_ANM_EXAP = m.grupo(
         QStringLiteral("C_ANM_EXAP"),
         QStringLiteral("5- Antes desta consulta, teve suas mamas examinadas por um profissional de saúde?"),
-        {{QStringLiteral("Sim"), QStringLiteral("3")},
-         {QStringLiteral("Nunca foram examinadas anteriormente"), QStringLiteral("1")}},
         2);
     l->addWidget(DBRgp_C_ANM_EXAP);
     // Last of the page: Enter on leaving it goes on to the next page.
@@ -241,9 +216,6 @@ QWidget* TFrm_Mamografia::montaIndicacao()
     auto* p = new QWidget;
     auto* l = new QVBoxLayout(p);
     DBRgp_C_CLI_SOLIC = m.grupo(QStringLiteral("C_CLI_SOLIC"), QStringLiteral("Tipo de Solicitação"),
-                                {{QStringLiteral("Diagnóstico"), QStringLiteral("3")},
-                                 {QStringLiteral("Rastreamento (grupo de risco)"), QStringLiteral("1")},
-                                 {QStringLiteral("Rastreamento (grupo de 50 a 69 anos)"), QStringLiteral("2")}},
                                 3);
     l->addWidget(DBRgp_C_CLI_SOLIC);
     auto* lados = new QHBoxLayout;
@@ -254,14 +226,10 @@ QWidget* TFrm_Mamografia::montaIndicacao()
         const QString x = QString(lado);
         auto* lesp = m.caixa(QStringLiteral("C_CLI_%1LESP").arg(x), QStringLiteral("Lesão papilar"));
         auto* des = m.grupo(QStringLiteral("C_CLI_%1DES").arg(x), QStringLiteral("Descarga pamilar espontânea"),
-                            {{QStringLiteral("Cristalina"), QStringLiteral("1")},
-                             {QStringLiteral("Hemorrágica"), QStringLiteral("2")}},
                             2);
         auto* nod = m.caixa(QStringLiteral("C_CLI_%1NOD").arg(x), QStringLiteral("Nódulo/tumor/espessamento"));
-        auto* loc = m.grupo(QStringLiteral("C_CLI_%1LOC").arg(x), QStringLiteral("Localização"), kLocalClinica, 3);
+        auto* loc = m.grupo(QStringLiteral("C_CLI_%1LOC").arg(x), QStringLiteral("Localização"), 3);
         auto* lins = m.grupo(QStringLiteral("C_CLI_%1LINS").arg(x), QStringLiteral("Linfonodo suspeito"),
-                             {{QStringLiteral("Axilar"), QStringLiteral("1")},
-                              {QStringLiteral("Supraclavicular"), QStringLiteral("2")}},
                              2);
         for (QWidget* w : std::initializer_list<QWidget*>{lesp, des, nod, loc, lins})
             lg->addWidget(w);
@@ -301,8 +269,7 @@ QWidget* TFrm_Mamografia::montaRadiologico()
 
     auto* gm = new QGroupBox(this);
     auto* lm = new QHBoxLayout(gm);
-    DBRgp_C_RAD_MAM = m.grupo(QStringLiteral("C_RAD_MAM"), QStringLiteral("9- Fez mamografia alguma vez ?  *"),
-                              kSimNaoNaoSabe, 3);
+    DBRgp_C_RAD_MAM = m.grupo(QStringLiteral("C_RAD_MAM"), QStringLiteral("9- Fez mamografia alguma vez ?  *"), 3);
     DBEdt_C_RAD_MAMA = m.numero(QStringLiteral("C_RAD_MAMA"), 4);
     DBEdt_C_RAD_MAMM = m.numero(QStringLiteral("C_RAD_MAMM"), 2);
     lm->addWidget(DBRgp_C_RAD_MAM, 1);
@@ -317,8 +284,6 @@ QWidget* TFrm_Mamografia::montaRadiologico()
     auto* lme = new QHBoxLayout(gme);
     Edt_menarca = m.livre(R::CtlMenarca, 2);
     DBRgp_C_RAD_MESTR = m.grupo(QStringLiteral("C_RAD_MESTR"), QString(),
-                                {{QStringLiteral("Não sabe"), QStringLiteral("02")},
-                                 {QStringLiteral("Nunca mestruou"), QStringLiteral("01")}},
                                 2);
     lme->addWidget(Edt_menarca);
     lme->addWidget(m.rotulo(QStringLiteral("anos")));
@@ -340,17 +305,15 @@ QWidget* TFrm_Mamografia::montaRadiologico()
     auto* lmn = new QHBoxLayout(gmn);
     Edt_menopausa = m.livre(QStringLiteral("Edt_menopausa"), 2);
     DBRgp_C_RAD_MENOP = m.grupo(QStringLiteral("C_RAD_MENOP"), QString(),
-                                {{QStringLiteral("Não sabe"), QStringLiteral("02")},
-                                 {QStringLiteral("Ainda mestrua"), QStringLiteral("03")}},
                                 2);
     lmn->addWidget(Edt_menopausa);
     lmn->addWidget(m.rotulo(QStringLiteral("anos")));
     lmn->addWidget(DBRgp_C_RAD_MENOP, 1);
     l->addWidget(gmn, 2, 1);
 
-    DBRgp_C_RAD_GRAV = m.grupo(QStringLiteral("C_RAD_GRAV"), QStringLiteral("13- Você está grávida ?"), kSimNaoNaoSabe, 3);
+    DBRgp_C_RAD_GRAV = m.grupo(QStringLiteral("C_RAD_GRAV"), QStringLiteral("13- Você está grávida ?"), 3);
     DBRgp_C_RAD_HORM = m.grupo(QStringLiteral("C_RAD_HORM"),
-                               QStringLiteral("14- Usa hormônio / remédio para tratar menopausa ?"), kSimNaoNaoSabe, 3);
+                               QStringLiteral("14- Usa hormônio / remédio para tratar menopausa ?"), 3);
     l->addWidget(DBRgp_C_RAD_GRAV, 3, 0);
     l->addWidget(DBRgp_C_RAD_HORM, 3, 1);
 
@@ -443,11 +406,6 @@ QWidget* TFrm_Mamografia::montaAchado()
     auto* p = new QWidget;
     auto* l = new QVBoxLayout(p);
     DBRgp_C_CON_FILM = m.grupo(QStringLiteral("C_CON_FILM"), QStringLiteral("Número de filmes *"),
-                               {{QStringLiteral("2"), QStringLiteral("2")},
-                                {QStringLiteral("4"), QStringLiteral("4")},
-                                {QStringLiteral("6"), QStringLiteral("6")},
-                                {QStringLiteral("8"), QStringLiteral("8")},
-                                {QStringLiteral(">8"), QStringLiteral("9")}},
                                5);
     l->addWidget(DBRgp_C_CON_FILM);
     auto* lados = new QHBoxLayout;
@@ -457,41 +415,23 @@ QWidget* TFrm_Mamografia::montaAchado()
         auto* c = new QVBoxLayout;
         auto* padr = m.grupo(QStringLiteral("C_ACH_%1PADR").arg(x),
                              d ? QStringLiteral("Mama direita - Padrão Mamário") : QStringLiteral("Mama Esquerda - Padrão Mamário"),
-                             {{QStringLiteral("denso"), QStringLiteral("1")},
-                              {QStringLiteral("adiposo"), QStringLiteral("2")},
-                              {QStringLiteral("Predominante denso"), QStringLiteral("3")},
-                              {QStringLiteral("Predominante adiposo"), QStringLiteral("4")}},
                              2);
         auto* gn = new QGroupBox(QStringLiteral("Nódulo"), this);
         auto* ln = new QVBoxLayout(gn);
-        auto* nod = m.grupo(QStringLiteral("C_ACH_%1NOD").arg(x), QStringLiteral("Localização:"), kLocalAchado, 4);
+        auto* nod = m.grupo(QStringLiteral("C_ACH_%1NOD").arg(x), QStringLiteral("Localização:"), 4);
         auto* tam = m.grupo(d ? QStringLiteral("C_ACH_DTAM") : QStringLiteral("C_ACH_EDTAM"), QStringLiteral("Tamanho"),
-                            {{QStringLiteral("<10 mm"), QStringLiteral("1")},
-                             {QStringLiteral("11-20 mm"), QStringLiteral("2")},
-                             {QStringLiteral("21- 50 mm"), QStringLiteral("3")},
-                             {QStringLiteral(">50 mm"), QStringLiteral("4")}},
                             4);
         auto* cont = m.grupo(d ? QStringLiteral("C_ACH_DCONT") : QStringLiteral("C_ACH_EDCONT"), QStringLiteral("Contorno"),
-                             {{QStringLiteral("Regular"), QStringLiteral("1")},
-                              {QStringLiteral("Lobulado"), QStringLiteral("2")},
-                              {QStringLiteral("Irrigular"), QStringLiteral("3")},
-                              {QStringLiteral("Espiculado"), QStringLiteral("4")}},
                              4);
         ln->addWidget(nod);
         ln->addWidget(tam);
         ln->addWidget(cont);
         auto* gm = new QGroupBox(QStringLiteral("Microcalcificações"), this);
         auto* lm = new QVBoxLayout(gm);
-        auto* micr = m.grupo(QStringLiteral("C_ACH_%1MICR").arg(x), QStringLiteral("Localização:"), kLocalAchado, 4);
+        auto* micr = m.grupo(QStringLiteral("C_ACH_%1MICR").arg(x), QStringLiteral("Localização:"), 4);
         auto* form = m.grupo(QStringLiteral("C_ACH_%1FORM").arg(x), QStringLiteral("Forma"),
-                             {{QStringLiteral("Monomórficas"), QStringLiteral("1")},
-                              {QStringLiteral("Pleomorfismo Incip."), QStringLiteral("2")},
-                              {QStringLiteral("Pleomórficas"), QStringLiteral("3")}},
                              3);
         auto* distr = m.grupo(QStringLiteral("C_ACH_%1DISTR").arg(x), QStringLiteral("Distribuição"),
-                              {{QStringLiteral("Agrupadas"), QStringLiteral("1")},
-                               {QStringLiteral("Segmento mamário"), QStringLiteral("2")},
-                               {QStringLiteral("Trajeto ductal"), QStringLiteral("3")}},
                               3);
         lm->addWidget(micr);
         lm->addWidget(form);
@@ -527,25 +467,19 @@ QWidget* TFrm_Mamografia::montaAchadoCont()
         const bool d = lado == QLatin1Char('D');
         const QString x = QString(lado);
         auto* c = new QVBoxLayout;
-        auto* dens = m.grupo(QStringLiteral("C_ACH_%1DENS").arg(x), QStringLiteral("Densidade assimétrica - Localização:"),
-                             kLocalAchado, 4);
+        auto* dens = m.grupo(QStringLiteral("C_ACH_%1DENS").arg(x), QStringLiteral("Densidade assimétrica - Localização:"), 4);
         auto* dila = m.grupo(QStringLiteral("C_ACH_%1DILA").arg(x),
-                             QStringLiteral("Dilatação ductal isolada - Localização:"), kLocalAchado, 4);
+                             QStringLiteral("Dilatação ductal isolada - Localização:"), 4);
         auto* dist = m.grupo(QStringLiteral("C_ACH_%1DIST").arg(x),
-                             QStringLiteral("Distorção de arquitetura - Localização:"), kLocalAchado, 4);
+                             QStringLiteral("Distorção de arquitetura - Localização:"), 4);
         auto* axil = m.grupo(QStringLiteral("C_ACH_%1AXIL").arg(x),
                              d ? QStringLiteral("Linfonodos axiliares - mama direita")
                                : QStringLiteral("Linfonodos axiliares - mama esquerda"),
-                             {{QStringLiteral("Normais"), QStringLiteral("1")},
-                              {QStringLiteral("Aumentados"), QStringLiteral("2")},
-                              {QStringLiteral("Densos"), QStringLiteral("3")},
-                              {QStringLiteral("Confluentes"), QStringLiteral("4")}},
                              4);
         auto* ldes = m.grupo(QStringLiteral("C_ACH_%1LDES").arg(x),
                              (d ? QStringLiteral("Mama Direita :    A lesão descrita corresponde ")
                                 : QStringLiteral("Mama Esquerda :    A lesão descrita corresponde "))
-                                 + QStringLiteral("à lesão detectadano exame físico ?"),
-                             {{QStringLiteral("Sim"), QStringLiteral("3")}, {QStringLiteral("Não"), QStringLiteral("1")}}, 2);
+                                 + QStringLiteral("à lesão detectadano exame físico ?"), 2);
         for (QWidget* w : std::initializer_list<QWidget*>{dens, dila, dist, axil, ldes})
             c->addWidget(w);
         c->addStretch();
@@ -565,8 +499,8 @@ QWidget* TFrm_Mamografia::montaConclusao()
     auto* p = new QWidget;
     auto* l = new QVBoxLayout(p);
     auto* lc = new QHBoxLayout;
-    DBRgp_C_CON_DCATE = m.grupo(QStringLiteral("C_CON_DCATE"), QStringLiteral("Categorias  - Mama direita *"), kCategorias, 1);
-    DBRgp_C_CON_ECATE = m.grupo(QStringLiteral("C_CON_ECATE"), QStringLiteral("Categorias  - Mama esquerda *"), kCategorias, 1);
+    DBRgp_C_CON_DCATE = m.grupo(QStringLiteral("C_CON_DCATE"), QStringLiteral("Categorias  - Mama direita *"), 1);
+    DBRgp_C_CON_ECATE = m.grupo(QStringLiteral("C_CON_ECATE"), QStringLiteral("Categorias  - Mama esquerda *"), 1);
     lc->addWidget(DBRgp_C_CON_DCATE);
     lc->addWidget(DBRgp_C_CON_ECATE);
     l->addLayout(lc);
