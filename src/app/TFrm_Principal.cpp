@@ -124,6 +124,9 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         else
             abrirTransferencia(TFrm_Export::PaginaGeraBpa, TFrm_Export::kAjudaGeraBpa);
     });
+    registrarComando(QStringLiteral("ImportaoExterna1"), [this] {
+        abrirTransferencia(TFrm_Export::PaginaImportacaoExterna, TFrm_Export::kAjudaImportacaoExterna);
+    });
     // The monitoring exchange: a state coordination has help pages of its own.
     registrarComando(QStringLiteral("Importao1"), [this] {
         const bool estadual = m_dm.estado.Cfg_Inst == QLatin1String("4");

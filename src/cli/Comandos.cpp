@@ -15,6 +15,8 @@
 #include "services/CopiaSeguranca.h"
 #include "services/PacoteCompetencia.h"
 #include "services/PacoteMonitoramento.h"
+#include "services/ImportacaoExterna.h"
+#include "reports/RelatorioErrosImportacao.h"
 #include "data/ConsultasMonitoramento.h"
 #include "reports/RelatorioRemessaME.h"
 #include "files/Disquetes.h"
@@ -655,6 +657,8 @@ QString ajudaRelatorio()
         "  laminas --inicio D --fim D --cnpj C\n"
         "                          lâminas do prestador selecionadas para o\n"
         "                          monitoramento entre os laudos liberados\n"
+        "  erros-importacao        registros com erro da última importação de\n"
+        "                          outros sistemas, um relatório por tabela\n"
         "\n"
         "Quando falta uma escolha ou nada é selecionado, mostra a mensagem da\n"
         "janela e termina com 1.\n");
@@ -884,6 +888,49 @@ int cmdRelatorioMonitoramento(const Linha& l, const QString& nome, QStringList a
     });
 }
 
+// The error report of the last import from other systems: every work
+// table's report, one after another, in one file.
+int cmdRelatorioErrosImportacao(const Linha& l, QStringList a, const QString& pdf)
+{
+    if (!semSobras(l.comando + QStringLiteral(" erros-importacao"), a))
+        return 2;
+    if (pdf.isEmpty()) {
+        erro(QStringLiteral("Uso: zentra relatorio erros-importacao --pdf ARQUIVO"));
+        return 2;
+    }
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        print::PageModel todas;
+        for (const relatorios::Resultado& r : relatorios::errosImportacao(dm)) {
+            if (!r.ok()) {
+                erro(r.mensagem);
+                return false;
+            }
+            if (todas.pages.isEmpty())
+                todas = r.paginas;
+            else
+                todas.pages += r.paginas.pages;
+        }
+        return gravarPdf(todas, pdf);
+    });
+}
+
+// "importar-externo": the dBASE files of another laboratory system.
+int cmdImportarExterno(const Linha& l)
+{
+    const QStringList arquivos = l.args;
+    for (const QString& a : arquivos)
+        if (a.startsWith(QLatin1String("--"))) {
+            erro(QStringLiteral("%1: argumentos não reconhecidos: %2").arg(l.comando, a));
+            return 2;
+        }
+    if (arquivos.isEmpty()) {
+        erro(QStringLiteral("Uso: zentra importar-externo ARQUIVO.dbf [ARQUIVO.dbf ...]"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) { return ImportacaoExterna::importar(dm, arquivos); }, &saida);
+}
+
 int cmdRelatorio(const Linha& l)
 {
     QStringList a = l.args;
@@ -898,6 +945,8 @@ int cmdRelatorio(const Linha& l)
         return cmdRelatorioLaudos(l, a, pdf);
     if (nome == QLatin1String("faturamento"))
         return cmdRelatorioFaturamento(l, a, pdf);
+    if (nome == QLatin1String("erros-importacao"))
+        return cmdRelatorioErrosImportacao(l, a, pdf);
     if (nome == QLatin1String("monitoramento-analitico") || nome == QLatin1String("monitoramento-sintetico")
         || nome == QLatin1String("laminas"))
         return cmdRelatorioMonitoramento(l, nome, a, pdf);
@@ -1065,6 +1114,13 @@ QString textoAjuda()
         "                          PA* e RE* na pasta BPA; as perguntas são\n"
         "                          respondidas \"não\" sem --sim; --disquete copia os\n"
         "                          arquivos para o drive A\n"
+        "  importar-externo ARQUIVO.dbf [ARQUIVO.dbf ...]\n"
+        "                          importa os arquivos dBASE de outro sistema:\n"
+        "                          cadpac_ie.dbf (requisições) e ao menos um de\n"
+        "                          cimvd_ie.dbf, Mamvd_ie.dbf, citcolo_ie.dbf; cada\n"
+        "                          registro é conferido campo a campo, os corretos\n"
+        "                          são acrescentados e os com erro ficam para o\n"
+        "                          relatório (zentra relatorio erros-importacao)\n"
         "  monitoramento exportar --competencia MM/AAAA [--cnpj CNPJ | --ups UPS]\n"
         "                [--pdf ARQUIVO] [--disquete]\n"
         "                          numa coordenação (tipos 2 e 4), exporta as\n"
@@ -1091,6 +1147,7 @@ QString textoAjuda()
         "                          TEXTO); veja zentra relatorio --help\n"
         "  relatorio prestadores|contagem|abertas|positivos|pacientes|laudos|faturamento\n"
         "            |monitoramento-analitico|monitoramento-sintetico|laminas\n"
+        "            |erros-importacao\n"
         "            ... --pdf ARQUIVO\n"
         "                          grava em PDF as listas das Opções de Relatório;\n"
         "                          veja zentra relatorio --help\n"
@@ -1141,6 +1198,8 @@ int executar(const Linha& l)
         return cmdRestaurar(l);
     if (l.comando == QLatin1String("bpa"))
         return cmdBpa(l);
+    if (l.comando == QLatin1String("importar-externo"))
+        return cmdImportarExterno(l);
     if (l.comando == QLatin1String("monitoramento"))
         return cmdMonitoramento(l);
     if (l.comando == QLatin1String("exportar"))

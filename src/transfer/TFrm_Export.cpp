@@ -4,6 +4,9 @@
 #include "services/CopiaSeguranca.h"
 #include "services/PacoteCompetencia.h"
 #include "services/PacoteMonitoramento.h"
+#include "services/ImportacaoExterna.h"
+#include "reports/RelatorioErrosImportacao.h"
+#include "print/ReportOutput.h"
 #include "data/ConsultasMonitoramento.h"
 #include "transfer/TFrm_DadosMonExt.h"
 #include "common/Clock.h"
@@ -137,6 +140,7 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
     registrarPagina(PaginaImportacao, montaPaginaImportacao(), QStringLiteral("Importar Dados"));
     registrarPagina(PaginaExportacao, montaPaginaExportacao(), QStringLiteral("Exportar Dados"));
     registrarPagina(PaginaGeraBpa, montaPaginaBpa(), QStringLiteral("&Gerar BPA"));
+    registrarPagina(PaginaImportacaoExterna, montaPaginaImportacaoExterna(), QStringLiteral("&Importação Externa "));
     registrarPagina(PaginaExportacaoMonitoramento, montaPaginaExportacaoMonitoramento(),
                     QStringLiteral("Exportação - Monitoramento Externo"));
     registrarPagina(PaginaImportacaoMonitoramento, montaPaginaImportacaoMonitoramento(),
@@ -153,6 +157,9 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
         d.setDefaultSuffix(QStringLiteral("ARJ"));
         d.selectFile(proposto);
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
+    };
+    escolherArquivos = [this](const QString& titulo, const QString& pasta, const QString& filtro) {
+        return QFileDialog::getOpenFileNames(this, titulo, pasta, filtro);
     };
     abrirDadosMonExt = [this](const QString& competencia, const QString& ups, const QString& cnpj) {
         TFrm_DadosMonExt f(m_dm, competencia, ups, cnpj, this);
@@ -194,6 +201,8 @@ bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
         TabSheet7Show();
     if (event->type() == QEvent::Show && watched == TabSheet15)
         TabSheet15Show();
+    if (event->type() == QEvent::Show && watched == TabSheetImpExt)
+        TabSheetImportacaoExternaShow();
     if (event->type() == QEvent::Show && watched == TabSheet12)
         TabSheet12Show();
     if (event->type() == QEvent::Show && watched == TabSheet13)
@@ -596,6 +605,80 @@ void TFrm_Export::BtnGeraBPAMEClick()
         Msg_Erro(textoFalha(e));
     } catch (const std::exception& e) {
         Msg_Erro(textoFalhaSistema(QString::fromUtf8(e.what())));
+    }
+}
+
+// ---------------------------------------------------------------- import from other systems
+
+QWidget* TFrm_Export::montaPaginaImportacaoExterna()
+{
+    TabSheetImpExt = new QWidget;
+    TabSheetImpExt->setObjectName(QStringLiteral("TabSheet6"));
+    TabSheetImpExt->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheetImpExt);
+    auto* texto = new QLabel(QStringLiteral("Escolha juntos os arquivos dBASE do outro sistema: cadpac_ie.dbf "
+                                            "(requisições) e ao menos um de cimvd_ie.dbf, Mamvd_ie.dbf e "
+                                            "citcolo_ie.dbf. Os registros com erro ficam para o relatório."),
+                             TabSheetImpExt);
+    texto->setWordWrap(true);
+    l->addWidget(texto);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    Btn_ImpExt = new QPushButton(QStringLiteral("&Importar"), TabSheetImpExt);
+    Btn_ImpExt->setObjectName(QStringLiteral("Btn_ImpExt"));
+    Btn_ImpExt->setAutoDefault(false);
+    SpeedButton4 = new QPushButton(QStringLiteral("Relatório"), TabSheetImpExt);
+    SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
+    SpeedButton4->setAutoDefault(false);
+    auto* sair = new QPushButton(QStringLiteral("Sair"), TabSheetImpExt);
+    sair->setAutoDefault(false);
+    botoes->addWidget(Btn_ImpExt);
+    botoes->addWidget(SpeedButton4);
+    botoes->addWidget(sair);
+    l->addLayout(botoes);
+    connect(Btn_ImpExt, &QPushButton::clicked, this, &TFrm_Export::Btn_ImpExtClick);
+    connect(SpeedButton4, &QPushButton::clicked, this, &TFrm_Export::SpeedButton4Click);
+    connect(sair, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheetImpExt;
+}
+
+void TFrm_Export::TabSheetImportacaoExternaShow()
+{
+    StatusBar1->setPanelText(0, QStringLiteral("Clique em 'Importar' para importar dados externos."));
+}
+
+void TFrm_Export::Btn_ImpExtClick()
+{
+    const QStringList arquivos =
+        escolherArquivos(QStringLiteral("Importar dados de..."), m_dm.home().root(), QStringLiteral("DB Files (*.DBF *.dbf)"));
+    if (arquivos.isEmpty())
+        return;
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    try {
+        ImportacaoExterna::importar(m_dm, arquivos);
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+    }
+}
+
+void TFrm_Export::SpeedButton4Click()
+{
+    QList<relatorios::Resultado> l;
+    try {
+        const CursorEspera espera;
+        l = relatorios::errosImportacao(m_dm);
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+        return;
+    }
+    for (const relatorios::Resultado& r : l) {
+        if (!r.ok()) {
+            Msg_Informacao(r.mensagem);
+            return;
+        }
+        print::presentReport(r.paginas);
     }
 }
 

@@ -31,6 +31,7 @@ public:
         PaginaImportacao = 2,
         PaginaExportacao = 3,
         PaginaGeraBpa = 4,
+        PaginaImportacaoExterna = 6, // "&Importação Externa "
         PaginaExportacaoMonitoramento = 11, // TabSheet12, slides out / readings out
         PaginaImportacaoMonitoramento = 12, // TabSheet13, readings in / slides in
         PaginaBpaMonitoramento = 14, // TabSheet15, the monitoring installation's BPA
@@ -43,6 +44,7 @@ public:
     static constexpr int kAjudaImportacaoMonitoramentoEstadual = 43000;
     static constexpr int kAjudaExportacaoMonitoramento = 45000;
     static constexpr int kAjudaExportacaoMonitoramentoEstadual = 42000;
+    static constexpr int kAjudaImportacaoExterna = 3160001;
     static constexpr int kAjudaCopia = 3010000;
     static constexpr int kAjudaRestauracao = 3020000;
     static constexpr int kAjudaImportacao = 3030000;
@@ -116,6 +118,17 @@ public:
     QPushButton* Btn_ImpME = nullptr;
     QPushButton* BtnSairImpMonExt = nullptr;
 
+    // Page "&Importação Externa ": the dBASE files of another system.
+    void TabSheetImportacaoExternaShow();
+    void Btn_ImpExtClick();
+    void SpeedButton4Click();
+    QWidget* TabSheetImpExt = nullptr;
+    QPushButton* Btn_ImpExt = nullptr;
+    QPushButton* SpeedButton4 = nullptr;
+    // Chooses files to open: (title, starting folder, filter) → full paths,
+    // empty on cancel. An open-files dialog unless replaced.
+    std::function<QStringList(const QString& titulo, const QString& pasta, const QString& filtro)> escolherArquivos;
+
     // Page "&Gerar BPA".
     void TabSheet7Show();
     void Mostra_Competencia();
@@ -165,6 +178,7 @@ private:
     QWidget* montaPaginaBpaMonitoramento();
     QWidget* montaPaginaExportacaoMonitoramento();
     QWidget* montaPaginaImportacaoMonitoramento();
+    QWidget* montaPaginaImportacaoExterna();
     QWidget* montaPaginaCopia();
     QWidget* montaPaginaRestauracao();
     QWidget* montaPaginaImportacao();

@@ -8,21 +8,17 @@
 #include "exams/RegrasCitocolo.h"
 #include "exams/RegrasMamografia.h"
 #include "services/ChecagemImportacao.h"
+#include "services/RegistrosImportacao.h"
 
 #include <QtTest>
 
 using namespace zentra;
 using namespace zentra::importacao;
+using namespace zentra::test;
 
 namespace {
 
 const QDate kHoje(2002, 6, 15);
-const QString kCpf = QStringLiteral("11144477735");
-
-QString ups(const QString& seis) { return seis + Calcula_DV_UPS(seis); }
-QString laboratorio() { return ups(QStringLiteral("300001")); }
-QString laboratorioDeEstadoAusente() { return ups(QStringLiteral("300002")); }
-QString unidade() { return ups(QStringLiteral("310027")); }
 // A unit code whose check digit is accepted in SP only (remainder 0 ending in 1).
 QString unidadeSoEmSP()
 {
@@ -57,121 +53,6 @@ Contexto contexto(const QString& bpa = QStringLiteral("0"))
         return QString();
     };
     return c;
-}
-
-// Puts every field of `v` (name, value) in the record; a null value unsets it.
-void grava(Registro& r, const QList<QPair<QString, QString>>& v)
-{
-    for (const auto& [campo, valor] : v)
-        r.insert(campo, valor);
-}
-
-Registro requisicao(const QString& tipo)
-{
-    Registro r;
-    grava(r, {{"C_UPS", laboratorio()},
-              {"C_EXAME", "000123"},
-              {"C_TIPO", tipo},
-              {"C_ID_NOME", "MARIA APARECIDA DA SILVA"},
-              {"C_ID_NOMEMAE", "ANA MARIA DA SILVA"},
-              {"C_ID_APEL", ""},
-              {"C_ID_IDAD", "42"},
-              {"C_ID_IDENT", "123456789"},
-              {"C_ID_EMIS", "SSP"},
-              {"C_ID_UFIDE", "SP"},
-              {"C_ID_CIC", ""},
-              {"C_ID_RACA", "1"},
-              {"C_ID_ESCO", "3"},
-              {"C_ID_ENDERECO", "RUA DAS FLORES"},
-              {"C_ID_NUMERO", "120"},
-              {"C_ID_COMPLEM", "CASA 2"},
-              {"C_ID_BAIRRO", "VILA MARIANA"},
-              {"C_ID_UF", "35"},
-              {"C_IBGE", "3550308"},
-              {"C_ID_CEP", "04101000"},
-              {"C_ID_REFE", ""},
-              {"C_ID_ZONA", "1"},
-              {"C_ID_FONE", "1155550101"},
-              {"C_ID_SUS", ""}});
-    r.insert("D_ID_DTNASC", QDate(1960, 3, 20));
-    return r;
-}
-
-// What every result record holds before its own fields.
-Registro exame(const QString& tipo, const char* prontuario, const char* dataExame, const char* recebimento)
-{
-    Registro r;
-    grava(r, {{"C_UPS", laboratorio()},
-              {"C_EXAME", "000123"},
-              {"C_TIPO", tipo},
-              {"C_US_UF", "35"},
-              {"C_US_IBGE", "3550308"},
-              {"C_US_UPS", unidade()},
-              {"C_US_NOME", "UBS VILA MARIANA"},
-              {prontuario, "4521"},
-              {"C_PAT_CIC", kCpf},
-              {"C_FXET", "67"},
-              {"C_NUMFT", "0"},
-              {"C_FAT_TAG", "0"}});
-    r.insert(dataExame, QDate(2002, 6, 4));
-    r.insert(recebimento, QDate(2002, 6, 3));
-    r.insert("D_LIBERA", QDate(2002, 6, 10));
-    return r;
-}
-
-// A fine-needle aspiration of the right breast, benign (fibrocystic condition).
-Registro citoMama()
-{
-    Registro r = exame("1", "C_CIT_PRON", "D_CIT_EXAME", "D_CIT_DTREC");
-    r.remove("C_FXET"); // the check sets it from the requisition's age
-    grava(r, {{"C_ANM_NODU", "4"},  {"C_ANM_GRAV", "1"},  {"C_ANM_PCANC", "1"}, {"C_CLI_CLIN", "4"},
-              {"C_CLI_RESID", "3"}, {"C_CLI_SOLID", "3"}, {"C_CLI_DESCA", "0"}, {"C_CLI_NODU", "1"},
-              {"C_CLI_LOCAL", "1"}, {"C_CLI_MATEN", "2"}, {"C_CLI_MATM", "4"},  {"C_CLI_NLAM", "2"},
-              {"C_RES_RLAM", "2"},  {"C_RES_MAMA", "4"},  {"C_RES_ADEQ", "3"},  {"C_RES_ADOUT", ""},
-              {"C_DES_MAST", "0"},  {"C_DES_ABSC", "0"},  {"C_DES_FIBRO", "3"}, {"C_DES_NECR", "0"},
-              {"C_DES_CONF", "0"},  {"C_DES_LESA", "0"},  {"C_DES_OUTR", ""},   {"C_DES_TUMO", "0"},
-              {"C_DES_LMAL", "0"},  {"C_DES_LOUT", ""},   {"C_DES_CARCI", "0"}, {"C_DES_COUT", ""},
-              {"C_DER_AMOS", "0"}});
-    return r;
-}
-
-// A screening mammography, category 2 on the right and 1 on the left.
-Registro mamografia()
-{
-    Registro r = exame("0", "C_MAM_PRON", "D_MAM_EXAME", "D_MAM_DTREC");
-    grava(r, {{"C_ANM_NODU", "1"}, {"C_ANM_PCANC", "1"}, {"C_ANM_PREV", "3"}, {"C_ANM_PALPM", "3"},
-              {"C_ANM_EXAP", "3"}, {"C_ANM_FILH", "24"}, {"C_CLI_SOLIC", "2"}, {"C_RAD_MAM", "3"},
-              {"C_RAD_MAMA", "2000"}, {"C_RAD_MAMM", "05"}, {"C_RAD_MESTR", "12"}, {"C_RAD_MENOP", "03"},
-              {"C_RAD_GRAV", "1"}, {"C_RAD_HORM", "1"}, {"C_RAD_CIRUR", "0"}, {"C_RAD_BIOD", "1998"},
-              {"C_RAD_RAD", "1"}, {"C_RAD_RADD", "0"}, {"C_RAD_RADE", "0"}, {"C_CON_FILM", "4"},
-              {"C_ACH_DPADR", "3"}, {"C_ACH_EPADR", "3"}, {"C_ACH_DNOD", "1"}, {"C_ACH_DTAM", "1"},
-              {"C_ACH_DCONT", "1"}, {"C_CON_DCATE", "2"}, {"C_CON_ECATE", "1"}});
-    for (const char* c : {"C_CLI_DLESP", "C_CLI_ELESP", "C_CLI_DDES", "C_CLI_EDES", "C_CLI_DNOD", "C_CLI_ENOD",
-                          "C_CLI_DLOC", "C_CLI_ELOC", "C_CLI_DLINS", "C_CLI_ELINS", "C_ACH_ENOD", "C_ACH_EDTAM",
-                          "C_ACH_EDCONT", "C_ACH_DMICR", "C_ACH_EMICR", "C_ACH_DFORM", "C_ACH_EFORM", "C_ACH_DDISTR",
-                          "C_ACH_EDISTR", "C_ACH_DDENS", "C_ACH_EDENS", "C_ACH_DDILA", "C_ACH_EDILA", "C_ACH_DDIST",
-                          "C_ACH_EDIST", "C_ACH_DAXIL", "C_ACH_EAXIL", "C_ACH_DLDES", "C_ACH_ELDES"})
-        r.insert(c, QStringLiteral("0"));
-    for (const char* c : {"C_RAD_BIOE", "C_RAD_CONSD", "C_RAD_CONSE", "C_RAD_DISSD", "C_RAD_DISSE", "C_RAD_MASTD",
-                          "C_RAD_MASTE", "C_RAD_PLASD", "C_RAD_PLASE"})
-        r.insert(c, QString());
-    return r;
-}
-
-// A satisfactory cervical smear with inflammation and lactobacilli.
-Registro citoColo()
-{
-    Registro r = exame("3", "C_CIT_PRON", "D_CIT_EXAME", "D_CIT_DTREC");
-    grava(r, {{"C_ANM_PREV", "3"}, {"C_ANM_PANO", "2000"}, {"C_ANM_DIU", "1"}, {"C_ANM_GRAV", "1"},
-              {"C_ANM_CONC", "1"}, {"C_ANM_HORM", "1"}, {"C_ANM_RADIO", "1"}, {"C_ANM_RSEX", "1"},
-              {"C_ANM_MENO", "1"}, {"C_CLI_INSP", "1"}, {"C_CLI_SINA", "1"}, {"C_RES_ADEQ", "320"},
-              {"C_RES_NORM", "0"}, {"C_BEM_INFLA", "3"}, {"C_BEM_OUTR", ""}, {"C_MIC_LACT", "3"},
-              {"C_MIC_OUTR", ""}, {"C_ESC_HPV", "0"}, {"C_ESC_ESCA", "0"}, {"C_GLA_GLAN", "0"},
-              {"C_NEO_MALI", ""}, {"C_CEL_ENDO", "0"}, {"C_FLG_EXT", "0"}, {"C_OBS_OBS", ""}});
-    for (const char* c : {"C_BEM_METAS", "C_BEM_REPAR", "C_BEM_ATROF", "C_BEM_RADIA", "C_MIC_COCO", "C_MIC_BACI",
-                          "C_MIC_CHLA", "C_MIC_ACTI", "C_MIC_CAND", "C_MIC_TRICO", "C_MIC_HERP", "C_MIC_GARD"})
-        r.insert(c, QStringLiteral("0"));
-    return r;
 }
 
 // Mutations of a table row: "CAMPO=valor" pairs separated by "|"; "CAMPO"
