@@ -34,8 +34,9 @@ constexpr Tipo kTipos[] = {
     {"citcolo_ie.dbf", "Citcolo", " registro(s) da Tabela de Citopatologia do Colo de Útero"},
 };
 
-// dBASE cuts names at ten characters; these are given back their full name.
-const QHash<QString, QString>& nomesRestaurados()
+} // namespace
+
+const QHash<QString, QString>& ImportacaoExterna::nomesRestaurados()
 {
     static const QHash<QString, QString> h = [] {
         QHash<QString, QString> m;
@@ -68,6 +69,8 @@ const QHash<QString, QString>& nomesRestaurados()
     return h;
 }
 
+namespace {
+
 // One chosen file read into memory, with each row's code.
 struct Tabela {
     QString base;
@@ -91,7 +94,11 @@ QVector<int> colunasDoArquivo(const db::TableDef& def, const QList<dbf::Campo>& 
     QHash<QString, int> porNome;
     for (int i = 0; i < campos.size(); ++i) {
         const QString n = campos[i].nome.toUpper();
-        QString completo = nomesRestaurados().value(n);
+        QString completo = ImportacaoExterna::nomesRestaurados().value(n);
+        // one short name stands for different fields in different tables
+        // (C_CLI_SOLI: C_CLI_SOLID of breast cytology, C_CLI_SOLIC of mammography)
+        if (!completo.isEmpty() && !def.field(completo))
+            completo.clear();
         if (completo.isEmpty()) {
             completo = n;
             if (n.size() == 10) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,10 @@ public:
     // other files are ignored). Shows the Part's messages and answers true
     // when done; `resultados`, when given, receives each table's outcome.
     static bool importar(TDm_ZENTRA& dm, const QStringList& arquivos, QList<Resultado>* resultados = nullptr);
+
+    // The full names of the columns whose dBASE names were cut to ten
+    // characters: short name → stored name.
+    static const QHash<QString, QString>& nomesRestaurados();
 
     // The code of a row whose key already exists in its table: it is kept
     // for the report, not appended.

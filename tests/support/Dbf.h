@@ -2,6 +2,7 @@
 // dBASE files for the tests, written with shapelib as another system would
 // write them.
 #include <QDate>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -23,7 +24,10 @@ struct CampoDbf {
 inline bool escreverDbf(const QString& arquivo, const QList<CampoDbf>& campos, const QList<QVariantMap>& linhas,
                         const char* pagina = "LDID/87", const QList<int>& apagadas = {})
 {
-    DBFHandle h = DBFCreateEx(arquivo.toLocal8Bit().constData(), pagina);
+    // shapelib gives the file a lower-case ".dbf": it is written under a
+    // name of its own and then takes the one asked for
+    const QString provisorio = arquivo + QStringLiteral(".novo.dbf");
+    DBFHandle h = DBFCreateEx(provisorio.toLocal8Bit().constData(), pagina);
     if (!h)
         return false;
     for (const CampoDbf& c : campos)
@@ -50,7 +54,8 @@ inline bool escreverDbf(const QString& arquivo, const QList<CampoDbf>& campos, c
             DBFMarkRecordDeleted(h, i, 1);
     }
     DBFClose(h);
-    return true;
+    QFile::remove(arquivo);
+    return QFile::rename(provisorio, arquivo);
 }
 
 } // namespace zentra::test
