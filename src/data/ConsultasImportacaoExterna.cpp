@@ -13,36 +13,21 @@ const QStringList kOrdem{QStringLiteral("CadPac"), QStringLiteral("CIMVD"), QStr
 
 QString tabelaDeTrabalho(const QString& base) { return base.toUpper() + QStringLiteral("_IE"); }
 
-db::TableDef definicaoDeTrabalho(const QString& base)
-{
-    db::TableDef d = schema::def(base);
-    d.name = tabelaDeTrabalho(base);
-    d.fileName = d.name + QStringLiteral(".db");
-    d.indexes.clear();
-    db::FieldDef erro;
-    erro.name = QStringLiteral("C_ERRO");
-    erro.type = db::FieldType::Alpha;
-    erro.width = 4;
-    d.fields << erro;
-    return d;
-}
+db::TableDef definicaoDeTrabalho(const QString& base) { return schema::def(tabelaDeTrabalho(base)); }
 
-void recriarTabelasDeTrabalho(db::Database& b, const QStringList& bases)
+void esvaziarTabelasDeTrabalho(db::Database& b)
 {
     db::Database::Transaction tx(b);
     for (const QString& base : kOrdem)
-        if (b.tableExists(tabelaDeTrabalho(base)))
-            b.dropTable(tabelaDeTrabalho(base));
-    for (const QString& base : bases)
-        b.createTable(definicaoDeTrabalho(base));
+        b.emptyTable(tabelaDeTrabalho(base));
     tx.commit();
 }
 
-QStringList basesComTabelaDeTrabalho(db::Database& b)
+QStringList basesComErros(db::Database& b)
 {
     QStringList l;
     for (const QString& base : kOrdem)
-        if (b.tableExists(tabelaDeTrabalho(base)))
+        if (b.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdent(tabelaDeTrabalho(base)))).toLongLong() > 0)
             l << base;
     return l;
 }

@@ -16,11 +16,11 @@ namespace zentra::consultas::importacaoExterna {
 // The work table of a base table ("CadPac" → "CADPAC_IE"), and its definition.
 QString tabelaDeTrabalho(const QString& base);
 db::TableDef definicaoDeTrabalho(const QString& base);
-// Drops every work table of an earlier run and makes those of `bases`, empty.
-void recriarTabelasDeTrabalho(db::Database& b, const QStringList& bases);
-// The work tables there are, in the report's order (requisitions, breast
-// cytology, cervical cytology, mammography), named by their base table.
-QStringList basesComTabelaDeTrabalho(db::Database& b);
+// Empties the work tables: an earlier run's rows never reach this run's report.
+void esvaziarTabelasDeTrabalho(db::Database& b);
+// The work tables that hold rows, in the report's order (requisitions,
+// breast cytology, cervical cytology, mammography), named by their base table.
+QStringList basesComErros(db::Database& b);
 
 // One row of the report: laboratory, exam number and error code, by
 // laboratory and exam.

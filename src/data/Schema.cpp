@@ -149,7 +149,28 @@ QList<TableDef> montarPrincipais()
 
 const QList<TableDef>& tabelasPrincipais()
 {
-    static const QList<TableDef> t = montarPrincipais();
+    static const QList<TableDef> t = [] {
+        QList<TableDef> l = montarPrincipais();
+        // The work tables of the import from other systems: the fields of
+        // their base table and the record's error code, no key (the faulty
+        // rows of the last import, duplicates among them, for its report).
+        for (const char* base : {"CadPac", "CIMVD", "MAMVD", "Citcolo"}) {
+            TableDef d;
+            for (const TableDef& x : l)
+                if (x.name == QLatin1String(base))
+                    d = x;
+            d.name = d.name.toUpper() + QStringLiteral("_IE");
+            d.fileName = d.name + QStringLiteral(".db");
+            d.indexes.clear();
+            FieldDef erro;
+            erro.name = QStringLiteral("C_ERRO");
+            erro.type = FieldType::Alpha;
+            erro.width = 4;
+            d.fields << erro;
+            l << d;
+        }
+        return l;
+    }();
     return t;
 }
 

@@ -17,10 +17,10 @@ QList<Resultado> errosImportacao(TDm_ZENTRA& dm)
 {
     namespace cie = consultas::importacaoExterna;
     db::Database& b = dm.DBS_Zentra();
-    const QStringList bases = cie::basesComTabelaDeTrabalho(b);
+    const QStringList bases = cie::basesComErros(b);
     if (bases.isEmpty())
         return {Resultado::recusado(Resultado::Recusa::Informacao,
-                                    QStringLiteral("Nenhuma importação de outros sistemas foi feita."))};
+                                    QStringLiteral("A última importação de outros sistemas não deixou registros com erro."))};
     QList<Resultado> l;
     for (const QString& base : bases) {
         print::Letterhead cab =

@@ -11,9 +11,9 @@ class TDm_ZENTRA;
 namespace relatorios {
 
 // The error report of the last import from other systems: one report per
-// work table there is (requisitions, breast cytology, cervical cytology,
-// mammography), each with the rows kept and their codes. Refused with a
-// message when no import was made.
+// work table that kept rows (requisitions, breast cytology, cervical
+// cytology, mammography), each with the rows and their codes. Refused with
+// a message when there are none.
 QList<Resultado> errosImportacao(TDm_ZENTRA& dm);
 
 } // namespace relatorios

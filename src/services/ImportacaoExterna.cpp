@@ -307,10 +307,7 @@ bool ImportacaoExterna::importar(TDm_ZENTRA& dm, const QStringList& arquivos, QL
     QList<Resultado> l;
     try {
         db::Database::Transaction tx(b);
-        QStringList bases;
-        for (const Tabela& t : tabelas)
-            bases << t.base;
-        cie::recriarTabelasDeTrabalho(b, bases);
+        cie::esvaziarTabelasDeTrabalho(b);
         for (Tabela& t : tabelas) {
             n.status(QStringLiteral("Aguarde. Importando %1...").arg(QFileInfo(t.arquivo).fileName()));
             const db::TableDef& def = schema::def(t.base);

@@ -1,11 +1,17 @@
 #pragma once
 // Records of the import from other systems as the entry screens store them:
 // a requisition and one result of each kind, sound, of laboratory 300001-x
-// (state 35) and unit 310027-x, released on 10/06/2002.
+// (state 35) and unit 310027-x, released on 10/06/2002; and the dBASE files
+// another system would deliver them in.
 #include "common/Rotinas.h"
+#include "data/Schema.h"
 #include "services/ChecagemImportacao.h"
+#include "services/ImportacaoExterna.h"
+#include "support/Dbf.h"
 
 #include <QDate>
+#include <QStringList>
+#include <algorithm>
 
 namespace zentra::test {
 
@@ -131,6 +137,68 @@ inline Registro citoColo()
                           "C_MIC_CHLA", "C_MIC_ACTI", "C_MIC_CAND", "C_MIC_TRICO", "C_MIC_HERP", "C_MIC_GARD"})
         r.insert(c, QStringLiteral("0"));
     return r;
+}
+
+// Writes records of `base` into a dBASE file as another system names its
+// columns (cut at ten characters), with an empty C_ERRO column.
+inline bool escrever(const QString& arquivo, const QString& base, const QList<Registro>& registros,
+              const QStringList& semColunas = {}, const QList<int>& apagadas = {}, bool invertida = false)
+{
+    QHash<QString, QString> curto;
+    const auto& restaurados = ImportacaoExterna::nomesRestaurados();
+    for (auto it = restaurados.begin(); it != restaurados.end(); ++it)
+        curto.insert(it.value(), it.key());
+    QList<CampoDbf> campos;
+    QHash<QString, QString> nomeDe;
+    for (const db::FieldDef& f : schema::def(base).fields) {
+        if (semColunas.contains(f.name))
+            continue;
+        const QString n = curto.value(f.name, f.name.left(10));
+        nomeDe.insert(f.name, n);
+        campos.append({n, f.type == db::FieldType::Date ? 'D' : 'C', f.type == db::FieldType::Date ? 8 : f.width});
+    }
+    campos.append({"C_ERRO", 'C', 4});
+    if (invertida)
+        std::reverse(campos.begin(), campos.end());
+    QList<QVariantMap> linhas;
+    for (const Registro& r : registros) {
+        QVariantMap m;
+        for (auto it = r.begin(); it != r.end(); ++it)
+            if (nomeDe.contains(it.key()))
+                m.insert(nomeDe.value(it.key()), it.value());
+        linhas << m;
+    }
+    return escreverDbf(arquivo, campos, linhas, "LDID/87", apagadas);
+}
+
+inline Registro com(Registro r, const QString& exame, const QString& mudancas = {}, const QString& lab = {})
+{
+    r.insert("C_EXAME", exame);
+    if (!lab.isEmpty())
+        r.insert("C_UPS", lab);
+    for (const QString& m : mudancas.split('|', Qt::SkipEmptyParts)) {
+        const QString campo = m.section('=', 0, 0), valor = m.section('=', 1);
+        if (!m.contains('='))
+            r.insert(campo, QVariant());
+        else if (campo.startsWith("D_"))
+            r.insert(campo, QDate::fromString(valor, Qt::ISODate));
+        else
+            r.insert(campo, valor);
+    }
+    return r;
+}
+
+// A sound requisition with its cervical cytology (000123), and a requisition
+// of a type the import refuses (000124, "P03") with its cytology ("ETP"),
+// written in `pasta` as cadpac_ie.dbf and citcolo_ie.dbf. Answers the files.
+inline QStringList arquivosDeExemplo(const QString& pasta)
+{
+    const Registro req = requisicao("3");
+    const QStringList a{pasta + "/cadpac_ie.dbf", pasta + "/citcolo_ie.dbf"};
+    if (!escrever(a[0], "CadPac", {com(req, "000123", "C_ID_NOME=INÊS DE CASTRO"), com(req, "000124", "C_TIPO=2")})
+        || !escrever(a[1], "Citcolo", {com(citoColo(), "000123"), com(citoColo(), "000124")}))
+        return {};
+    return a;
 }
 
 } // namespace zentra::test

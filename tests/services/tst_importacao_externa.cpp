@@ -27,55 +27,6 @@ namespace {
 
 QString laboratorioB() { return ups(QStringLiteral("300003")); }
 
-// Writes records of `base` into a dBASE file as another system names its
-// columns (cut at ten characters), with an empty C_ERRO column.
-bool escrever(const QString& arquivo, const QString& base, const QList<Registro>& registros,
-              const QStringList& semColunas = {}, const QList<int>& apagadas = {}, bool invertida = false)
-{
-    QHash<QString, QString> curto;
-    const auto& restaurados = ImportacaoExterna::nomesRestaurados();
-    for (auto it = restaurados.begin(); it != restaurados.end(); ++it)
-        curto.insert(it.value(), it.key());
-    QList<CampoDbf> campos;
-    QHash<QString, QString> nomeDe;
-    for (const db::FieldDef& f : schema::def(base).fields) {
-        if (semColunas.contains(f.name))
-            continue;
-        const QString n = curto.value(f.name, f.name.left(10));
-        nomeDe.insert(f.name, n);
-        campos.append({n, f.type == db::FieldType::Date ? 'D' : 'C', f.type == db::FieldType::Date ? 8 : f.width});
-    }
-    campos.append({"C_ERRO", 'C', 4});
-    if (invertida)
-        std::reverse(campos.begin(), campos.end());
-    QList<QVariantMap> linhas;
-    for (const Registro& r : registros) {
-        QVariantMap m;
-        for (auto it = r.begin(); it != r.end(); ++it)
-            if (nomeDe.contains(it.key()))
-                m.insert(nomeDe.value(it.key()), it.value());
-        linhas << m;
-    }
-    return escreverDbf(arquivo, campos, linhas, "LDID/87", apagadas);
-}
-
-Registro com(Registro r, const QString& exame, const QString& mudancas = {}, const QString& lab = {})
-{
-    r.insert("C_EXAME", exame);
-    if (!lab.isEmpty())
-        r.insert("C_UPS", lab);
-    for (const QString& m : mudancas.split('|', Qt::SkipEmptyParts)) {
-        const QString campo = m.section('=', 0, 0), valor = m.section('=', 1);
-        if (!m.contains('='))
-            r.insert(campo, QVariant());
-        else if (campo.startsWith("D_"))
-            r.insert(campo, QDate::fromString(valor, Qt::ISODate));
-        else
-            r.insert(campo, valor);
-    }
-    return r;
-}
-
 QStringList textos(const RecordingNotifier& n)
 {
     QStringList l;
@@ -198,7 +149,7 @@ private slots:
 
         // the report: one per work table, under its subtitle
         const QList<relatorios::Resultado> rel = relatorios::errosImportacao(*m_dm);
-        QCOMPARE(rel.size(), 4);
+        QCOMPARE(rel.size(), 3); // the breast cytologies kept no row
         const QString pdf = m_pasta->file("erros.pdf");
         QVERIFY(print::writePdf(rel[0].paginas, pdf));
         const QString texto = textoDoPdf(pdf);
