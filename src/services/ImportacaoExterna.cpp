@@ -76,14 +76,33 @@ struct Tabela {
     QString base;
     const Tipo* tipo = nullptr;
     QString arquivo;
-    QList<Registro> linhas;
+    // the rows as values in the order of the base table's fields: a record
+    // is made for its checks only, so that a large file stays small in memory
+    QVector<QVector<QVariant>> linhas;
+    QStringList chaves; // laboratory and exam number
     QStringList codigos;
 };
 
-QString chave(const Registro& r)
+// The key that pairs requisitions and exams: laboratory and exam number.
+QString chave(const QVector<QVariant>& linha, const db::TableDef& def)
 {
-    return r.value(QStringLiteral("C_UPS")).toString().trimmed() + QLatin1Char('|')
-           + r.value(QStringLiteral("C_EXAME")).toString().trimmed();
+    return linha[def.fieldIndex(QStringLiteral("C_UPS"))].toString().trimmed() + QLatin1Char('|')
+           + linha[def.fieldIndex(QStringLiteral("C_EXAME"))].toString().trimmed();
+}
+
+Registro registro(const db::TableDef& def, const QVector<QVariant>& linha)
+{
+    Registro r;
+    r.reserve(def.fields.size());
+    for (int i = 0; i < def.fields.size(); ++i)
+        r.insert(def.fields[i].name, linha[i]);
+    return r;
+}
+
+void devolver(const db::TableDef& def, const Registro& r, QVector<QVariant>& linha)
+{
+    for (int i = 0; i < def.fields.size(); ++i)
+        linha[i] = r.value(def.fields[i].name);
 }
 
 // For each field of `def`, the file's column that holds it: its own name, the
@@ -132,13 +151,13 @@ void ler(Tabela& t)
     const QVector<int> pos = colunasDoArquivo(def, l.campos(), t.arquivo);
     QVector<QVariant> v;
     while (l.proxima(&v)) {
-        Registro r;
+        QVector<QVariant> r(def.fields.size());
         bool largo = false;
         for (int i = 0; i < def.fields.size(); ++i) {
             const db::FieldDef& f = def.fields[i];
             const QVariant& x = v[pos[i]];
             if (x.isNull()) {
-                r.insert(f.name, QVariant());
+                continue;
             } else if (f.type == db::FieldType::Date) {
                 QDate d = x.typeId() == QMetaType::QDate ? x.toDate() : QDate();
                 if (!d.isValid())
@@ -147,26 +166,18 @@ void ler(Tabela& t)
                         if (d.isValid())
                             break;
                     }
-                r.insert(f.name, d.isValid() ? QVariant(d) : QVariant());
+                r[i] = d.isValid() ? QVariant(d) : QVariant();
             } else {
                 const QString s = x.typeId() == QMetaType::QDate ? x.toDate().toString(QStringLiteral("yyyyMMdd"))
                                                                    : x.toString();
                 largo = largo || (f.type == db::FieldType::Alpha && f.width > 0 && s.size() > f.width);
-                r.insert(f.name, s);
+                r[i] = s;
             }
         }
+        t.chaves << chave(r, def);
         t.linhas << r;
         t.codigos << (largo ? QString::fromLatin1(ImportacaoExterna::kLargura) : QString());
     }
-}
-
-QVector<QVariant> linhaDe(const db::TableDef& def, const Registro& r)
-{
-    QVector<QVariant> l;
-    l.reserve(def.fields.size() + 1);
-    for (const db::FieldDef& f : def.fields)
-        l << r.value(f.name);
-    return l;
 }
 
 } // namespace
@@ -214,18 +225,18 @@ bool ImportacaoExterna::importar(TDm_ZENTRA& dm, const QStringList& arquivos, QL
     n.status(QStringLiteral("Aguarde. Verificando registros..."));
     QHash<QString, int> requisicaoDe;
     for (int i = 0; i < req.linhas.size(); ++i)
-        if (!requisicaoDe.contains(chave(req.linhas[i])))
-            requisicaoDe.insert(chave(req.linhas[i]), i);
+        if (!requisicaoDe.contains(req.chaves[i]))
+            requisicaoDe.insert(req.chaves[i], i);
     QSet<QString> comExame;
     for (Tabela* t : exames)
-        for (const Registro& r : t->linhas)
-            comExame.insert(chave(r));
+        for (const QString& k : t->chaves)
+            comExame.insert(k);
     for (int i = 0; i < req.linhas.size(); ++i)
-        if (req.codigos[i].isEmpty() && !comExame.contains(chave(req.linhas[i])))
+        if (req.codigos[i].isEmpty() && !comExame.contains(req.chaves[i]))
             req.codigos[i] = QStringLiteral("NE");
     for (Tabela* t : exames)
         for (int i = 0; i < t->linhas.size(); ++i)
-            if (t->codigos[i].isEmpty() && !requisicaoDe.contains(chave(t->linhas[i])))
+            if (t->codigos[i].isEmpty() && !requisicaoDe.contains(t->chaves[i]))
                 t->codigos[i] = QStringLiteral("NE");
 
     db::Database& b = dm.DBS_Zentra();
@@ -257,16 +268,24 @@ bool ImportacaoExterna::importar(TDm_ZENTRA& dm, const QStringList& arquivos, QL
 
     try {
         // field by field: requisitions, then each exam file
+        const db::TableDef& defReq = schema::def(QStringLiteral("CadPac"));
+        const int posTag = defReq.fieldIndex(QStringLiteral("C_ID_TAG"));
+        const int posAtua = defReq.fieldIndex(QStringLiteral("D_ID_ATUA"));
         for (int i = 0; i < req.linhas.size(); ++i)
-            if (req.codigos[i].isEmpty())
-                req.codigos[i] = importacao::checarRequisicao(req.linhas[i], ctx);
+            if (req.codigos[i].isEmpty()) {
+                Registro r = registro(defReq, req.linhas[i]);
+                req.codigos[i] = importacao::checarRequisicao(r, ctx);
+                devolver(defReq, r, req.linhas[i]);
+            }
         for (Tabela* t : exames)
             for (int i = 0; i < t->linhas.size(); ++i) {
                 if (!t->codigos[i].isEmpty())
                     continue;
-                Registro& r = t->linhas[i];
-                const int ir = requisicaoDe.value(chave(r), -1);
-                Registro* rq = ir >= 0 ? &req.linhas[ir] : nullptr;
+                const db::TableDef& def = schema::def(t->base);
+                Registro r = registro(def, t->linhas[i]);
+                const int ir = requisicaoDe.value(t->chaves[i], -1);
+                const Registro requisicao = ir >= 0 ? registro(defReq, req.linhas[ir]) : Registro();
+                const Registro* rq = ir >= 0 ? &requisicao : nullptr;
                 const QVariant fcomAntes = r.value(QStringLiteral("C_FCOM"));
                 if (t->base == QLatin1String("CIMVD"))
                     t->codigos[i] = importacao::checarCitoMama(r, rq, ctx);
@@ -276,9 +295,10 @@ bool ImportacaoExterna::importar(TDm_ZENTRA& dm, const QStringList& arquivos, QL
                     t->codigos[i] = importacao::checarCitoColo(r, rq, ctx);
                 // the release found its billing slot: the requisition follows it
                 if (rq && r.value(QStringLiteral("C_FCOM")) != fcomAntes) {
-                    rq->insert(QStringLiteral("C_ID_TAG"), r.value(QStringLiteral("C_FCOM")));
-                    rq->insert(QStringLiteral("D_ID_ATUA"), r.value(QStringLiteral("D_LIBERA")));
+                    req.linhas[ir][posTag] = r.value(QStringLiteral("C_FCOM"));
+                    req.linhas[ir][posAtua] = r.value(QStringLiteral("D_LIBERA"));
                 }
+                devolver(def, r, t->linhas[i]);
             }
     } catch (const db::DbError& e) {
         n.status(QString());
@@ -290,17 +310,17 @@ bool ImportacaoExterna::importar(TDm_ZENTRA& dm, const QStringList& arquivos, QL
     for (Tabela* t : exames)
         for (int i = 0; i < t->linhas.size(); ++i)
             if (!t->codigos[i].isEmpty())
-                examesComErro.insert(chave(t->linhas[i]));
+                examesComErro.insert(t->chaves[i]);
     for (int i = 0; i < req.linhas.size(); ++i)
-        if (req.codigos[i].isEmpty() && examesComErro.contains(chave(req.linhas[i])))
+        if (req.codigos[i].isEmpty() && examesComErro.contains(req.chaves[i]))
             req.codigos[i] = QStringLiteral("ETC");
     QSet<QString> requisicoesComErro;
     for (int i = 0; i < req.linhas.size(); ++i)
         if (!req.codigos[i].isEmpty())
-            requisicoesComErro.insert(chave(req.linhas[i]));
+            requisicoesComErro.insert(req.chaves[i]);
     for (Tabela* t : exames)
         for (int i = 0; i < t->linhas.size(); ++i)
-            if (t->codigos[i].isEmpty() && requisicoesComErro.contains(chave(t->linhas[i])))
+            if (t->codigos[i].isEmpty() && requisicoesComErro.contains(t->chaves[i]))
                 t->codigos[i] = QStringLiteral("ETP");
 
     // the sound rows appended and the faulty ones kept, all or nothing
@@ -316,7 +336,7 @@ bool ImportacaoExterna::importar(TDm_ZENTRA& dm, const QStringList& arquivos, QL
             res.base = t.base;
             QVector<QVector<QVariant>> faltosas;
             for (int i = 0; i < t.linhas.size(); ++i) {
-                QVector<QVariant> linha = linhaDe(def, t.linhas[i]);
+                QVector<QVariant> linha = std::move(t.linhas[i]);
                 if (t.codigos[i].isEmpty()) {
                     int existentes = 0;
                     res.acrescentados += b.batchAppend(def, {linha}, &existentes);
