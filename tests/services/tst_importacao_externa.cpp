@@ -167,6 +167,21 @@ private slots:
         QCOMPARE(valor("SELECT count(*) FROM CADPAC_IE"), QString("7"));
     }
 
+    // The last table's append fails: the requisitions appended before it go too.
+    void tudoOuNada()
+    {
+        db::Database& b = m_dm->DBS_Zentra();
+        const QString antes = contagens();
+        recusarAlteracoes(b, "Citcolo", "INSERT");
+        const bool feito = ImportacaoExterna::importar(*m_dm, m_arquivos);
+        aceitarAlteracoes(b, "Citcolo");
+        QVERIFY(!feito);
+        QCOMPARE(contagens(), antes);
+        QCOMPARE(valor("SELECT count(*) FROM CADPAC_IE"), QString("0"));
+        QVERIFY2(textos(m_msgs).constLast().endsWith("Nada foi importado."), qPrintable(textos(m_msgs).join(" / ")));
+        QVERIFY(!textos(m_msgs).join(' ').contains("Foi importado"));
+    }
+
     void escolhasRecusadas_data()
     {
         QTest::addColumn<QList<int>>("escolhidos");

@@ -103,16 +103,17 @@ TempFolder::~TempFolder()
         apagarBanco(m_banco);
 }
 
-void recusarAlteracoes(db::Database& b, const QString& tabela)
+void recusarAlteracoes(db::Database& b, const QString& tabela, const QString& evento)
 {
     if (b.engine() == db::Database::Engine::SQLite) {
-        b.exec(QStringLiteral("CREATE TEMP TRIGGER recusa BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'recusado'); END")
-                   .arg(tabela));
+        b.exec(QStringLiteral("CREATE TEMP TRIGGER recusa BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'recusado'); END")
+                   .arg(tabela, evento));
         return;
     }
     b.exec(QStringLiteral("CREATE OR REPLACE FUNCTION teste_recusa() RETURNS trigger LANGUAGE plpgsql AS "
                           "$$BEGIN RAISE EXCEPTION 'recusado'; END$$"));
-    b.exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION teste_recusa()").arg(tabela));
+    b.exec(QStringLiteral("CREATE TRIGGER recusa BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION teste_recusa()")
+               .arg(tabela, evento));
 }
 
 void aceitarAlteracoes(db::Database& b, const QString& tabela)

@@ -44,7 +44,8 @@ private:
 };
 
 // Makes every update of `tabela` fail (a trigger of the engine), and undoes it.
-void recusarAlteracoes(db::Database& b, const QString& tabela);
+// `evento`: UPDATE, INSERT or DELETE.
+void recusarAlteracoes(db::Database& b, const QString& tabela, const QString& evento = QStringLiteral("UPDATE"));
 void aceitarAlteracoes(db::Database& b, const QString& tabela);
 
 // The program itself (ZENTRA_BIN) run with `args`, as a user runs a
