@@ -91,6 +91,22 @@ QSqlQuery requisicoes(db::Database& b, const QString& tipo, const QString& tabel
                     p);
 }
 
+QSqlQuery requisicoesDaCompetencia(db::Database& b, const QString& competencia)
+{
+    return b.select(QStringLiteral("SELECT %1 FROM CadPac p WHERE p.C_ID_COMP = :comp AND p.C_ID_TAG IN ('1', '2', '3', '4')")
+                        .arg(campos(QStringLiteral("CadPac"), QStringLiteral("p"))),
+                    {{QStringLiteral(":comp"), competencia}});
+}
+
+QStringList competenciasDasRequisicoes(db::Database& b)
+{
+    QStringList l;
+    for (QSqlQuery q = b.select(QStringLiteral("SELECT DISTINCT C_ID_COMP FROM CadPac ORDER BY C_ID_COMP")); q.next();)
+        if (q.value(0).toString().size() == 6)
+            l << q.value(0).toString();
+    return l;
+}
+
 void fecharCompetencia(db::Database& b, const std::function<void(const QString& status)>& passo)
 {
     const QList<QPair<QString, QString>> exames{

@@ -43,6 +43,12 @@ QSqlQuery examesFaturados(db::Database& b, const QString& tabela, const Janelas&
 QSqlQuery requisicoes(db::Database& b, const QString& tipo, const QString& tabelaExame, const Janelas& j,
                       const QString& municipio);
 
+// The requisitions billed in competence yyyymm as their own record tells
+// (C_ID_COMP and a tag "1" to "4"), every field of CadPac in its order.
+QSqlQuery requisicoesDaCompetencia(db::Database& b, const QString& competencia);
+// Every six-character C_ID_COMP of CadPac, ascending.
+QStringList competenciasDasRequisicoes(db::Database& b);
+
 // Closes the open competence: the unbilled exams of each exam table get
 // C_FCOM '2', the requisitions' tag '0' becomes '2', and CFGCAM's export
 // mark is set. `passo` is called before each table with its status text.

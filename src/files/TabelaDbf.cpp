@@ -161,4 +161,88 @@ bool Leitor::proxima(QVector<QVariant>* linha)
     return false;
 }
 
+struct Escritor::Dados {
+    QString arquivo, provisorio;
+    DBFHandle h = nullptr;
+    QList<Campo> campos;
+    int linhas = 0;
+};
+
+Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos) : d(std::make_unique<Dados>())
+{
+    d->arquivo = arquivo;
+    d->campos = campos;
+    // shapelib names the file with a lower-case ".dbf": it is made under a
+    // name of its own and takes the one asked for when complete
+    d->provisorio = arquivo + QStringLiteral(".novo.dbf");
+    QFile::remove(d->provisorio);
+    t_erroShapelib.clear();
+    d->h = DBFCreateEx(QFile::encodeName(d->provisorio).constData(), "LDID/87");
+    const QString nome = QFileInfo(arquivo).fileName();
+    if (!d->h)
+        throw ErroDbf(QStringLiteral("Não foi possível criar a tabela %1.").arg(nome));
+    for (const Campo& c : campos)
+        if (DBFAddNativeFieldType(d->h, c.nome.toLatin1().constData(), c.tipo, c.tipo == 'D' ? 8 : c.largura, 0) < 0)
+            throw ErroDbf(QStringLiteral("Não foi possível criar o campo %1 da tabela %2.").arg(c.nome, nome));
+}
+
+Escritor::~Escritor()
+{
+    if (d->h) {
+        DBFClose(d->h);
+        QFile::remove(d->provisorio);
+    }
+}
+
+void Escritor::acrescentar(const QVector<QVariant>& linha)
+{
+    const QString nome = QFileInfo(d->arquivo).fileName();
+    for (int i = 0; i < d->campos.size(); ++i) {
+        const Campo& c = d->campos[i];
+        const QVariant v = linha.value(i);
+        int ok = 1;
+        if (v.isNull() || !v.isValid()) {
+            ok = DBFWriteNULLAttribute(d->h, d->linhas, i);
+        } else if (c.tipo == 'D') {
+            // as text shapelib would write a date as a number: the eight digits go as they are
+            QByteArray oito = v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            if (oito.size() != 8)
+                ok = DBFWriteNULLAttribute(d->h, d->linhas, i);
+            else
+                ok = DBFWriteAttributeDirectly(d->h, d->linhas, i, oito.data());
+        } else {
+            const QByteArray b = paradox::codificarPagina(1252, v.toString()).left(c.largura);
+            ok = DBFWriteStringAttribute(d->h, d->linhas, i, b.constData());
+        }
+        if (!ok)
+            throw ErroDbf(QStringLiteral("Não foi possível gravar o registro %1 da tabela %2.").arg(d->linhas + 1).arg(nome));
+    }
+    ++d->linhas;
+}
+
+void Escritor::fechar()
+{
+    if (!d->h)
+        return;
+    DBFClose(d->h);
+    d->h = nullptr;
+    QFile::remove(d->arquivo);
+    if (!QFile::rename(d->provisorio, d->arquivo)) {
+        QFile::remove(d->provisorio);
+        throw ErroDbf(QStringLiteral("Não foi possível gravar a tabela %1.").arg(QFileInfo(d->arquivo).fileName()));
+    }
+}
+
+QStringList nomesDbase(const QStringList& nomes)
+{
+    QStringList l;
+    for (const QString& n : nomes) {
+        QString curto = n.left(10).toUpper();
+        for (int k = 1; l.contains(curto); ++k)
+            curto = n.left(10 - 1 - int(QString::number(k).size())).toUpper() + QLatin1Char('_') + QString::number(k);
+        l << curto;
+    }
+    return l;
+}
+
 } // namespace zentra::dbf

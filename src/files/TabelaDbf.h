@@ -53,4 +53,27 @@ private:
     std::unique_ptr<Dados> d;
 };
 
+// Writes a new dBASE III table (an existing file of that name is replaced),
+// texts in the Windows page 1252. Values in the order of the fields: texts
+// (cut to the field's width), dates (QDate) for D fields; null → blank.
+class Escritor {
+public:
+    Escritor(const QString& arquivo, const QList<Campo>& campos); // throws ErroDbf
+    ~Escritor();
+    Escritor(const Escritor&) = delete;
+    Escritor& operator=(const Escritor&) = delete;
+
+    void acrescentar(const QVector<QVariant>& linha); // throws ErroDbf
+    // Closes the file; throws ErroDbf when it could not be completed.
+    void fechar();
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
+
+// The dBASE names of `nomes`: cut to ten characters, a name that would
+// repeat an earlier one taking a tail "_1", "_2", ... on its first eight.
+QStringList nomesDbase(const QStringList& nomes);
+
 } // namespace zentra::dbf

@@ -962,4 +962,11 @@ QString conferirEstrutura(const Leitor& leitor, const QList<Campo>& esperados, c
 
 QString decodificarPagina(int codigo, const char* bytes, int n) { return pagina(codigo).decodificar(bytes, n); }
 
+QByteArray codificarPagina(int codigo, const QString& texto)
+{
+    QByteArray b(int(texto.size()), Qt::Uninitialized);
+    b.resize(pagina(codigo).codificar(texto, b.data(), int(b.size())));
+    return b;
+}
+
 } // namespace zentra::paradox

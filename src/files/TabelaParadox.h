@@ -99,5 +99,7 @@ QVector<int> posicoes(const Leitor& leitor, const QList<Campo>& esperados);
 // Text in a single-byte code page (1252, 850, 437, ...): an unknown page
 // reads as 437, as the tables that declare none do.
 QString decodificarPagina(int codigo, const char* bytes, int n);
+// And back: characters the page lacks become '?'.
+QByteArray codificarPagina(int codigo, const QString& texto);
 
 } // namespace zentra::paradox
