@@ -16,6 +16,7 @@
 #include "services/PacoteCompetencia.h"
 #include "services/PacoteMonitoramento.h"
 #include "services/ImportacaoExterna.h"
+#include "services/BaseDbf.h"
 #include "reports/RelatorioErrosImportacao.h"
 #include "data/ConsultasMonitoramento.h"
 #include "reports/RelatorioRemessaME.h"
@@ -914,6 +915,28 @@ int cmdRelatorioErrosImportacao(const Linha& l, QStringList a, const QString& pd
     });
 }
 
+// "base-dbf": the dBASE copy of a billed competence in DBF/<yyyymm>.
+int cmdBaseDbf(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString texto = opcao(a, QStringLiteral("--competencia"));
+    if (!semSobras(l.comando, a))
+        return 2;
+    const QDate mes = QDate::fromString(QStringLiteral("01/") + texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!mes.isValid()) {
+        erro(QStringLiteral("Uso: zentra base-dbf --competencia MM/AAAA"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        const QString pasta = BaseDbf::gerar(dm, mes.toString(QStringLiteral("yyyyMM")));
+        if (pasta.isEmpty())
+            return false;
+        std::fprintf(stdout, "%s\n", QDir::toNativeSeparators(pasta).toUtf8().constData());
+        return true;
+    }, &saida);
+}
+
 // "importar-externo": the dBASE files of another laboratory system.
 int cmdImportarExterno(const Linha& l)
 {
@@ -1114,6 +1137,10 @@ QString textoAjuda()
         "                          PA* e RE* na pasta BPA; as perguntas são\n"
         "                          respondidas \"não\" sem --sim; --disquete copia os\n"
         "                          arquivos para o drive A\n"
+        "  base-dbf --competencia MM/AAAA\n"
+        "                          grava em DBF/AAAAMM uma cópia em dBASE III dos\n"
+        "                          laboratórios, patologistas, requisições e exames\n"
+        "                          faturados na competência\n"
         "  importar-externo ARQUIVO.dbf [ARQUIVO.dbf ...]\n"
         "                          importa os arquivos dBASE de outro sistema:\n"
         "                          cadpac_ie.dbf (requisições) e ao menos um de\n"
@@ -1198,6 +1225,8 @@ int executar(const Linha& l)
         return cmdRestaurar(l);
     if (l.comando == QLatin1String("bpa"))
         return cmdBpa(l);
+    if (l.comando == QLatin1String("base-dbf"))
+        return cmdBaseDbf(l);
     if (l.comando == QLatin1String("importar-externo"))
         return cmdImportarExterno(l);
     if (l.comando == QLatin1String("monitoramento"))

@@ -5,6 +5,7 @@
 #include "services/PacoteCompetencia.h"
 #include "services/PacoteMonitoramento.h"
 #include "services/ImportacaoExterna.h"
+#include "services/BaseDbf.h"
 #include "reports/RelatorioErrosImportacao.h"
 #include "print/ReportOutput.h"
 #include "data/ConsultasMonitoramento.h"
@@ -141,6 +142,7 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
     registrarPagina(PaginaExportacao, montaPaginaExportacao(), QStringLiteral("Exportar Dados"));
     registrarPagina(PaginaGeraBpa, montaPaginaBpa(), QStringLiteral("&Gerar BPA"));
     registrarPagina(PaginaImportacaoExterna, montaPaginaImportacaoExterna(), QStringLiteral("&Importação Externa "));
+    registrarPagina(PaginaBaseDbf, montaPaginaBaseDbf(), QStringLiteral("Geração de Base DBF"));
     registrarPagina(PaginaExportacaoMonitoramento, montaPaginaExportacaoMonitoramento(),
                     QStringLiteral("Exportação - Monitoramento Externo"));
     registrarPagina(PaginaImportacaoMonitoramento, montaPaginaImportacaoMonitoramento(),
@@ -203,6 +205,8 @@ bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
         TabSheet15Show();
     if (event->type() == QEvent::Show && watched == TabSheetImpExt)
         TabSheetImportacaoExternaShow();
+    if (event->type() == QEvent::Show && watched == TabSheet6)
+        TabSheet6Show();
     if (event->type() == QEvent::Show && watched == TabSheet12)
         TabSheet12Show();
     if (event->type() == QEvent::Show && watched == TabSheet13)
@@ -613,7 +617,7 @@ void TFrm_Export::BtnGeraBPAMEClick()
 QWidget* TFrm_Export::montaPaginaImportacaoExterna()
 {
     TabSheetImpExt = new QWidget;
-    TabSheetImpExt->setObjectName(QStringLiteral("TabSheet6"));
+    TabSheetImpExt->setObjectName(QStringLiteral("TabSheetImpExt"));
     TabSheetImpExt->setMinimumWidth(580);
     auto* l = new QVBoxLayout(TabSheetImpExt);
     auto* texto = new QLabel(QStringLiteral("Escolha juntos os arquivos dBASE do outro sistema: cadpac_ie.dbf "
@@ -680,6 +684,58 @@ void TFrm_Export::SpeedButton4Click()
         }
         print::presentReport(r.paginas);
     }
+}
+
+// ---------------------------------------------------------------- dBASE copy of a competence
+
+QWidget* TFrm_Export::montaPaginaBaseDbf()
+{
+    TabSheet6 = new QWidget;
+    TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
+    TabSheet6->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet6);
+    auto* linha = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Competência para gerar base em DBF:"), TabSheet6);
+    CBX_compDBF = new QComboBox(TabSheet6);
+    CBX_compDBF->setObjectName(QStringLiteral("CBX_compDBF"));
+    rotulo->setBuddy(CBX_compDBF);
+    linha->addWidget(rotulo);
+    linha->addWidget(CBX_compDBF);
+    linha->addStretch(1);
+    l->addLayout(linha);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    Btn_geraDBF = new QPushButton(QStringLiteral("Gerar"), TabSheet6);
+    Btn_geraDBF->setObjectName(QStringLiteral("Btn_geraDBF"));
+    Btn_geraDBF->setAutoDefault(false);
+    Btn_DBFsair = new QPushButton(QStringLiteral("Sair"), TabSheet6);
+    Btn_DBFsair->setObjectName(QStringLiteral("Btn_DBFsair"));
+    Btn_DBFsair->setAutoDefault(false);
+    botoes->addWidget(Btn_geraDBF);
+    botoes->addWidget(Btn_DBFsair);
+    l->addLayout(botoes);
+    connect(Btn_geraDBF, &QPushButton::clicked, this, &TFrm_Export::Btn_geraDBFClick);
+    connect(Btn_DBFsair, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet6;
+}
+
+void TFrm_Export::TabSheet6Show()
+{
+    CBX_compDBF->clear();
+    try {
+        CBX_compDBF->addItems(BaseDbf::competencias(m_dm));
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+    }
+    CBX_compDBF->setCurrentIndex(-1);
+}
+
+void TFrm_Export::Btn_geraDBFClick()
+{
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    BaseDbf::gerar(m_dm, CBX_compDBF->currentText());
 }
 
 // ---------------------------------------------------------------- monitoring exchange pages

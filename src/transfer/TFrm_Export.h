@@ -32,6 +32,7 @@ public:
         PaginaExportacao = 3,
         PaginaGeraBpa = 4,
         PaginaImportacaoExterna = 6, // "&Importação Externa "
+        PaginaBaseDbf = 8,           // TabSheet6, "Geração de Base DBF"
         PaginaExportacaoMonitoramento = 11, // TabSheet12, slides out / readings out
         PaginaImportacaoMonitoramento = 12, // TabSheet13, readings in / slides in
         PaginaBpaMonitoramento = 14, // TabSheet15, the monitoring installation's BPA
@@ -129,6 +130,14 @@ public:
     // empty on cancel. An open-files dialog unless replaced.
     std::function<QStringList(const QString& titulo, const QString& pasta, const QString& filtro)> escolherArquivos;
 
+    // Page "Geração de Base DBF": a billed competence copied to dBASE files.
+    void TabSheet6Show();
+    void Btn_geraDBFClick();
+    QWidget* TabSheet6 = nullptr;
+    QComboBox* CBX_compDBF = nullptr;
+    QPushButton* Btn_geraDBF = nullptr;
+    QPushButton* Btn_DBFsair = nullptr;
+
     // Page "&Gerar BPA".
     void TabSheet7Show();
     void Mostra_Competencia();
@@ -179,6 +188,7 @@ private:
     QWidget* montaPaginaExportacaoMonitoramento();
     QWidget* montaPaginaImportacaoMonitoramento();
     QWidget* montaPaginaImportacaoExterna();
+    QWidget* montaPaginaBaseDbf();
     QWidget* montaPaginaCopia();
     QWidget* montaPaginaRestauracao();
     QWidget* montaPaginaImportacao();
