@@ -91,6 +91,37 @@ QSqlQuery requisicoes(db::Database& b, const QString& tipo, const QString& tabel
                     p);
 }
 
+QSqlQuery examesLiberados(db::Database& b, const QString& tabela, const QDate& inicio, const QDate& fim)
+{
+    const db::TableDef& d = schema::def(tabela);
+    return b.select(QStringLiteral("SELECT %1 FROM %2 m WHERE m.D_LIBERA >= :ini AND m.D_LIBERA < :fim")
+                        .arg(campos(d.name, "m"), db::quoteIdent(d.name)),
+                    {{QStringLiteral(":ini"), inicio}, {QStringLiteral(":fim"), fim}});
+}
+
+QSqlQuery requisicoesDosLiberados(db::Database& b, const QString& tipo, const QString& tabelaExame, const QDate& inicio,
+                                  const QDate& fim)
+{
+    const db::TableDef& d = schema::def(tabelaExame);
+    return b.select(QStringLiteral("SELECT %1 FROM CadPac p WHERE p.C_TIPO = :tipo AND EXISTS (SELECT 1 FROM %2 m "
+                                   "WHERE m.C_UPS = p.C_UPS AND m.C_EXAME = p.C_EXAME AND m.C_TIPO = p.C_TIPO "
+                                   "AND m.D_LIBERA >= :ini AND m.D_LIBERA < :fim)")
+                        .arg(campos(QStringLiteral("CadPac"), "p"), db::quoteIdent(d.name)),
+                    {{QStringLiteral(":tipo"), tipo}, {QStringLiteral(":ini"), inicio}, {QStringLiteral(":fim"), fim}});
+}
+
+qint64 apagarPorChave(db::Database& b, const QString& tabela, const QList<ChaveExame>& chaves)
+{
+    db::Database::Transaction tx(b);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE C_UPS = :u AND C_EXAME = :e AND C_TIPO = :t")
+                            .arg(db::quoteIdent(schema::def(tabela).name));
+    qint64 n = 0;
+    for (const ChaveExame& c : chaves)
+        n += b.exec(sql, {{QStringLiteral(":u"), c.ups}, {QStringLiteral(":e"), c.exame}, {QStringLiteral(":t"), c.tipo}});
+    tx.commit();
+    return n;
+}
+
 QSqlQuery requisicoesDaCompetencia(db::Database& b, const QString& competencia)
 {
     return b.select(QStringLiteral("SELECT %1 FROM CadPac p WHERE p.C_ID_COMP = :comp AND p.C_ID_TAG IN ('1', '2', '3', '4')")

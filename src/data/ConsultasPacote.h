@@ -43,6 +43,19 @@ QSqlQuery examesFaturados(db::Database& b, const QString& tabela, const Janelas&
 QSqlQuery requisicoes(db::Database& b, const QString& tipo, const QString& tabelaExame, const Janelas& j,
                       const QString& municipio);
 
+// The exams of `tabela` released in [inicio, fim) whatever their slot
+// codes, every field in its order; and the requisitions of type `tipo` of
+// exactly those exams (same C_UPS, C_EXAME and C_TIPO).
+QSqlQuery examesLiberados(db::Database& b, const QString& tabela, const QDate& inicio, const QDate& fim);
+QSqlQuery requisicoesDosLiberados(db::Database& b, const QString& tipo, const QString& tabelaExame,
+                                  const QDate& inicio, const QDate& fim);
+// Deletes the rows of `tabela` (an exam table or CadPac) with these keys
+// (C_UPS, C_EXAME, C_TIPO). Joins the caller's transaction. Answers the rows deleted.
+struct ChaveExame {
+    QString ups, exame, tipo;
+};
+qint64 apagarPorChave(db::Database& b, const QString& tabela, const QList<ChaveExame>& chaves);
+
 // The requisitions billed in competence yyyymm as their own record tells
 // (C_ID_COMP and a tag "1" to "4"), every field of CadPac in its order.
 QSqlQuery requisicoesDaCompetencia(db::Database& b, const QString& competencia);

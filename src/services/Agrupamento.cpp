@@ -1,0 +1,307 @@
+#include "services/Agrupamento.h"
+
+#include "common/Arquivos.h"
+#include "common/Notifier.h"
+#include "common/Rotinas.h"
+#include "data/ConsultasBpa.h"
+#include "data/ConsultasPacote.h"
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "data/TextoFalha.h"
+#include "files/Arquivador.h"
+#include "files/Disquetes.h"
+#include "files/TabelaParadox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace zentra {
+
+namespace pc = consultas::pacote;
+
+namespace {
+
+// The exam tables and their requisitions' type, in the grouping's order.
+struct Exame {
+    const char* tabela;
+    const char* tipo;
+};
+constexpr Exame kExames[] = {{"ANMVD", "2"}, {"CIMVD", "1"}, {"MAMVD", "0"}, {"Citcolo", "3"}, {"Hiscolo", "4"}};
+
+QString arquivoDaTabela(const QString& tabela) { return schema::def(tabela).fileName; }
+
+// Writes a table's copy; answers its rows, and their keys when asked.
+qint64 copiar(const QString& pasta, const QString& tabela, QSqlQuery q, QList<pc::ChaveExame>* chaves = nullptr)
+{
+    const db::TableDef& def = schema::def(tabela);
+    paradox::Escritor e(QDir(pasta).filePath(def.fileName), paradox::camposDe(def));
+    const int u = def.fieldIndex(QStringLiteral("C_UPS")), x = def.fieldIndex(QStringLiteral("C_EXAME")),
+              t = def.fieldIndex(QStringLiteral("C_TIPO"));
+    QVector<QVariant> linha(def.fields.size());
+    while (q.next()) {
+        for (int i = 0; i < linha.size(); ++i)
+            linha[i] = q.value(i);
+        if (chaves)
+            chaves->append({linha[u].toString(), linha[x].toString(), linha[t].toString()});
+        e.acrescentar(linha);
+    }
+    e.fechar();
+    return e.linhas();
+}
+
+const QStringList& tabelasDoAgrupamento()
+{
+    static const QStringList t{QStringLiteral("CadLab"), QStringLiteral("CadPat"), QStringLiteral("CadPac"),
+                               QStringLiteral("ANMVD"),  QStringLiteral("CIMVD"),  QStringLiteral("MAMVD"),
+                               QStringLiteral("Citcolo"), QStringLiteral("Hiscolo")};
+    return t;
+}
+
+} // namespace
+
+QStringList Agrupamento::competencias(TDm_ZENTRA& dm) { return pc::competenciasDasRequisicoes(dm.DBS_Zentra()); }
+
+QString Agrupamento::arquivoProposto(TDm_ZENTRA& dm, const QString& competencia)
+{
+    return QDir(dm.home().root()).filePath(QStringLiteral("AB") + competencia + QStringLiteral(".ARJ"));
+}
+
+bool Agrupamento::agrupar(TDm_ZENTRA& dm, const QString& competencia, const QString& arquivo, bool paraDisquetes,
+                          QList<Contagem>* contagens)
+{
+    Notifier& n = notifier();
+    if (competencia.trimmed().isEmpty()) {
+        Msg_Alerta(QStringLiteral("Escolha competência limite de exportação."));
+        return false;
+    }
+    if (competencia.size() != 6 || !Competencia_Data(competencia, 0).isValid()) {
+        Msg_Alerta(mensagemCompetenciaInvalida(competencia));
+        return false;
+    }
+    db::Database& b = dm.DBS_Zentra();
+    db::bpa::ConfiguracaoBpa cfg;
+    db::bpa::lerConfiguracao(b, &cfg);
+    const bool auxiliar = cfg.inst == QLatin1String("6");
+    // only what a BPA has billed leaves the database
+    if (!auxiliar && (competencia > cfg.comp || (competencia == cfg.comp && cfg.bpa != QLatin1String("1")))) {
+        Msg_Alerta(QStringLiteral("A competência %1 ainda não foi faturada: não pode ser agrupada.")
+                       .arg(Competencia_Formatada(competencia, 0)));
+        return false;
+    }
+    if (!Verifica_ARJ())
+        return false;
+    const QString pasta = caminhoSemCaixa(dm.home().root(), QStringLiteral("ExpABM"));
+    if (QFileInfo(pasta).isDir())
+        Apaga_Arquivos(pasta, QStringLiteral("*.*")); // copies of a run that never removed anything
+    else
+        QDir().mkpath(pasta);
+
+    n.status(QStringLiteral("Agrupando tabelas..."));
+    QList<Contagem> l;
+    QHash<QString, QList<pc::ChaveExame>> chaves;
+    QStringList arquivos;
+    try {
+        pc::Janelas j;
+        for (int i = 0; i < 4; ++i) {
+            j.inicio[i] = Competencia_Data(competencia, i);
+            j.fim[i] = Competencia_Data(competencia, i - 1);
+        }
+        const QDate ini = Competencia_Data(competencia, 0), fim = Competencia_Data(competencia, -1);
+        auto registro = [&](const QString& tabela, QSqlQuery q, bool remover) {
+            QList<pc::ChaveExame> k;
+            l.append({tabela, copiar(pasta, tabela, std::move(q), remover ? &k : nullptr)});
+            arquivos << arquivoDaTabela(tabela);
+            if (remover)
+                chaves[tabela] += k;
+        };
+        registro(QStringLiteral("CadLab"), pc::todas(b, QStringLiteral("CadLab")), false);
+        registro(QStringLiteral("CadPat"), pc::todas(b, QStringLiteral("CadPat")), false);
+        // the requisitions of exactly the exams taken
+        {
+            const db::TableDef& def = schema::def(QStringLiteral("CadPac"));
+            paradox::Escritor e(QDir(pasta).filePath(def.fileName), paradox::camposDe(def));
+            QList<pc::ChaveExame> k;
+            QVector<QVariant> linha(def.fields.size());
+            for (const Exame& x : kExames) {
+                QSqlQuery q = auxiliar ? pc::requisicoesDosLiberados(b, QString::fromLatin1(x.tipo),
+                                                                      QString::fromLatin1(x.tabela), ini, fim)
+                                       : pc::requisicoes(b, QString::fromLatin1(x.tipo), QString::fromLatin1(x.tabela), j,
+                                                         QString());
+                while (q.next()) {
+                    for (int i = 0; i < linha.size(); ++i)
+                        linha[i] = q.value(i);
+                    k.append({linha[def.fieldIndex(QStringLiteral("C_UPS"))].toString(),
+                              linha[def.fieldIndex(QStringLiteral("C_EXAME"))].toString(),
+                              linha[def.fieldIndex(QStringLiteral("C_TIPO"))].toString()});
+                    e.acrescentar(linha);
+                }
+            }
+            e.fechar();
+            l.append({QStringLiteral("CadPac"), e.linhas()});
+            arquivos << def.fileName;
+            chaves[QStringLiteral("CadPac")] = k;
+        }
+        for (const Exame& x : kExames) {
+            const QString t = QString::fromLatin1(x.tabela);
+            registro(t, auxiliar ? pc::examesLiberados(b, t, ini, fim) : pc::examesFaturados(b, t, j, QString()), true);
+        }
+    } catch (const paradox::ErroParadox& e) {
+        n.status(QString());
+        Msg_Erro(e.mensagem() + QStringLiteral("\rA base não foi agrupada: nada foi removido."));
+        return false;
+    } catch (const db::DbError& e) {
+        n.status(QString());
+        Msg_Erro(textoFalha(e) + QStringLiteral("\rA base não foi agrupada: nada foi removido."));
+        return false;
+    }
+
+    n.status(QStringLiteral("Criando ARJ para exportação..."));
+    const QString senha = senhaArquivador(dm.home().arquivoConfiguracoes());
+    const ResultadoArj r = Compacta_Agrupamento(QFileInfo(arquivo).absoluteFilePath(), arquivos, pasta, senha, paraDisquetes);
+    if (!r) {
+        n.status(QString());
+        Msg_Erro(QStringLiteral("A base não foi agrupada: nada foi removido."));
+        return false;
+    }
+    // the archive gives back what was copied before anything goes
+    {
+        QTemporaryDir conferencia(QDir(pasta).filePath(QStringLiteral("conferencia-XXXXXX")));
+        const ResultadoArj t = Descompacta_Agrupamento(r.volumes.value(0, QFileInfo(arquivo).absoluteFilePath()),
+                                                       conferencia.path(), pasta, senha);
+        bool confere = bool(t);
+        for (const Contagem& c : l) {
+            if (!confere)
+                break;
+            try {
+                paradox::Leitor leitor(caminhoSemCaixa(conferencia.path(), arquivoDaTabela(c.tabela)));
+                confere = leitor.linhas() == c.linhas;
+            } catch (const paradox::ErroParadox&) {
+                confere = false;
+            }
+        }
+        if (!confere) {
+            n.status(QString());
+            Msg_Erro(QStringLiteral("O arquivo %1 não confere com as tabelas copiadas.\rA base não foi agrupada: nada foi removido.")
+                         .arg(QDir::toNativeSeparators(arquivo)));
+            return false;
+        }
+    }
+    if (paraDisquetes) {
+        n.status(QStringLiteral("Copiando arquivos para diskettes..."));
+        if (!Grava_Disquetes(r.volumes, QString())) {
+            n.status(QString());
+            Msg_Erro(QStringLiteral("A base não foi agrupada: nada foi removido."));
+            return false;
+        }
+    }
+    try {
+        db::Database::Transaction tx(b);
+        for (const QString& t : tabelasDoAgrupamento())
+            if (chaves.contains(t))
+                pc::apagarPorChave(b, t, chaves.value(t));
+        tx.commit();
+    } catch (const db::DbError& e) {
+        n.status(QString());
+        Msg_Erro(textoFalha(e) + QStringLiteral("\rNada foi removido; o arquivo %1 foi gravado.")
+                                     .arg(QDir::toNativeSeparators(arquivo)));
+        return false;
+    }
+    Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+    dm.CloseTables();
+    dm.openTables();
+    n.status(QStringLiteral("Agrupar base concluída com sucesso!"));
+    Msg_Informacao(QStringLiteral("Agrupar base concluída com sucesso!"));
+    n.status(QString());
+    if (contagens)
+        *contagens = l;
+    return true;
+}
+
+bool Agrupamento::restaurar(TDm_ZENTRA& dm, const QString& arquivo, QList<Contagem>* acrescentados)
+{
+    Notifier& n = notifier();
+    if (!Verifica_ARJ())
+        return false;
+    const QString pasta = caminhoSemCaixa(dm.home().root(), QStringLiteral("ImpABM"));
+    if (QFileInfo(pasta).isDir())
+        Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+    else
+        QDir().mkpath(pasta);
+    n.status(QStringLiteral("Abrindo ARJ..."));
+    const ResultadoArj r = Descompacta_Agrupamento(QFileInfo(arquivo).absoluteFilePath(), pasta, pasta,
+                                                   senhaArquivador(dm.home().arquivoConfiguracoes()));
+    if (!r) {
+        n.status(QString());
+        return false;
+    }
+    // every table there and readable as its stored table, before anything is appended
+    for (const QString& t : tabelasDoAgrupamento()) {
+        const QString a = caminhoSemCaixa(pasta, arquivoDaTabela(t));
+        QString recusa;
+        if (!QFileInfo::exists(a)) {
+            recusa = QStringLiteral("Arquivo %1 faltando.").arg(arquivoDaTabela(t));
+        } else {
+            try {
+                paradox::Leitor l(a);
+                recusa = paradox::conferirEstrutura(l, paradox::camposDe(schema::def(t)), QFileInfo(a).fileName());
+            } catch (const paradox::ErroParadox& e) {
+                recusa = e.mensagem();
+            }
+        }
+        if (!recusa.isEmpty()) {
+            Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+            n.status(QString());
+            Msg_Erro(recusa + QStringLiteral("\rNada foi restaurado."));
+            return false;
+        }
+    }
+    QList<Contagem> l;
+    db::Database& b = dm.DBS_Zentra();
+    try {
+        db::Database::Transaction tx(b);
+        for (const QString& t : tabelasDoAgrupamento()) {
+            const db::TableDef& def = schema::def(t);
+            paradox::Leitor leitor(caminhoSemCaixa(pasta, arquivoDaTabela(t)));
+            const QVector<int> pos = paradox::posicoes(leitor, paradox::camposDe(def));
+            QVector<QVector<QVariant>> lote;
+            qint64 n1 = 0;
+            QVector<QVariant> lida;
+            while (leitor.proxima(&lida)) {
+                QVector<QVariant> linha(def.fields.size());
+                for (int i = 0; i < linha.size(); ++i)
+                    if (pos[i] >= 0)
+                        linha[i] = lida[pos[i]];
+                lote.append(std::move(linha));
+                if (lote.size() == 5000) {
+                    n1 += b.batchAppend(def, lote);
+                    lote.clear();
+                }
+            }
+            n1 += b.batchAppend(def, lote);
+            l.append({t, n1});
+        }
+        tx.commit();
+    } catch (const paradox::ErroParadox& e) {
+        Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+        n.status(QString());
+        Msg_Erro(e.mensagem() + QStringLiteral("\rNada foi restaurado."));
+        return false;
+    } catch (const db::DbError& e) {
+        Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+        n.status(QString());
+        Msg_Erro(textoFalha(e) + QStringLiteral("\rNada foi restaurado."));
+        return false;
+    }
+    Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+    dm.CloseTables();
+    dm.openTables();
+    n.status(QStringLiteral("Importação Concluída !"));
+    Msg_Informacao(QStringLiteral("Importação Concluída com sucesso!"));
+    n.status(QString());
+    if (acrescentados)
+        *acrescentados = l;
+    return true;
+}
+
+} // namespace zentra
