@@ -124,6 +124,12 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         else
             abrirTransferencia(TFrm_Export::PaginaGeraBpa, TFrm_Export::kAjudaGeraBpa);
     });
+    registrarComando(QStringLiteral("CopiarRemoverBase1"), [this] {
+        abrirTransferencia(TFrm_Export::PaginaAgrupamento, TFrm_Export::kAjudaAgrupamento);
+    });
+    registrarComando(QStringLiteral("RestaurarBase1"), [this] {
+        abrirTransferencia(TFrm_Export::PaginaRestauraAgrupamento, TFrm_Export::kAjudaAgrupamento);
+    });
     // the menu item has no help page of its own
     registrarComando(QStringLiteral("GerarBaseDBF1"), [this] { abrirTransferencia(TFrm_Export::PaginaBaseDbf, 0); });
     registrarComando(QStringLiteral("ImportaoExterna1"), [this] {

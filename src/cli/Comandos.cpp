@@ -17,6 +17,7 @@
 #include "services/PacoteMonitoramento.h"
 #include "services/ImportacaoExterna.h"
 #include "services/BaseDbf.h"
+#include "services/Agrupamento.h"
 #include "reports/RelatorioErrosImportacao.h"
 #include "data/ConsultasMonitoramento.h"
 #include "reports/RelatorioRemessaME.h"
@@ -915,6 +916,56 @@ int cmdRelatorioErrosImportacao(const Linha& l, QStringList a, const QString& pd
     });
 }
 
+// "agrupar": a billed competence archived out of the database; "desagrupar":
+// such an archive appended back.
+int cmdAgrupar(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString texto = opcao(a, QStringLiteral("--competencia"));
+    const QString arquivo = opcao(a, QStringLiteral("--arquivo"));
+    const bool disquete = a.removeAll(QStringLiteral("--disquete")) > 0;
+    if (!semSobras(l.comando, a))
+        return 2;
+    const QDate mes = QDate::fromString(QStringLiteral("01/") + texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!mes.isValid()) {
+        erro(QStringLiteral("Uso: zentra agrupar --competencia MM/AAAA [--arquivo ARQUIVO] [--disquete]"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        const QString competencia = mes.toString(QStringLiteral("yyyyMM"));
+        const QString destino = arquivo.isEmpty() ? Agrupamento::arquivoProposto(dm, competencia) : arquivo;
+        QList<Agrupamento::Contagem> c;
+        if (!Agrupamento::agrupar(dm, competencia, destino, disquete, &c))
+            return false;
+        for (const auto& x : c)
+            std::fprintf(stdout, "%s\t%lld\n", qPrintable(x.tabela), static_cast<long long>(x.linhas));
+        std::fprintf(stdout, "%s\n", QDir::toNativeSeparators(QFileInfo(destino).absoluteFilePath()).toUtf8().constData());
+        return true;
+    }, &saida);
+}
+
+int cmdDesagrupar(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString arquivo = opcao(a, QStringLiteral("--arquivo"));
+    if (!semSobras(l.comando, a))
+        return 2;
+    if (arquivo.isEmpty()) {
+        erro(QStringLiteral("Uso: zentra desagrupar --arquivo ARQUIVO"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        QList<Agrupamento::Contagem> c;
+        if (!Agrupamento::restaurar(dm, arquivo, &c))
+            return false;
+        for (const auto& x : c)
+            std::fprintf(stdout, "%s\t%lld\n", qPrintable(x.tabela), static_cast<long long>(x.linhas));
+        return true;
+    }, &saida);
+}
+
 // "base-dbf": the dBASE copy of a billed competence in DBF/<yyyymm>.
 int cmdBaseDbf(const Linha& l)
 {
@@ -1137,6 +1188,14 @@ QString textoAjuda()
         "                          PA* e RE* na pasta BPA; as perguntas são\n"
         "                          respondidas \"não\" sem --sim; --disquete copia os\n"
         "                          arquivos para o drive A\n"
+        "  agrupar --competencia MM/AAAA [--arquivo ARQUIVO] [--disquete]\n"
+        "                          copia os exames faturados da competência, com\n"
+        "                          suas requisições, para um arquivo ARJ (ABAAAAMM.ARJ\n"
+        "                          na pasta de dados) e, conferido o arquivo, os\n"
+        "                          remove da base; mostra as linhas de cada tabela\n"
+        "  desagrupar --arquivo ARQUIVO\n"
+        "                          devolve à base o conteúdo de um agrupamento\n"
+        "                          (os registros que já existem são mantidos)\n"
         "  base-dbf --competencia MM/AAAA\n"
         "                          grava em DBF/AAAAMM uma cópia em dBASE III dos\n"
         "                          laboratórios, patologistas, requisições e exames\n"
@@ -1225,6 +1284,10 @@ int executar(const Linha& l)
         return cmdRestaurar(l);
     if (l.comando == QLatin1String("bpa"))
         return cmdBpa(l);
+    if (l.comando == QLatin1String("agrupar"))
+        return cmdAgrupar(l);
+    if (l.comando == QLatin1String("desagrupar"))
+        return cmdDesagrupar(l);
     if (l.comando == QLatin1String("base-dbf"))
         return cmdBaseDbf(l);
     if (l.comando == QLatin1String("importar-externo"))

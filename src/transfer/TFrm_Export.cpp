@@ -6,6 +6,7 @@
 #include "services/PacoteMonitoramento.h"
 #include "services/ImportacaoExterna.h"
 #include "services/BaseDbf.h"
+#include "services/Agrupamento.h"
 #include "reports/RelatorioErrosImportacao.h"
 #include "print/ReportOutput.h"
 #include "data/ConsultasMonitoramento.h"
@@ -142,7 +143,10 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
     registrarPagina(PaginaExportacao, montaPaginaExportacao(), QStringLiteral("Exportar Dados"));
     registrarPagina(PaginaGeraBpa, montaPaginaBpa(), QStringLiteral("&Gerar BPA"));
     registrarPagina(PaginaImportacaoExterna, montaPaginaImportacaoExterna(), QStringLiteral("&Importação Externa "));
+    registrarPagina(PaginaAgrupamento, montaPaginaAgrupamento(), QStringLiteral("Agrupar Base - Mensal"));
     registrarPagina(PaginaBaseDbf, montaPaginaBaseDbf(), QStringLiteral("Geração de Base DBF"));
+    registrarPagina(PaginaRestauraAgrupamento, montaPaginaRestauraAgrupamento(),
+                    QStringLiteral("Restaurar - Agrupar Base"));
     registrarPagina(PaginaExportacaoMonitoramento, montaPaginaExportacaoMonitoramento(),
                     QStringLiteral("Exportação - Monitoramento Externo"));
     registrarPagina(PaginaImportacaoMonitoramento, montaPaginaImportacaoMonitoramento(),
@@ -205,6 +209,8 @@ bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
         TabSheet15Show();
     if (event->type() == QEvent::Show && watched == TabSheetImpExt)
         TabSheetImportacaoExternaShow();
+    if (event->type() == QEvent::Show && watched == TabSheet5)
+        TabSheet5Show();
     if (event->type() == QEvent::Show && watched == TabSheet6)
         TabSheet6Show();
     if (event->type() == QEvent::Show && watched == TabSheet12)
@@ -683,6 +689,127 @@ void TFrm_Export::SpeedButton4Click()
             return;
         }
         print::presentReport(r.paginas);
+    }
+}
+
+// ---------------------------------------------------------------- monthly grouping
+
+QWidget* TFrm_Export::montaPaginaAgrupamento()
+{
+    TabSheet5 = new QWidget;
+    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
+    TabSheet5->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet5);
+    auto* linha = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Remover Competências Antigas:"), TabSheet5);
+    Cbx_CompAnt = new QComboBox(TabSheet5);
+    Cbx_CompAnt->setObjectName(QStringLiteral("Cbx_CompAnt"));
+    rotulo->setBuddy(Cbx_CompAnt);
+    linha->addWidget(rotulo);
+    linha->addWidget(Cbx_CompAnt);
+    linha->addStretch(1);
+    l->addLayout(linha);
+    Chk_AgrupaDisquetes = new QCheckBox(QStringLiteral("Gravar em disquetes (unidade A:)"), TabSheet5);
+    Chk_AgrupaDisquetes->setObjectName(QStringLiteral("Chk_AgrupaDisquetes"));
+    l->addWidget(Chk_AgrupaDisquetes);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    SBTN_ExpAnt = new QPushButton(QStringLiteral("&Copiar/Remover "), TabSheet5);
+    SBTN_ExpAnt->setObjectName(QStringLiteral("SBTN_ExpAnt"));
+    SBTN_ExpAnt->setAutoDefault(false);
+    auto* sair = new QPushButton(QStringLiteral("&Sair"), TabSheet5);
+    sair->setObjectName(QStringLiteral("SBTN_remantsair"));
+    sair->setAutoDefault(false);
+    botoes->addWidget(SBTN_ExpAnt);
+    botoes->addWidget(sair);
+    l->addLayout(botoes);
+    connect(SBTN_ExpAnt, &QPushButton::clicked, this, &TFrm_Export::SBTN_ExpAntClick);
+    connect(sair, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet5;
+}
+
+QWidget* TFrm_Export::montaPaginaRestauraAgrupamento()
+{
+    TabSheet14 = new QWidget;
+    TabSheet14->setObjectName(QStringLiteral("TabSheet14"));
+    TabSheet14->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet14);
+    auto* texto = new QLabel(QStringLiteral("A restauração acrescenta à base os exames e requisições de um arquivo de "
+                                            "agrupamento (AB<competência>.ARJ); os que já existem são mantidos."),
+                             TabSheet14);
+    texto->setWordWrap(true);
+    l->addWidget(texto);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    BitBtn2 = new QPushButton(QStringLiteral("&Restaurar "), TabSheet14);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    auto* sair = new QPushButton(QStringLiteral("&Sair"), TabSheet14);
+    sair->setObjectName(QStringLiteral("BitBtn3"));
+    sair->setAutoDefault(false);
+    botoes->addWidget(BitBtn2);
+    botoes->addWidget(sair);
+    l->addLayout(botoes);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrm_Export::BitBtn2Click);
+    connect(sair, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet14;
+}
+
+void TFrm_Export::TabSheet5Show()
+{
+    StatusBar1->setPanelText(0, QStringLiteral("Clique em 'Copiar\\Remover' p/agrupar base e remover exames mais antigos "
+                                               "do que a competência selecionada."));
+    Cbx_CompAnt->clear();
+    try {
+        Cbx_CompAnt->addItems(Agrupamento::competencias(m_dm));
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+    }
+    Cbx_CompAnt->setCurrentIndex(-1);
+}
+
+void TFrm_Export::SBTN_ExpAntClick()
+{
+    const QString competencia = Cbx_CompAnt->currentText().trimmed();
+    if (competencia.isEmpty()) {
+        Msg_Alerta(QStringLiteral("Escolha competência limite de exportação."));
+        return;
+    }
+    const bool disquetes = Chk_AgrupaDisquetes->isChecked();
+    QString arquivo = Agrupamento::arquivoProposto(m_dm, competencia);
+    if (!disquetes) {
+        StatusBar1->setPanelText(0, QStringLiteral("Escolha drive e nome de arquivo de destino para agrupar base..."));
+        arquivo = escolherArquivoGravar(QStringLiteral("Agrupar base de dados como"), arquivo,
+                                        QStringLiteral("ARJ Files (*.ARJ)"));
+        if (arquivo.isEmpty())
+            return;
+    } else {
+        arquivo = QDir(caminhoSemCaixa(m_dm.home().root(), QStringLiteral("ExpABM"))).filePath(QFileInfo(arquivo).fileName());
+    }
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    try {
+        if (Agrupamento::agrupar(m_dm, competencia, arquivo, disquetes))
+            TabSheet5Show();
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+    }
+}
+
+void TFrm_Export::BitBtn2Click()
+{
+    const QString arquivo =
+        escolherArquivo(QStringLiteral("Importar dados de..."), m_dm.home().root(), QStringLiteral("ARJ Files (*.ARJ)"));
+    if (arquivo.isEmpty())
+        return;
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    try {
+        Agrupamento::restaurar(m_dm, arquivo);
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
     }
 }
 

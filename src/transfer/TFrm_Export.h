@@ -32,9 +32,11 @@ public:
         PaginaExportacao = 3,
         PaginaGeraBpa = 4,
         PaginaImportacaoExterna = 6, // "&Importação Externa "
+        PaginaAgrupamento = 7,       // TabSheet5, "Agrupar Base - Mensal"
         PaginaBaseDbf = 8,           // TabSheet6, "Geração de Base DBF"
         PaginaExportacaoMonitoramento = 11, // TabSheet12, slides out / readings out
         PaginaImportacaoMonitoramento = 12, // TabSheet13, readings in / slides in
+        PaginaRestauraAgrupamento = 13,     // TabSheet14, "Restaurar - Agrupar Base"
         PaginaBpaMonitoramento = 14, // TabSheet15, the monitoring installation's BPA
         NumeroDePaginas = 15
     };
@@ -46,6 +48,7 @@ public:
     static constexpr int kAjudaExportacaoMonitoramento = 45000;
     static constexpr int kAjudaExportacaoMonitoramentoEstadual = 42000;
     static constexpr int kAjudaImportacaoExterna = 3160001;
+    static constexpr int kAjudaAgrupamento = 390001;
     static constexpr int kAjudaCopia = 3010000;
     static constexpr int kAjudaRestauracao = 3020000;
     static constexpr int kAjudaImportacao = 3030000;
@@ -130,6 +133,17 @@ public:
     // empty on cancel. An open-files dialog unless replaced.
     std::function<QStringList(const QString& titulo, const QString& pasta, const QString& filtro)> escolherArquivos;
 
+    // Pages "Agrupar Base - Mensal" and "Restaurar - Agrupar Base".
+    void TabSheet5Show();
+    void SBTN_ExpAntClick();
+    void BitBtn2Click();
+    QWidget* TabSheet5 = nullptr;
+    QWidget* TabSheet14 = nullptr;
+    QComboBox* Cbx_CompAnt = nullptr;
+    QCheckBox* Chk_AgrupaDisquetes = nullptr;
+    QPushButton* SBTN_ExpAnt = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
     // Page "Geração de Base DBF": a billed competence copied to dBASE files.
     void TabSheet6Show();
     void Btn_geraDBFClick();
@@ -189,6 +203,8 @@ private:
     QWidget* montaPaginaImportacaoMonitoramento();
     QWidget* montaPaginaImportacaoExterna();
     QWidget* montaPaginaBaseDbf();
+    QWidget* montaPaginaAgrupamento();
+    QWidget* montaPaginaRestauraAgrupamento();
     QWidget* montaPaginaCopia();
     QWidget* montaPaginaRestauracao();
     QWidget* montaPaginaImportacao();
