@@ -124,6 +124,9 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         else
             abrirTransferencia(TFrm_Export::PaginaGeraBpa, TFrm_Export::kAjudaGeraBpa);
     });
+    registrarComando(QStringLiteral("ExportarDadosBaseNacional1"), [this] {
+        abrirTransferencia(TFrm_Export::PaginaBaseNacional, TFrm_Export::kAjudaBaseNacional);
+    });
     registrarComando(QStringLiteral("CopiarRemoverBase1"), [this] {
         abrirTransferencia(TFrm_Export::PaginaAgrupamento, TFrm_Export::kAjudaAgrupamento);
     });

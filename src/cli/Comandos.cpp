@@ -18,6 +18,7 @@
 #include "services/ImportacaoExterna.h"
 #include "services/BaseDbf.h"
 #include "services/Agrupamento.h"
+#include "services/BaseNacional.h"
 #include "reports/RelatorioErrosImportacao.h"
 #include "data/ConsultasMonitoramento.h"
 #include "reports/RelatorioRemessaME.h"
@@ -916,6 +917,30 @@ int cmdRelatorioErrosImportacao(const Linha& l, QStringList a, const QString& pd
     });
 }
 
+// "base-nacional": the breast data of a billed competence for the national base.
+int cmdBaseNacional(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString texto = opcao(a, QStringLiteral("--competencia"));
+    const QString arquivo = opcao(a, QStringLiteral("--arquivo"));
+    const bool disquete = a.removeAll(QStringLiteral("--disquete")) > 0;
+    if (!semSobras(l.comando, a))
+        return 2;
+    const QDate mes = QDate::fromString(QStringLiteral("01/") + texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!mes.isValid()) {
+        erro(QStringLiteral("Uso: zentra base-nacional --competencia MM/AAAA [--arquivo ARQUIVO] [--disquete]"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        const QString destino = arquivo.isEmpty() ? BaseNacional::arquivoProposto(dm) : arquivo;
+        if (!BaseNacional::exportar(dm, mes.toString(QStringLiteral("yyyyMM")), destino, disquete))
+            return false;
+        std::fprintf(stdout, "%s\n", QDir::toNativeSeparators(QFileInfo(destino).absoluteFilePath()).toUtf8().constData());
+        return true;
+    }, &saida);
+}
+
 // "agrupar": a billed competence archived out of the database; "desagrupar":
 // such an archive appended back.
 int cmdAgrupar(const Linha& l)
@@ -1188,6 +1213,11 @@ QString textoAjuda()
         "                          PA* e RE* na pasta BPA; as perguntas são\n"
         "                          respondidas \"não\" sem --sim; --disquete copia os\n"
         "                          arquivos para o drive A\n"
+        "  base-nacional --competencia MM/AAAA [--arquivo ARQUIVO] [--disquete]\n"
+        "                          exporta para a Base Nacional os laboratórios,\n"
+        "                          patologistas e exames de mama faturados na\n"
+        "                          competência, com suas requisições, num ARJ sem\n"
+        "                          senha (ddmmaa.ARJ na pasta de dados)\n"
         "  agrupar --competencia MM/AAAA [--arquivo ARQUIVO] [--disquete]\n"
         "                          copia os exames faturados da competência, com\n"
         "                          suas requisições, para um arquivo ARJ (ABAAAAMM.ARJ\n"
@@ -1284,6 +1314,8 @@ int executar(const Linha& l)
         return cmdRestaurar(l);
     if (l.comando == QLatin1String("bpa"))
         return cmdBpa(l);
+    if (l.comando == QLatin1String("base-nacional"))
+        return cmdBaseNacional(l);
     if (l.comando == QLatin1String("agrupar"))
         return cmdAgrupar(l);
     if (l.comando == QLatin1String("desagrupar"))

@@ -7,6 +7,7 @@
 #include "services/ImportacaoExterna.h"
 #include "services/BaseDbf.h"
 #include "services/Agrupamento.h"
+#include "services/BaseNacional.h"
 #include "reports/RelatorioErrosImportacao.h"
 #include "print/ReportOutput.h"
 #include "data/ConsultasMonitoramento.h"
@@ -142,6 +143,7 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
     registrarPagina(PaginaImportacao, montaPaginaImportacao(), QStringLiteral("Importar Dados"));
     registrarPagina(PaginaExportacao, montaPaginaExportacao(), QStringLiteral("Exportar Dados"));
     registrarPagina(PaginaGeraBpa, montaPaginaBpa(), QStringLiteral("&Gerar BPA"));
+    registrarPagina(PaginaBaseNacional, montaPaginaBaseNacional(), QStringLiteral("&Exportar Dados - Base Nacional"));
     registrarPagina(PaginaImportacaoExterna, montaPaginaImportacaoExterna(), QStringLiteral("&Importação Externa "));
     registrarPagina(PaginaAgrupamento, montaPaginaAgrupamento(), QStringLiteral("Agrupar Base - Mensal"));
     registrarPagina(PaginaBaseDbf, montaPaginaBaseDbf(), QStringLiteral("Geração de Base DBF"));
@@ -209,6 +211,8 @@ bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
         TabSheet15Show();
     if (event->type() == QEvent::Show && watched == TabSheetImpExt)
         TabSheetImportacaoExternaShow();
+    if (event->type() == QEvent::Show && watched == TabSheet8)
+        TabSheet8Show();
     if (event->type() == QEvent::Show && watched == TabSheet5)
         TabSheet5Show();
     if (event->type() == QEvent::Show && watched == TabSheet6)
@@ -689,6 +693,79 @@ void TFrm_Export::SpeedButton4Click()
             return;
         }
         print::presentReport(r.paginas);
+    }
+}
+
+// ---------------------------------------------------------------- national base
+
+QWidget* TFrm_Export::montaPaginaBaseNacional()
+{
+    TabSheet8 = new QWidget;
+    TabSheet8->setObjectName(QStringLiteral("TabSheet8"));
+    TabSheet8->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet8);
+    auto* linha = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Competência"), TabSheet8);
+    rotulo->setObjectName(QStringLiteral("Label2"));
+    Cbx_CompetNac = new QComboBox(TabSheet8);
+    Cbx_CompetNac->setObjectName(QStringLiteral("Cbx_CompetNac"));
+    rotulo->setBuddy(Cbx_CompetNac);
+    linha->addWidget(rotulo);
+    linha->addWidget(Cbx_CompetNac);
+    linha->addStretch(1);
+    l->addLayout(linha);
+    Chk_NacionalDisquetes = new QCheckBox(QStringLiteral("Gravar em disquetes (unidade A:)"), TabSheet8);
+    l->addWidget(Chk_NacionalDisquetes);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    SBTN_BaseNacional = new QPushButton(QStringLiteral("&Exportar"), TabSheet8);
+    SBTN_BaseNacional->setObjectName(QStringLiteral("SBTN_BaseNacional"));
+    SBTN_BaseNacional->setAutoDefault(false);
+    auto* sair = new QPushButton(QStringLiteral("Sair"), TabSheet8);
+    sair->setObjectName(QStringLiteral("SBTN_expbnsair"));
+    sair->setAutoDefault(false);
+    botoes->addWidget(SBTN_BaseNacional);
+    botoes->addWidget(sair);
+    l->addLayout(botoes);
+    connect(SBTN_BaseNacional, &QPushButton::clicked, this, &TFrm_Export::SBTN_BaseNacionalClick);
+    connect(sair, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet8;
+}
+
+void TFrm_Export::TabSheet8Show()
+{
+    StatusBar1->setPanelText(0, QStringLiteral("Clique em 'Exportar' para exportar dados para a Base Nacional."));
+    Cbx_CompetNac->clear();
+    Cbx_CompetNac->addItems(BaseNacional::competencias(m_dm));
+    Cbx_CompetNac->setCurrentIndex(-1);
+}
+
+void TFrm_Export::SBTN_BaseNacionalClick()
+{
+    const QString item = Cbx_CompetNac->currentIndex() >= 0 ? Cbx_CompetNac->currentText().trimmed() : QString();
+    if (item.isEmpty()) {
+        Msg_Alerta(QStringLiteral("Escolha uma competência para exportação."));
+        return;
+    }
+    // "MM/AAAA" → "AAAAMM"
+    const QString competencia = item.mid(3, 4) + item.left(2);
+    const bool disquetes = Chk_NacionalDisquetes->isChecked();
+    QString arquivo = BaseNacional::arquivoProposto(m_dm);
+    if (!disquetes) {
+        StatusBar1->setPanelText(0, QStringLiteral("Escolha drive e nome de arquivo de destino para a exportação..."));
+        arquivo = escolherArquivoGravar(QStringLiteral("Exportar dados como"), arquivo, QStringLiteral("ARJ Files (*.ARJ)"));
+        if (arquivo.isEmpty())
+            return;
+    } else {
+        arquivo = QDir(caminhoSemCaixa(m_dm.home().root(), QStringLiteral("Export"))).filePath(QFileInfo(arquivo).fileName());
+    }
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    try {
+        BaseNacional::exportar(m_dm, competencia, arquivo, disquetes);
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
     }
 }
 

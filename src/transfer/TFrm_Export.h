@@ -31,6 +31,7 @@ public:
         PaginaImportacao = 2,
         PaginaExportacao = 3,
         PaginaGeraBpa = 4,
+        PaginaBaseNacional = 5,      // TabSheet8, "&Exportar Dados - Base Nacional"
         PaginaImportacaoExterna = 6, // "&Importação Externa "
         PaginaAgrupamento = 7,       // TabSheet5, "Agrupar Base - Mensal"
         PaginaBaseDbf = 8,           // TabSheet6, "Geração de Base DBF"
@@ -49,6 +50,7 @@ public:
     static constexpr int kAjudaExportacaoMonitoramentoEstadual = 42000;
     static constexpr int kAjudaImportacaoExterna = 3160001;
     static constexpr int kAjudaAgrupamento = 390001;
+    static constexpr int kAjudaBaseNacional = 3050000;
     static constexpr int kAjudaCopia = 3010000;
     static constexpr int kAjudaRestauracao = 3020000;
     static constexpr int kAjudaImportacao = 3030000;
@@ -133,6 +135,14 @@ public:
     // empty on cancel. An open-files dialog unless replaced.
     std::function<QStringList(const QString& titulo, const QString& pasta, const QString& filtro)> escolherArquivos;
 
+    // Page "&Exportar Dados - Base Nacional".
+    void TabSheet8Show();
+    void SBTN_BaseNacionalClick();
+    QWidget* TabSheet8 = nullptr;
+    QComboBox* Cbx_CompetNac = nullptr;
+    QCheckBox* Chk_NacionalDisquetes = nullptr;
+    QPushButton* SBTN_BaseNacional = nullptr;
+
     // Pages "Agrupar Base - Mensal" and "Restaurar - Agrupar Base".
     void TabSheet5Show();
     void SBTN_ExpAntClick();
@@ -204,6 +214,7 @@ private:
     QWidget* montaPaginaImportacaoExterna();
     QWidget* montaPaginaBaseDbf();
     QWidget* montaPaginaAgrupamento();
+    QWidget* montaPaginaBaseNacional();
     QWidget* montaPaginaRestauraAgrupamento();
     QWidget* montaPaginaCopia();
     QWidget* montaPaginaRestauracao();

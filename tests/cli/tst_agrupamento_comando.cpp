@@ -1,5 +1,5 @@
-// "zentra agrupar" and "zentra desagrupar" by the real program: the archive
-// in the data home, the rows removed and given back, the exit codes.
+// "zentra agrupar", "zentra desagrupar" and "zentra base-nacional" by the
+// real program: the archives, the rows removed and given back, the exit codes.
 #include "support/Sistema.h"
 #include "support/TestSupport.h"
 
@@ -45,6 +45,16 @@ private slots:
         QCOMPARE(test::basePrincipal(home, true)->scalar("SELECT C_ID_NOME FROM CadPac").toString(), QString("IRACEMA"));
         QCOMPARE(test::basePrincipal(home, true)->scalar("SELECT count(*) FROM Citcolo").toInt(), 1);
         QCOMPARE(test::rodarZentra({"--home", home, "desagrupar"}).codigo, 2);
+
+        // the national base: the open competence waits for its BPA
+        const Saida aberta2 = test::rodarZentra({"--home", home, "base-nacional", "--competencia", "07/2002"});
+        QCOMPARE(aberta2.codigo, 1);
+        QVERIFY2(aberta2.err.contains("Competência ainda não faturada!"), qPrintable(aberta2.err));
+        const QString bn = m_dir.file("bn.ARJ");
+        const Saida nac = test::rodarZentra({"--home", home, "base-nacional", "--competencia", "06/2002", "--arquivo", bn});
+        QVERIFY2(nac.codigo == 0, qPrintable(nac.out + nac.err));
+        QVERIFY(nac.out.contains("bn.ARJ"));
+        QVERIFY(QFile::exists(bn));
     }
 };
 
