@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(f->PageControl1->currentWidget(), f->pagina(TFrm_Export::PaginaGeraBpa));
         QCOMPARE(f->StatusBar1->objectName(), QString("StatusBar1"));
         QCOMPARE(f->StatusBar1->panelCount(), 1);
-        QVERIFY(!f->mostrarSomentePagina(5, 3050000)); // a page this version does not have
+        QVERIFY(!f->mostrarSomentePagina(99, 3050000)); // a page that does not exist
         QCOMPARE(abasVisiveis(f->PageControl1), QStringList{"&Gerar BPA"});
         QVERIFY(f->mostrarSomentePagina(0, 3010000));
         QCOMPARE(abasVisiveis(f->PageControl1), QStringList{"Gerar Cópia de Segurança"});
