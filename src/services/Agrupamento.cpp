@@ -11,6 +11,7 @@
 #include "files/Arquivador.h"
 #include "files/Disquetes.h"
 #include "files/TabelaParadox.h"
+#include "services/PacoteCompetencia.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,23 +32,19 @@ constexpr Exame kExames[] = {{"ANMVD", "2"}, {"CIMVD", "1"}, {"MAMVD", "0"}, {"C
 
 QString arquivoDaTabela(const QString& tabela) { return schema::def(tabela).fileName; }
 
-// Writes a table's copy; answers its rows, and their keys when asked.
-qint64 copiar(const QString& pasta, const QString& tabela, QSqlQuery q, QList<pc::ChaveExame>* chaves = nullptr)
+// Writes a table's copy from its queries; answers its rows, and their keys when asked.
+qint64 copiar(const QString& pasta, const QString& tabela, const QList<PacoteCompetencia::Consulta>& consultas,
+              QList<pc::ChaveExame>* chaves = nullptr)
 {
     const db::TableDef& def = schema::def(tabela);
-    paradox::Escritor e(QDir(pasta).filePath(def.fileName), paradox::camposDe(def));
     const int u = def.fieldIndex(QStringLiteral("C_UPS")), x = def.fieldIndex(QStringLiteral("C_EXAME")),
               t = def.fieldIndex(QStringLiteral("C_TIPO"));
-    QVector<QVariant> linha(def.fields.size());
-    while (q.next()) {
-        for (int i = 0; i < linha.size(); ++i)
-            linha[i] = q.value(i);
-        if (chaves)
-            chaves->append({linha[u].toString(), linha[x].toString(), linha[t].toString()});
-        e.acrescentar(linha);
-    }
-    e.fechar();
-    return e.linhas();
+    return PacoteCompetencia::escreverTabela(QDir(pasta).filePath(def.fileName), tabela, consultas,
+                                             [&](QVector<QVariant>& linha) {
+                                                 if (chaves)
+                                                     chaves->append({linha[u].toString(), linha[x].toString(),
+                                                                     linha[t].toString()});
+                                             });
 }
 
 const QStringList& tabelasDoAgrupamento()
@@ -108,43 +105,29 @@ bool Agrupamento::agrupar(TDm_ZENTRA& dm, const QString& competencia, const QStr
             j.fim[i] = Competencia_Data(competencia, i - 1);
         }
         const QDate ini = Competencia_Data(competencia, 0), fim = Competencia_Data(competencia, -1);
-        auto registro = [&](const QString& tabela, QSqlQuery q, bool remover) {
+        auto registro = [&](const QString& tabela, const QList<PacoteCompetencia::Consulta>& consultas, bool remover) {
             QList<pc::ChaveExame> k;
-            l.append({tabela, copiar(pasta, tabela, std::move(q), remover ? &k : nullptr)});
+            l.append({tabela, copiar(pasta, tabela, consultas, remover ? &k : nullptr)});
             arquivos << arquivoDaTabela(tabela);
             if (remover)
                 chaves[tabela] += k;
         };
-        registro(QStringLiteral("CadLab"), pc::todas(b, QStringLiteral("CadLab")), false);
-        registro(QStringLiteral("CadPat"), pc::todas(b, QStringLiteral("CadPat")), false);
+        registro(QStringLiteral("CadLab"), {[&] { return pc::todas(b, QStringLiteral("CadLab")); }}, false);
+        registro(QStringLiteral("CadPat"), {[&] { return pc::todas(b, QStringLiteral("CadPat")); }}, false);
         // the requisitions of exactly the exams taken
-        {
-            const db::TableDef& def = schema::def(QStringLiteral("CadPac"));
-            paradox::Escritor e(QDir(pasta).filePath(def.fileName), paradox::camposDe(def));
-            QList<pc::ChaveExame> k;
-            QVector<QVariant> linha(def.fields.size());
-            for (const Exame& x : kExames) {
-                QSqlQuery q = auxiliar ? pc::requisicoesDosLiberados(b, QString::fromLatin1(x.tipo),
-                                                                      QString::fromLatin1(x.tabela), ini, fim)
-                                       : pc::requisicoes(b, QString::fromLatin1(x.tipo), QString::fromLatin1(x.tabela), j,
-                                                         QString());
-                while (q.next()) {
-                    for (int i = 0; i < linha.size(); ++i)
-                        linha[i] = q.value(i);
-                    k.append({linha[def.fieldIndex(QStringLiteral("C_UPS"))].toString(),
-                              linha[def.fieldIndex(QStringLiteral("C_EXAME"))].toString(),
-                              linha[def.fieldIndex(QStringLiteral("C_TIPO"))].toString()});
-                    e.acrescentar(linha);
-                }
-            }
-            e.fechar();
-            l.append({QStringLiteral("CadPac"), e.linhas()});
-            arquivos << def.fileName;
-            chaves[QStringLiteral("CadPac")] = k;
+        QList<PacoteCompetencia::Consulta> requisicoes;
+        for (const Exame& x : kExames) {
+            const QString tipo = QString::fromLatin1(x.tipo), tabela = QString::fromLatin1(x.tabela);
+            requisicoes << [&, tipo, tabela] {
+                return auxiliar ? pc::requisicoesDosLiberados(b, tipo, tabela, ini, fim)
+                                : pc::requisicoes(b, tipo, tabela, j, QString());
+            };
         }
+        registro(QStringLiteral("CadPac"), requisicoes, true);
         for (const Exame& x : kExames) {
             const QString t = QString::fromLatin1(x.tabela);
-            registro(t, auxiliar ? pc::examesLiberados(b, t, ini, fim) : pc::examesFaturados(b, t, j, QString()), true);
+            registro(t, {[&, t] { return auxiliar ? pc::examesLiberados(b, t, ini, fim) : pc::examesFaturados(b, t, j, QString()); }},
+                     true);
         }
     } catch (const paradox::ErroParadox& e) {
         n.status(QString());
@@ -261,24 +244,7 @@ bool Agrupamento::restaurar(TDm_ZENTRA& dm, const QString& arquivo, QList<Contag
     try {
         db::Database::Transaction tx(b);
         for (const QString& t : tabelasDoAgrupamento()) {
-            const db::TableDef& def = schema::def(t);
-            paradox::Leitor leitor(caminhoSemCaixa(pasta, arquivoDaTabela(t)));
-            const QVector<int> pos = paradox::posicoes(leitor, paradox::camposDe(def));
-            QVector<QVector<QVariant>> lote;
-            qint64 n1 = 0;
-            QVector<QVariant> lida;
-            while (leitor.proxima(&lida)) {
-                QVector<QVariant> linha(def.fields.size());
-                for (int i = 0; i < linha.size(); ++i)
-                    if (pos[i] >= 0)
-                        linha[i] = lida[pos[i]];
-                lote.append(std::move(linha));
-                if (lote.size() == 5000) {
-                    n1 += b.batchAppend(def, lote);
-                    lote.clear();
-                }
-            }
-            n1 += b.batchAppend(def, lote);
+            const qint64 n1 = PacoteCompetencia::acrescentarTabela(b, caminhoSemCaixa(pasta, arquivoDaTabela(t)), t);
             l.append({t, n1});
         }
         tx.commit();

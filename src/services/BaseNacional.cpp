@@ -12,6 +12,7 @@
 #include "files/Disquetes.h"
 #include "files/TabelaParadox.h"
 #include "reports/RelatoriosLista.h"
+#include "services/PacoteCompetencia.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,17 +68,8 @@ bool BaseNacional::exportar(TDm_ZENTRA& dm, const QString& competencia, const QS
         j.fim[i] = Competencia_Data(competencia, i - 1);
     }
     try {
-        auto escrever = [&](const QString& tabela, const QList<std::function<QSqlQuery()>>& consultas) {
-            const db::TableDef& def = schema::def(tabela);
-            paradox::Escritor e(QDir(pasta).filePath(def.fileName), paradox::camposDe(def));
-            QVector<QVariant> linha(def.fields.size());
-            for (const auto& c : consultas)
-                for (QSqlQuery q = c(); q.next();) {
-                    for (int i = 0; i < linha.size(); ++i)
-                        linha[i] = q.value(i);
-                    e.acrescentar(linha);
-                }
-            e.fechar();
+        auto escrever = [&](const QString& tabela, const QList<PacoteCompetencia::Consulta>& consultas) {
+            PacoteCompetencia::escreverTabela(QDir(pasta).filePath(schema::def(tabela).fileName), tabela, consultas);
         };
         escrever(QStringLiteral("CadLab"), {[&] { return pc::todas(b, QStringLiteral("CadLab")); }});
         escrever(QStringLiteral("CadPat"), {[&] { return pc::todas(b, QStringLiteral("CadPat")); }});

@@ -41,24 +41,7 @@ QString nomeDaTabela(const char* prefixo, const QString& sufixo)
     return QString::fromLatin1(prefixo) + sufixo + QStringLiteral(".DB");
 }
 
-// A query to run when its turn comes: a server streams one result at a time.
-using Consulta = std::function<QSqlQuery()>;
-
-// Writes one package table from the rows of one or more queries, every field
-// of `fonte` in its order.
-void escrever(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas)
-{
-    const db::TableDef& def = schema::def(fonte);
-    paradox::Escritor e(arquivo, paradox::camposDe(def));
-    QVector<QVariant> linha(def.fields.size());
-    for (const Consulta& c : consultas)
-        for (QSqlQuery q = c(); q.next();) {
-            for (int i = 0; i < linha.size(); ++i)
-                linha[i] = q.value(i);
-            e.acrescentar(linha);
-        }
-    e.fechar();
-}
+using Consulta = PacoteCompetencia::Consulta;
 
 // The tables of one package, written into `pasta`. `municipio` null: the
 // whole base (a state's package). Answers the file names written.
@@ -70,7 +53,7 @@ QStringList escreverPacote(db::Database& b, const QString& pasta, const QString&
     auto tabela = [&](const char* prefixo, const char* fonte, const QString& status, const QList<Consulta>& consultas) {
         notifier().status(status);
         const QString nome = nomeDaTabela(prefixo, sufixo);
-        escrever(QDir(pasta).filePath(nome), QString::fromLatin1(fonte), consultas);
+        PacoteCompetencia::escreverTabela(QDir(pasta).filePath(nome), QString::fromLatin1(fonte), consultas);
         nomes << nome;
     };
     tabela("Lab", "CadLab", QStringLiteral("Aguarde. Exportando Laboratorios do Município ") + municipio + QStringLiteral("..."),
@@ -116,11 +99,28 @@ pc::Janelas janelasDa(const QString& competencia)
     return j;
 }
 
-// The import of one package table into its stored table, `porLote` rows at
-// a time; the rows also go into `copia` when it is given (a work table), or
-// only there with `soNaCopia`. Answers the rows appended to `destino`.
-qint64 acrescentar(db::Database& b, const QString& arquivo, const QString& destino, const QString& copia = QString(),
-                   bool soNaCopia = false)
+} // namespace
+
+qint64 PacoteCompetencia::escreverTabela(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas,
+                                         const std::function<void(QVector<QVariant>&)>& ajustar)
+{
+    const db::TableDef& def = schema::def(fonte);
+    paradox::Escritor e(arquivo, paradox::camposDe(def));
+    QVector<QVariant> linha(def.fields.size());
+    for (const Consulta& c : consultas)
+        for (QSqlQuery q = c(); q.next();) {
+            for (int i = 0; i < linha.size(); ++i)
+                linha[i] = q.value(i);
+            if (ajustar)
+                ajustar(linha);
+            e.acrescentar(linha);
+        }
+    e.fechar();
+    return e.linhas();
+}
+
+qint64 PacoteCompetencia::acrescentarTabela(db::Database& b, const QString& arquivo, const QString& destino,
+                                            const QString& copia, bool soNaCopia)
 {
     const db::TableDef& def = schema::def(destino);
     paradox::Leitor leitor(arquivo);
@@ -151,8 +151,6 @@ qint64 acrescentar(db::Database& b, const QString& arquivo, const QString& desti
     gravar();
     return acrescentados;
 }
-
-} // namespace
 
 QString PacoteCompetencia::sufixo(const QString& instalacao)
 {
@@ -398,7 +396,7 @@ bool PacoteCompetencia::importar(TDm_ZENTRA& dm, const QString& arquivo, QList<C
         auto passo = [&](const char* prefixo, const QString& status, const QString& copia = QString()) {
             notifier().status(status);
             const Entrada& e = entrada(prefixo);
-            n[QString::fromLatin1(prefixo)] = acrescentar(b, e.arquivo, QString::fromLatin1(e.destino), copia);
+            n[QString::fromLatin1(prefixo)] = acrescentarTabela(b, e.arquivo, QString::fromLatin1(e.destino), copia);
         };
         passo("Lab", QStringLiteral("Aguarde. Importando Laboratorios..."));
         passo("Unid", QStringLiteral("Aguarde. Importando Unidades de Saúde..."));
@@ -415,7 +413,7 @@ bool PacoteCompetencia::importar(TDm_ZENTRA& dm, const QString& arquivo, QList<C
         }
         if (estadual) {
             if (!colo) // the follow-up reads the package's cervical cytologies all the same
-                acrescentar(b, entrada("CCit").arquivo, QStringLiteral("Citcolo"), trabalhoCit, true);
+                acrescentarTabela(b, entrada("CCit").arquivo, QStringLiteral("Citcolo"), trabalhoCit, true);
             RegrasSeguimento::Cria_Seguimento(dm, trabalhoPac, trabalhoCit);
             b.dropTable(trabalhoPac);
             b.dropTable(trabalhoCit);

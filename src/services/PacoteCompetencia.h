@@ -1,11 +1,18 @@
 #pragma once
 #include <QList>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVector>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
 namespace zentra {
 
 class TDm_ZENTRA;
+namespace db {
+class Database;
+}
 
 // The competence packages that go up the chain of coordinations: the export
 // of a billed competence, one package per municipality of the laboratories
@@ -52,6 +59,22 @@ public:
     static bool importar(TDm_ZENTRA& dm, const QString& arquivo, QList<Contagem>* contagens = nullptr);
     // The counts box, laid out with tabs, colons and CRs.
     static QString textoContagens(const QList<Contagem>& contagens);
+
+    // A query run when its turn comes: a server streams one result at a time.
+    using Consulta = std::function<QSqlQuery()>;
+    // Writes the Paradox table `arquivo` from the rows of the queries, every
+    // field of the stored table `fonte` in its order; `ajustar`, when given,
+    // sees (and may change) each row before it is written. Answers the rows
+    // written. Throws paradox::ErroParadox.
+    static qint64 escreverTabela(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas,
+                                 const std::function<void(QVector<QVariant>&)>& ajustar = {});
+    // Appends the rows of a package table to the stored table `destino`,
+    // fields matched by name, a few thousand at a time; existing keys are
+    // skipped. The rows also go into the work table `copia` when it is given,
+    // or only there with `soNaCopia`. Answers the rows appended to `destino`.
+    // Throws paradox::ErroParadox and db::DbError.
+    static qint64 acrescentarTabela(db::Database& b, const QString& arquivo, const QString& destino,
+                                    const QString& copia = QString(), bool soNaCopia = false);
 
     // The monitoring sample of the competence just exported: the counters of
     // Arqmon set so that the next negatives make up any shortfall of the

@@ -39,24 +39,6 @@ db::TableDef defTabAux()
     return d;
 }
 
-// Writes a package table from the rows of a query (every field of `fonte`
-// in its order); `ajustar`, when given, changes each row before it is written.
-qint64 escrever(const QString& pasta, const QString& nome, const db::TableDef& def, QSqlQuery q,
-                const std::function<void(QVector<QVariant>&)>& ajustar = {})
-{
-    paradox::Escritor e(QDir(pasta).filePath(nome), paradox::camposDe(def));
-    QVector<QVariant> linha(def.fields.size());
-    while (q.next()) {
-        for (int i = 0; i < linha.size(); ++i)
-            linha[i] = q.value(i);
-        if (ajustar)
-            ajustar(linha);
-        e.acrescentar(linha);
-    }
-    e.fechar();
-    return e.linhas();
-}
-
 // The position of each named field in a row of `def`.
 QHash<QString, int> posicoes(const db::TableDef& def)
 {
@@ -105,31 +87,6 @@ constexpr TabelaDoPacote kCadPat{"CadPatME", "CadPat"};
 QString arquivoDa(const QString& pasta, const TabelaDoPacote& t)
 {
     return caminhoSemCaixa(pasta, QString::fromLatin1(t.nome) + QStringLiteral(".DB"));
-}
-
-// Appends the rows of a package table to `destino` (a stored table of `b`),
-// matching fields by name. Answers the rows appended; existing keys are skipped.
-qint64 acrescentar(db::Database& b, const QString& arquivo, const QString& destino)
-{
-    const db::TableDef& def = schema::def(destino);
-    paradox::Leitor leitor(arquivo);
-    const QVector<int> pos = paradox::posicoes(leitor, paradox::camposDe(def));
-    constexpr int porLote = 5000;
-    QVector<QVector<QVariant>> lote;
-    qint64 n = 0;
-    QVector<QVariant> lida;
-    while (leitor.proxima(&lida)) {
-        QVector<QVariant> linha(def.fields.size());
-        for (int i = 0; i < linha.size(); ++i)
-            if (pos[i] >= 0)
-                linha[i] = lida[pos[i]];
-        lote.append(std::move(linha));
-        if (lote.size() == porLote) {
-            n += b.batchAppend(def, lote);
-            lote.clear();
-        }
-    }
-    return n + b.batchAppend(def, lote);
 }
 
 void apagarTabelasDoPacote(const QString& pasta)
@@ -212,7 +169,8 @@ bool PacoteMonitoramento::exportar(TDm_ZENTRA& dm, const QString& competenciaTex
                       const std::function<void(QVector<QVariant>&)>& ajustar = {}) {
         n.status(status);
         const QString nome = QString::fromLatin1(t.nome) + QStringLiteral(".DB");
-        escrever(pasta, nome, schema::def(QString::fromLatin1(t.destino)), std::move(q), ajustar);
+        PacoteCompetencia::escreverTabela(QDir(pasta).filePath(nome), QString::fromLatin1(t.destino),
+                                          {[&q] { return std::move(q); }}, ajustar);
         tabelas << nome;
     };
     try {
@@ -354,17 +312,17 @@ bool PacoteMonitoramento::importar(TDm_ZENTRA& dm, const QString& arquivo, QList
         db::Database::Transaction tx(b);
         n.status(QStringLiteral("Aguarde. Criando tabelas auxiliares..."));
         n.status(QStringLiteral("Aguarde. Importando Laboratorios..."));
-        nLab = acrescentar(b, arquivoDa(pasta, kCadLab), QStringLiteral("CadLab"));
+        nLab = PacoteCompetencia::acrescentarTabela(b, arquivoDa(pasta, kCadLab), QStringLiteral("CadLab"));
         n.status(QStringLiteral("Aguarde. Importando Unidades de Saúde..."));
-        nUnid = acrescentar(b, arquivoDa(pasta, kUnidSa), QStringLiteral("UnidSaude"));
+        nUnid = PacoteCompetencia::acrescentarTabela(b, arquivoDa(pasta, kUnidSa), QStringLiteral("UnidSaude"));
         n.status(QStringLiteral("Aguarde. Importando Pacientes..."));
-        nPac = acrescentar(b, arquivoDa(pasta, kCadPac), QStringLiteral("CadPac"));
+        nPac = PacoteCompetencia::acrescentarTabela(b, arquivoDa(pasta, kCadPac), QStringLiteral("CadPac"));
         if (coord) {
             n.status(QStringLiteral("Aguarde. Importando Patologistas..."));
-            nPat = acrescentar(b, arquivoDa(pasta, kCadPat), QStringLiteral("CadPat"));
+            nPat = PacoteCompetencia::acrescentarTabela(b, arquivoDa(pasta, kCadPat), QStringLiteral("CadPat"));
         }
         n.status(QStringLiteral("Aguarde. Importando Citopatologias Colo..."));
-        nCit = acrescentar(leituras, arquivoDa(pasta, kCitCol), QStringLiteral("Citcolo"));
+        nCit = PacoteCompetencia::acrescentarTabela(leituras, arquivoDa(pasta, kCitCol), QStringLiteral("Citcolo"));
         // The registries first: were the readings' commit to fail after it,
         // importing the package again would skip the rows already there and
         // append the readings.
