@@ -127,6 +127,12 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
     registrarComando(QStringLiteral("ExportarDadosBaseNacional1"), [this] {
         abrirTransferencia(TFrm_Export::PaginaBaseNacional, TFrm_Export::kAjudaBaseNacional);
     });
+    registrarComando(QStringLiteral("ExportaodeMquinaAuxiliar1"), [this] {
+        abrirTransferencia(TFrm_Export::PaginaExportacaoAuxiliar, TFrm_Export::kAjudaExportacaoAuxiliar);
+    });
+    registrarComando(QStringLiteral("ImportaodeMquinaAuxiliar1"), [this] {
+        abrirTransferencia(TFrm_Export::PaginaImportacaoAuxiliar, TFrm_Export::kAjudaImportacaoAuxiliar);
+    });
     registrarComando(QStringLiteral("CopiarRemoverBase1"), [this] {
         abrirTransferencia(TFrm_Export::PaginaAgrupamento, TFrm_Export::kAjudaAgrupamento);
     });

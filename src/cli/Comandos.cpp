@@ -19,6 +19,7 @@
 #include "services/BaseDbf.h"
 #include "services/Agrupamento.h"
 #include "services/BaseNacional.h"
+#include "services/MaquinaAuxiliar.h"
 #include "reports/RelatorioErrosImportacao.h"
 #include "data/ConsultasMonitoramento.h"
 #include "reports/RelatorioRemessaME.h"
@@ -991,6 +992,47 @@ int cmdDesagrupar(const Linha& l)
     }, &saida);
 }
 
+// "maquina-auxiliar exportar": the auxiliary machine's releases of a month
+// (Export/EXPORTA.ARJ); "maquina-auxiliar importar": such a package at the
+// principal installation. The menu offers each on its own installation type.
+int cmdMaquinaAuxiliar(const Linha& l)
+{
+    QStringList a = l.args;
+    const QString sub = a.isEmpty() ? QString() : a.takeFirst();
+    const QString competencia = opcao(a, QStringLiteral("--competencia"));
+    const QString arquivo = opcao(a, QStringLiteral("--arquivo"));
+    const bool disquete = a.removeAll(QStringLiteral("--disquete")) > 0;
+    const bool exportar = sub == QLatin1String("exportar");
+    if ((!exportar && sub != QLatin1String("importar")) || !semSobras(l.comando + QLatin1Char(' ') + sub, a)
+        || (exportar && (competencia.isEmpty() || !arquivo.isEmpty()))
+        || (!exportar && (arquivo.isEmpty() || !competencia.isEmpty() || disquete))) {
+        erro(QStringLiteral("Uso: zentra maquina-auxiliar exportar --competencia MM/AAAA [--disquete]\n"
+                            "     zentra maquina-auxiliar importar --arquivo ARQUIVO"));
+        return 2;
+    }
+    ContadorComSaida saida;
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        const QString tipo = dm.estado.Cfg_Inst;
+        if (exportar && tipo != QLatin1String("6")) {
+            erro(QStringLiteral("A exportação da máquina auxiliar é feita na instalação do tipo 6 (Máquina Auxiliar); "
+                                "esta é do tipo %1.").arg(tipo));
+            return false;
+        }
+        if (!exportar && tipo != QLatin1String("1")) {
+            erro(QStringLiteral("A importação da máquina auxiliar é feita na instalação do tipo 1 (Prestador de "
+                                "Serviço - Principal); esta é do tipo %1.").arg(tipo));
+            return false;
+        }
+        if (!exportar)
+            return MaquinaAuxiliar::importar(dm, arquivo);
+        if (!MaquinaAuxiliar::exportar(dm, competencia, disquete))
+            return false;
+        std::fprintf(stdout, "%s\n",
+                     QDir::toNativeSeparators(MaquinaAuxiliar::arquivoExportado(dm)).toUtf8().constData());
+        return true;
+    }, &saida);
+}
+
 // "base-dbf": the dBASE copy of a billed competence in DBF/<yyyymm>.
 int cmdBaseDbf(const Linha& l)
 {
@@ -1226,6 +1268,14 @@ QString textoAjuda()
         "  desagrupar --arquivo ARQUIVO\n"
         "                          devolve à base o conteúdo de um agrupamento\n"
         "                          (os registros que já existem são mantidos)\n"
+        "  maquina-auxiliar exportar --competencia MM/AAAA [--disquete]\n"
+        "                          na máquina auxiliar (tipo 6), exporta os exames\n"
+        "                          liberados no mês, com suas requisições e os\n"
+        "                          cadastros, para Export/EXPORTA.ARJ\n"
+        "  maquina-auxiliar importar --arquivo ARQUIVO\n"
+        "                          na instalação principal (tipo 1), acrescenta o\n"
+        "                          pacote da máquina auxiliar, cada resultado com o\n"
+        "                          código de faturamento do próximo BPA\n"
         "  base-dbf --competencia MM/AAAA\n"
         "                          grava em DBF/AAAAMM uma cópia em dBASE III dos\n"
         "                          laboratórios, patologistas, requisições e exames\n"
@@ -1320,6 +1370,8 @@ int executar(const Linha& l)
         return cmdAgrupar(l);
     if (l.comando == QLatin1String("desagrupar"))
         return cmdDesagrupar(l);
+    if (l.comando == QLatin1String("maquina-auxiliar"))
+        return cmdMaquinaAuxiliar(l);
     if (l.comando == QLatin1String("base-dbf"))
         return cmdBaseDbf(l);
     if (l.comando == QLatin1String("importar-externo"))

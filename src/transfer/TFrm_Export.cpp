@@ -8,6 +8,7 @@
 #include "services/BaseDbf.h"
 #include "services/Agrupamento.h"
 #include "services/BaseNacional.h"
+#include "services/MaquinaAuxiliar.h"
 #include "reports/RelatorioErrosImportacao.h"
 #include "print/ReportOutput.h"
 #include "data/ConsultasMonitoramento.h"
@@ -37,6 +38,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -147,6 +149,10 @@ TFrm_Export::TFrm_Export(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_d
     registrarPagina(PaginaImportacaoExterna, montaPaginaImportacaoExterna(), QStringLiteral("&Importação Externa "));
     registrarPagina(PaginaAgrupamento, montaPaginaAgrupamento(), QStringLiteral("Agrupar Base - Mensal"));
     registrarPagina(PaginaBaseDbf, montaPaginaBaseDbf(), QStringLiteral("Geração de Base DBF"));
+    registrarPagina(PaginaExportacaoAuxiliar, montaPaginaExportacaoAuxiliar(),
+                    QStringLiteral("Exportação - Máquina Auxiliar"));
+    registrarPagina(PaginaImportacaoAuxiliar, montaPaginaImportacaoAuxiliar(),
+                    QStringLiteral("Importação - Máquina Auxiliar"));
     registrarPagina(PaginaRestauraAgrupamento, montaPaginaRestauraAgrupamento(),
                     QStringLiteral("Restaurar - Agrupar Base"));
     registrarPagina(PaginaExportacaoMonitoramento, montaPaginaExportacaoMonitoramento(),
@@ -229,6 +235,15 @@ bool TFrm_Export::eventFilter(QObject* watched, QEvent* event)
         TabSheet3Show();
     if (event->type() == QEvent::Show && watched == TabSheet4)
         TabSheet4Show();
+    if (event->type() == QEvent::Show && watched == TabSheet10)
+        TabSheet10Show();
+    // leaving the month box for another control of the window (not for a
+    // message box or another window)
+    if (event->type() == QEvent::FocusOut && CbxExpMAux && watched == CbxExpMAux) {
+        const auto r = static_cast<QFocusEvent*>(event)->reason();
+        if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason)
+            CbxExpMAuxExit();
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -764,6 +779,126 @@ void TFrm_Export::SBTN_BaseNacionalClick()
     const StatusDaJanela status(StatusBar1);
     try {
         BaseNacional::exportar(m_dm, competencia, arquivo, disquetes);
+    } catch (const db::DbError& e) {
+        Msg_Erro(textoFalha(e));
+    }
+}
+
+// ---------------------------------------------------------------- auxiliary machine
+
+QWidget* TFrm_Export::montaPaginaExportacaoAuxiliar()
+{
+    TabSheet10 = new QWidget;
+    TabSheet10->setObjectName(QStringLiteral("TabSheet10"));
+    TabSheet10->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet10);
+    auto* form = new QFormLayout;
+    CbxExpMAux = new QComboBox(TabSheet10);
+    CbxExpMAux->setObjectName(QStringLiteral("CbxExpMAux"));
+    CbxExpMAux->setEditable(true);
+    CbxExpMAux->installEventFilter(this);
+    form->addRow(QStringLiteral("Mês de LIBERAÇÃO dos exames a exportar:"), CbxExpMAux);
+    DrvCbxMaqAux = new QComboBox(TabSheet10);
+    DrvCbxMaqAux->setObjectName(QStringLiteral("DrvCbxMaqAux"));
+    DrvCbxMaqAux->addItem(QStringLiteral("Pasta Export (disco)"), QString());
+    DrvCbxMaqAux->addItem(QStringLiteral("a: (disquete)"), kDriveA);
+    form->addRow(QStringLiteral("Selecione o destino dos arquivos:"), DrvCbxMaqAux);
+    l->addLayout(form);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    Btn_ExpMaqAuxiliar = new QPushButton(QStringLiteral("&Exportar"), TabSheet10);
+    Btn_ExpMaqAuxiliar->setObjectName(QStringLiteral("Btn_ExpMaqAuxiliar"));
+    Btn_ExpMaqAuxiliar->setAutoDefault(false);
+    Btn_SairMaqAuxiliar = new QPushButton(QStringLiteral("&Sair"), TabSheet10);
+    Btn_SairMaqAuxiliar->setObjectName(QStringLiteral("Btn_SairMaqAuxiliar"));
+    Btn_SairMaqAuxiliar->setAutoDefault(false);
+    botoes->addWidget(Btn_ExpMaqAuxiliar);
+    botoes->addWidget(Btn_SairMaqAuxiliar);
+    l->addLayout(botoes);
+    connect(Btn_ExpMaqAuxiliar, &QPushButton::clicked, this, &TFrm_Export::Btn_ExpMaqAuxiliarClick);
+    connect(Btn_SairMaqAuxiliar, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet10;
+}
+
+QWidget* TFrm_Export::montaPaginaImportacaoAuxiliar()
+{
+    TabSheet11 = new QWidget;
+    TabSheet11->setObjectName(QStringLiteral("TabSheet11"));
+    TabSheet11->setMinimumWidth(580);
+    auto* l = new QVBoxLayout(TabSheet11);
+    auto* texto = new QLabel(QStringLiteral("Clique em 'Importar' e escolha o arquivo EXPORTA.ARJ gerado na "
+                                            "máquina auxiliar."),
+                             TabSheet11);
+    texto->setWordWrap(true);
+    l->addWidget(texto);
+    l->addStretch(1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    Btn_ImpMaqAux = new QPushButton(QStringLiteral("&Importar"), TabSheet11);
+    Btn_ImpMaqAux->setObjectName(QStringLiteral("Btn_ImpMaqAux"));
+    Btn_ImpMaqAux->setAutoDefault(false);
+    BtnSaiImpMaqAux = new QPushButton(QStringLiteral("&Sair"), TabSheet11);
+    BtnSaiImpMaqAux->setObjectName(QStringLiteral("BtnSaiImpMaqAux"));
+    BtnSaiImpMaqAux->setAutoDefault(false);
+    botoes->addWidget(Btn_ImpMaqAux);
+    botoes->addWidget(BtnSaiImpMaqAux);
+    l->addLayout(botoes);
+    connect(Btn_ImpMaqAux, &QPushButton::clicked, this, &TFrm_Export::Btn_ImpMaqAuxClick);
+    connect(BtnSaiImpMaqAux, &QPushButton::clicked, this, &QDialog::close);
+    return TabSheet11;
+}
+
+void TFrm_Export::TabSheet10Show()
+{
+    // today's month first; the list holds the open competence and the three before it
+    CbxExpMAux->clear();
+    CbxExpMAux->addItems(MaquinaAuxiliar::competencias(m_dm));
+    CbxExpMAux->setEditText(Clock::today().toString(QStringLiteral("MM/yyyy")));
+    CbxExpMAux->setFocus();
+}
+
+bool TFrm_Export::CbxExpMAuxExit()
+{
+    const int mes = CbxExpMAux->currentText().trimmed().left(2).toInt();
+    if (mes >= 1 && mes <= 12)
+        return true;
+    Msg_Simples(QStringLiteral("Mês inválido."));
+    CbxExpMAux->setFocus();
+    return false;
+}
+
+void TFrm_Export::Btn_ExpMaqAuxiliarClick()
+{
+    const QString texto = CbxExpMAux->currentText();
+    bool feita = false;
+    {
+        const CursorEspera espera;
+        const StatusDaJanela status(StatusBar1);
+        try {
+            feita = MaquinaAuxiliar::exportar(m_dm, texto, DrvCbxMaqAux->currentData().toString() == kDriveA);
+        } catch (const db::DbError& e) {
+            Msg_Erro(textoFalha(e));
+        }
+    }
+    if (!feita)
+        CbxExpMAux->setFocus();
+}
+
+void TFrm_Export::Btn_ImpMaqAuxClick()
+{
+    if (!Verifica_ARJ())
+        return;
+    const QString importacao = caminhoSemCaixa(m_dm.home().root(), QStringLiteral("Import"));
+    QDir().mkpath(importacao);
+    const QString filtro = MaquinaAuxiliar::filtroImportacao().section(QLatin1Char('|'), 0, 0);
+    const QString arquivo = escolherArquivo(QStringLiteral("Importar dados de..."), importacao, filtro);
+    if (arquivo.isEmpty())
+        return;
+    const CursorEspera espera;
+    const StatusDaJanela status(StatusBar1);
+    try {
+        MaquinaAuxiliar::importar(m_dm, arquivo);
     } catch (const db::DbError& e) {
         Msg_Erro(textoFalha(e));
     }

@@ -35,6 +35,8 @@ public:
         PaginaImportacaoExterna = 6, // "&Importação Externa "
         PaginaAgrupamento = 7,       // TabSheet5, "Agrupar Base - Mensal"
         PaginaBaseDbf = 8,           // TabSheet6, "Geração de Base DBF"
+        PaginaExportacaoAuxiliar = 9,  // TabSheet10, the auxiliary machine's releases out
+        PaginaImportacaoAuxiliar = 10, // TabSheet11, an auxiliary machine's package in
         PaginaExportacaoMonitoramento = 11, // TabSheet12, slides out / readings out
         PaginaImportacaoMonitoramento = 12, // TabSheet13, readings in / slides in
         PaginaRestauraAgrupamento = 13,     // TabSheet14, "Restaurar - Agrupar Base"
@@ -51,6 +53,8 @@ public:
     static constexpr int kAjudaImportacaoExterna = 3160001;
     static constexpr int kAjudaAgrupamento = 390001;
     static constexpr int kAjudaBaseNacional = 3050000;
+    static constexpr int kAjudaExportacaoAuxiliar = 40000;
+    static constexpr int kAjudaImportacaoAuxiliar = 41000;
     static constexpr int kAjudaCopia = 3010000;
     static constexpr int kAjudaRestauracao = 3020000;
     static constexpr int kAjudaImportacao = 3030000;
@@ -116,6 +120,24 @@ public:
     // Opens the dispatch dialog of an export (competence yyyymm, laboratory
     // code, CNPJ as shown), modally, unless replaced.
     std::function<void(const QString& competencia, const QString& ups, const QString& cnpj)> abrirDadosMonExt;
+
+    // Page "Exportação - Máquina Auxiliar": the release month typed MM/AAAA.
+    void TabSheet10Show();
+    // Leaving the month box: a month outside 01..12 is refused and the box
+    // keeps the focus. False when refused.
+    bool CbxExpMAuxExit();
+    void Btn_ExpMaqAuxiliarClick();
+    QWidget* TabSheet10 = nullptr;
+    QComboBox* CbxExpMAux = nullptr;
+    QComboBox* DrvCbxMaqAux = nullptr;
+    QPushButton* Btn_ExpMaqAuxiliar = nullptr;
+    QPushButton* Btn_SairMaqAuxiliar = nullptr;
+
+    // Page "Importação - Máquina Auxiliar".
+    void Btn_ImpMaqAuxClick();
+    QWidget* TabSheet11 = nullptr;
+    QPushButton* Btn_ImpMaqAux = nullptr;
+    QPushButton* BtnSaiImpMaqAux = nullptr;
 
     // Page "Importação - Monitoramento Externo".
     void TabSheet13Show();
@@ -216,6 +238,8 @@ private:
     QWidget* montaPaginaAgrupamento();
     QWidget* montaPaginaBaseNacional();
     QWidget* montaPaginaRestauraAgrupamento();
+    QWidget* montaPaginaExportacaoAuxiliar();
+    QWidget* montaPaginaImportacaoAuxiliar();
     QWidget* montaPaginaCopia();
     QWidget* montaPaginaRestauracao();
     QWidget* montaPaginaImportacao();
