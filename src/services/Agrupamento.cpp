@@ -47,6 +47,18 @@ qint64 copiar(const QString& pasta, const QString& tabela, const QList<PacoteCom
                                              });
 }
 
+// Empties the work folder, the scratch folders an interrupted run left there included.
+void esvaziar(const QString& pasta)
+{
+    QDir d(pasta);
+    for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const bool apagado = f.isDir() && !f.isSymLink() ? QDir(f.absoluteFilePath()).removeRecursively()
+                                                         : QFile::remove(f.absoluteFilePath());
+        if (!apagado)
+            Msg_Alerta(QStringLiteral("Não consegui excluir o arquivo ") + f.fileName());
+    }
+}
+
 const QStringList& tabelasDoAgrupamento()
 {
     static const QStringList t{QStringLiteral("CadLab"), QStringLiteral("CadPat"), QStringLiteral("CadPac"),
@@ -90,7 +102,7 @@ bool Agrupamento::agrupar(TDm_ZENTRA& dm, const QString& competencia, const QStr
         return false;
     const QString pasta = caminhoSemCaixa(dm.home().root(), QStringLiteral("ExpABM"));
     if (QFileInfo(pasta).isDir())
-        Apaga_Arquivos(pasta, QStringLiteral("*.*")); // copies of a run that never removed anything
+        esvaziar(pasta); // copies of a run that never removed anything
     else
         QDir().mkpath(pasta);
 
@@ -190,7 +202,7 @@ bool Agrupamento::agrupar(TDm_ZENTRA& dm, const QString& competencia, const QStr
                                      .arg(QDir::toNativeSeparators(arquivo)));
         return false;
     }
-    Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+    esvaziar(pasta);
     dm.CloseTables();
     dm.openTables();
     n.status(QStringLiteral("Agrupar base concluída com sucesso!"));
@@ -208,7 +220,7 @@ bool Agrupamento::restaurar(TDm_ZENTRA& dm, const QString& arquivo, QList<Contag
         return false;
     const QString pasta = caminhoSemCaixa(dm.home().root(), QStringLiteral("ImpABM"));
     if (QFileInfo(pasta).isDir())
-        Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+        esvaziar(pasta);
     else
         QDir().mkpath(pasta);
     n.status(QStringLiteral("Abrindo ARJ..."));
@@ -233,7 +245,7 @@ bool Agrupamento::restaurar(TDm_ZENTRA& dm, const QString& arquivo, QList<Contag
             }
         }
         if (!recusa.isEmpty()) {
-            Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+            esvaziar(pasta);
             n.status(QString());
             Msg_Erro(recusa + QStringLiteral("\rNada foi restaurado."));
             return false;
@@ -249,17 +261,17 @@ bool Agrupamento::restaurar(TDm_ZENTRA& dm, const QString& arquivo, QList<Contag
         }
         tx.commit();
     } catch (const paradox::ErroParadox& e) {
-        Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+        esvaziar(pasta);
         n.status(QString());
         Msg_Erro(e.mensagem() + QStringLiteral("\rNada foi restaurado."));
         return false;
     } catch (const db::DbError& e) {
-        Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+        esvaziar(pasta);
         n.status(QString());
         Msg_Erro(textoFalha(e) + QStringLiteral("\rNada foi restaurado."));
         return false;
     }
-    Apaga_Arquivos(pasta, QStringLiteral("*.*"));
+    esvaziar(pasta);
     dm.CloseTables();
     dm.openTables();
     n.status(QStringLiteral("Importação Concluída !"));
