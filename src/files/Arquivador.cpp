@@ -11,11 +11,22 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace zentra {
 
 namespace {
 
 const QString PROBLEMA_COMPACTAR = QStringLiteral("Problemas para compactar o arquivo.");
+
+// Inside a staging folder of archives: the lock its run holds, and the mark of a complete set.
+constexpr char kTravaPendentes[] = ".trava";
+constexpr char kMarcaPendentes[] = ".marca";
 const QString PROBLEMA_DESCOMPACTAR = QStringLiteral("Problemas para descompactar o arquivo.");
 
 // The diagnostics keep the end of arj's output (where the failure is told).
@@ -227,6 +238,116 @@ bool Verifica_ARJ()
         return true;
     Msg_Alerta(mensagemArquivadorAusente());
     return false;
+}
+
+ArquivosPendentes::ArquivosPendentes(const QString& pastaFinal) : m_final(QDir(pastaFinal).absolutePath())
+{
+    QDir().mkpath(m_final);
+    QTemporaryDir d(QDir(m_final).filePath(QStringLiteral(".pacotes-XXXXXX")));
+    if (!d.isValid()) {
+        m_erro = QStringLiteral("Não foi possível criar uma pasta de trabalho em ") + QDir::toNativeSeparators(m_final)
+                 + QStringLiteral(": ") + d.errorString();
+        return;
+    }
+    d.setAutoRemove(false);
+    m_pasta = d.path();
+    // held while this run lives, so that another run never takes the set for abandoned
+    m_trava = ::open(QFile::encodeName(QDir(m_pasta).filePath(QString::fromLatin1(kTravaPendentes))).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_trava >= 0)
+        ::flock(m_trava, LOCK_EX | LOCK_NB);
+}
+
+ArquivosPendentes::~ArquivosPendentes()
+{
+    if (!m_pasta.isEmpty() && !m_manter)
+        QDir(m_pasta).removeRecursively();
+    if (m_trava >= 0)
+        ::close(m_trava);
+}
+
+bool ArquivosPendentes::marcar(const QString& marca)
+{
+    GravacaoAtomica g(QDir(m_pasta).filePath(QString::fromLatin1(kMarcaPendentes)));
+    if (!(g.abrir() && g.escrever(marca.toUtf8()) && g.confirmar())) {
+        m_erro = g.erro();
+        return false;
+    }
+    return true;
+}
+
+int ArquivosPendentes::concluirAbandonados(const QString& pastaFinal, const DecisaoDoAbandonado& decidir)
+{
+    int instalados = 0;
+    QDir final(pastaFinal);
+    const QFileInfoList pastas =
+        final.entryInfoList({QStringLiteral(".pacotes-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& p : pastas) {
+        QDir d(p.absoluteFilePath());
+        const int trava = ::open(QFile::encodeName(d.filePath(QString::fromLatin1(kTravaPendentes))).constData(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (trava < 0 || ::flock(trava, LOCK_EX | LOCK_NB) != 0) {
+            if (trava >= 0)
+                ::close(trava);
+            continue; // a running program's set
+        }
+        QFile m(d.filePath(QString::fromLatin1(kMarcaPendentes)));
+        DestinoDoAbandonado destino = DestinoDoAbandonado::Remover;
+        if (m.open(QIODevice::ReadOnly))
+            destino = decidir(QString::fromUtf8(m.readAll()).trimmed(), final.absolutePath());
+        if (destino == DestinoDoAbandonado::Instalar) {
+            bool todos = true;
+            for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+                const QString alvo = final.filePath(f.fileName());
+                if (::rename(QFile::encodeName(f.absoluteFilePath()).constData(), QFile::encodeName(alvo).constData()) == 0)
+                    ++instalados;
+                else
+                    todos = false;
+            }
+            if (!todos)
+                destino = DestinoDoAbandonado::Manter;
+        }
+        ::close(trava);
+        if (destino != DestinoDoAbandonado::Manter)
+            d.removeRecursively();
+    }
+    if (instalados > 0) {
+        const int dir = ::open(QFile::encodeName(final.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    return instalados;
+}
+
+bool ArquivosPendentes::valido() const { return !m_pasta.isEmpty(); }
+
+QString ArquivosPendentes::caminho(const QString& nome) const { return QDir(m_pasta).filePath(nome); }
+
+QString ArquivosPendentes::destino(const QString& provisorio) const
+{
+    return QDir(m_final).filePath(QFileInfo(provisorio).fileName());
+}
+
+bool ArquivosPendentes::instalar(const QStringList& provisorios)
+{
+    for (const QString& p : provisorios) {
+        const QString alvo = destino(p);
+        if (::rename(QFile::encodeName(p).constData(), QFile::encodeName(alvo).constData()) != 0) {
+            m_manter = true;
+            m_erro = QStringLiteral("Não foi possível pôr o arquivo %1 em %2 (%3); ele ficou em %4.")
+                         .arg(QFileInfo(p).fileName(), QDir::toNativeSeparators(m_final),
+                              QString::fromLocal8Bit(std::strerror(errno)), QDir::toNativeSeparators(m_pasta));
+            return false;
+        }
+    }
+    const int dir = ::open(QFile::encodeName(m_final).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 QString nomeDoArquivoArj(const QString& arquivo)

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/GravacaoArquivo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -109,6 +111,49 @@ ResultadoArj Compacta_Agrupamento(const QString& arquivo, const QStringList& spe
 // The grouping restore: all volumes, the password in lower case.
 ResultadoArj Descompacta_Agrupamento(const QString& primeiroVolume, const QString& destino, const QString& pasta,
                                      const QString& senha);
+
+// Archives that belong to a database change: made in a hidden staging folder
+// inside their final folder and moved into place only once the change has
+// committed, so that a failure or an interrupted run before the commit leaves
+// no archive of a change that did not happen. What is not installed is removed
+// with the object.
+class ArquivosPendentes {
+public:
+    explicit ArquivosPendentes(const QString& pastaFinal);
+    ~ArquivosPendentes();
+    ArquivosPendentes(const ArquivosPendentes&) = delete;
+    ArquivosPendentes& operator=(const ArquivosPendentes&) = delete;
+
+    // False (with the reason in erro()) when the staging folder could not be made.
+    bool valido() const;
+    // Where an archive named `nome` is made.
+    QString caminho(const QString& nome) const;
+    // The final path of a staged file.
+    QString destino(const QString& provisorio) const;
+    // Marks the staged set as complete, with the mark of the change it
+    // belongs to (letters and digits): a run killed after this and before
+    // instalar() leaves a set that concluirAbandonados() can finish once the
+    // database tells whether the change committed. False when it cannot be
+    // written.
+    bool marcar(const QString& marca);
+    // Moves the staged files into the final folder, replacing files of the
+    // same names, and makes the new names durable. On a failure the files not
+    // yet moved stay in the staging folder, which is then kept; erro() says
+    // where.
+    bool instalar(const QStringList& provisorios);
+    QString erro() const { return m_erro; }
+
+    // The staging folders that killed runs left in `pastaFinal` (none that a
+    // running program holds): a set never marked complete is removed; a
+    // complete one is installed, removed or kept as `decidir` says for its
+    // mark. Answers the files installed.
+    static int concluirAbandonados(const QString& pastaFinal, const DecisaoDoAbandonado& decidir);
+
+private:
+    QString m_final, m_pasta, m_erro;
+    int m_trava = -1;
+    bool m_manter = false;
+};
 
 // The archive name arj gives the set: ".ARJ" added when `arquivo` has no extension.
 QString nomeDoArquivoArj(const QString& arquivo);
