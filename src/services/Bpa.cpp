@@ -1,5 +1,7 @@
 #include "services/Bpa.h"
 
+#include "files/Arquivador.h"
+
 #include "common/Arquivos.h"
 #include "common/Clock.h"
 #include "common/GravacaoArquivo.h"
@@ -394,6 +396,17 @@ void concluirArquivosPendentes(TDm_ZENTRA& dm)
 }
 
 } // namespace
+
+void concluirBpaInterrompido(TDm_ZENTRA& dm)
+{
+    concluirArquivosPendentes(dm);
+    // the monitoring laboratory's BPA changes nothing stored: a complete pair goes in
+    const QString pasta = QFileInfo(dm.home().pasta(QStringLiteral("BPA"))).absoluteFilePath();
+    if (QFileInfo(pasta).isDir())
+        ArquivosPendentes::concluirAbandonados(pasta, [](const QString& marca, const QString&) {
+            return marca.startsWith(QLatin1String("bpame")) ? DestinoDoAbandonado::Instalar : DestinoDoAbandonado::Remover;
+        });
+}
 
 QString Abre_Nova_Competencia(TDm_ZENTRA& dm)
 {

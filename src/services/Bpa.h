@@ -97,6 +97,10 @@ struct ResultadoBpa {
 // flags, then Gera_BPA. disqueteA: the chosen destination is drive A.
 ResultadoBpa Valida_Geracao_BPA(TDm_ZENTRA& dm, bool nova, bool disqueteA);
 
+// The files of a BPA run killed between its commit and their renames take
+// their names; those of a run that never committed are removed.
+void concluirBpaInterrompido(TDm_ZENTRA& dm);
+
 // Asks whether to open a new competence; on "yes" answers the competence
 // that follows the current one (empty otherwise). Nothing is written here: the
 // run writes the advance in the transaction that closes its first BPA, so a

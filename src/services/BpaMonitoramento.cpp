@@ -1,5 +1,7 @@
 #include "services/BpaMonitoramento.h"
 
+#include "files/Arquivador.h"
+
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "common/Rotinas.h"
@@ -183,9 +185,16 @@ ResultadoBpa Gera_BPA_ME(TDm_ZENTRA& dm, const QString& competencia, bool colo, 
     const QString nomeBpa = QStringLiteral("PA") + sigla + QLatin1Char('.') + competencia.mid(4, 2);
     const QString nomeRelatorio = QStringLiteral("RE") + sigla + QLatin1Char('.') + competencia.mid(4, 2);
     n.status(QStringLiteral("Aguarde. Gerando arquivo da UPS %1 (%2)").arg(upsme, nomeBpa));
+    // the file and its remittance report take their places together
+    ArquivosPendentes pendentes(pasta);
     try {
-        Grava_Arquivo_BPA(cab, detalhes, QDir(pasta).filePath(nomeBpa));
-        Grava_Relatorio_Remessa(cab, nomeBpa, QDir(pasta).filePath(nomeRelatorio), totais, c.inst, c.modu);
+        if (!pendentes.valido())
+            throw std::runtime_error(pendentes.erro().toStdString());
+        Grava_Arquivo_BPA(cab, detalhes, pendentes.caminho(nomeBpa));
+        Grava_Relatorio_Remessa(cab, nomeBpa, pendentes.caminho(nomeRelatorio), totais, c.inst, c.modu);
+        if (!pendentes.marcar(QStringLiteral("bpame") + competencia)
+            || !pendentes.instalar({pendentes.caminho(nomeBpa), pendentes.caminho(nomeRelatorio)}))
+            throw std::runtime_error(pendentes.erro().toStdString());
     } catch (const std::runtime_error& e) {
         Msg_Erro(QString::fromStdString(e.what()));
         return r;

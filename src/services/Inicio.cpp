@@ -2,6 +2,9 @@
 
 #include "data/Atualizacao.h"
 #include "data/TextoFalha.h"
+#include "services/Bpa.h"
+#include "services/PacoteCompetencia.h"
+#include "services/PacoteMonitoramento.h"
 
 namespace zentra {
 
@@ -31,6 +34,10 @@ std::unique_ptr<TDm_ZENTRA> abrirBase(const DataHome& home, QString* erro,
         dm->CloseTables();
         dm->Reconstroi_Indices();
         dm->lerConfiguracao();
+        // what a killed run left between its commit and its files is finished now
+        concluirBpaInterrompido(*dm);
+        PacoteCompetencia::concluirExportacaoInterrompida(*dm);
+        PacoteMonitoramento::concluirExportacaoInterrompida(*dm);
         return dm;
     } catch (const db::DbError& e) {
         if (erro)

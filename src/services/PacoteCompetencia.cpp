@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace zentra {
 
@@ -209,6 +210,30 @@ void PacoteCompetencia::Recalcula_Amostra(TDm_ZENTRA& dm, const QString& compete
     arq.post();
 }
 
+void PacoteCompetencia::concluirExportacaoInterrompida(TDm_ZENTRA& dm)
+{
+    const QString exportacao = caminhoSemCaixa(dm.home().root(), QStringLiteral("Export"));
+    if (!QFileInfo(exportacao).isDir())
+        return;
+    ArquivosPendentes::concluirAbandonados(exportacao, [&dm](const QString& marca, const QString&) {
+        static const QRegularExpression re(QStringLiteral("^exp(\\d{6})$"));
+        const QRegularExpressionMatch m = re.match(marca);
+        if (!m.hasMatch())
+            return DestinoDoAbandonado::Remover;
+        db::bpa::ConfiguracaoBpa cfg;
+        try {
+            if (!db::bpa::lerConfiguracao(dm.DBS_Zentra(), &cfg))
+                return DestinoDoAbandonado::Manter;
+        } catch (const db::DbError&) {
+            return DestinoDoAbandonado::Manter; // the next run decides
+        }
+        // a competence before the open one changes nothing; the open one, once its export mark is set
+        const QString c = m.captured(1);
+        const bool feita = c < cfg.comp || (c == cfg.comp && cfg.exp == QLatin1String("1"));
+        return feita ? DestinoDoAbandonado::Instalar : DestinoDoAbandonado::Remover;
+    });
+}
+
 bool PacoteCompetencia::Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia, bool paraDisquetes,
                                       QStringList* arquivos)
 {
@@ -216,6 +241,7 @@ bool PacoteCompetencia::Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia,
         return false;
     const DataHome& home = dm.home();
     const QString exportacao = caminhoSemCaixa(home.root(), QStringLiteral("Export"));
+    concluirExportacaoInterrompida(dm);
     if (QFileInfo::exists(exportacao))
         Apaga_Arquivos(exportacao, QStringLiteral("*.A*"));
     else
@@ -251,6 +277,11 @@ bool PacoteCompetencia::Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia,
         return false;
     };
 
+    // the archives wait beside their place until the competence has changed
+    ArquivosPendentes pendentes(exportacao);
+    if (!pendentes.valido())
+        return falhou(pendentes.erro());
+    QStringList provisorios;
     notifier().status(QStringLiteral("Aguarde. Criando tabelas auxiliares..."));
     const QStringList municipios = estadual ? QStringList{QString()} : pc::municipiosDosLaboratorios(b);
     try {
@@ -261,14 +292,15 @@ bool PacoteCompetencia::Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia,
             notifier().status(QStringLiteral("Aguarde. Compactando arquivos do Município ") + m + QStringLiteral("..."));
             if (paraDisquetes)
                 Apaga_Arquivos(exportacao, QStringLiteral("*.A*"));
-            const QString arquivo = QDir(exportacao).filePath(nomeDoArquivo(cfg.inst, m, dm.estado.Cfg_UF_Sigla, competencia));
+            const QString arquivo = pendentes.caminho(nomeDoArquivo(cfg.inst, m, dm.estado.Cfg_UF_Sigla, competencia));
             const QString concluida = estadual ? QStringLiteral("Exportação concluída.")
                                                : QStringLiteral("Exportação do Município ") + m + QStringLiteral(" concluída.");
             notifier().status(concluida);
             const ResultadoArj r = Compacta_ARJ(arquivo, tabelas, exportacao, senha, paraDisquetes);
             if (!r)
                 return falhou(QString());
-            feitos << arquivo;
+            provisorios += r.volumes;
+            feitos << pendentes.destino(arquivo);
             if (paraDisquetes) {
                 const QString aviso = estadual ? QStringLiteral("Exportação dos Dados concluída.")
                                                : QStringLiteral("Exportação do Município ") + pc::nomeDoMunicipio(b, m)
@@ -278,6 +310,8 @@ bool PacoteCompetencia::Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia,
             }
         }
         // every package is made: only now the competence changes
+        if (!pendentes.marcar(QStringLiteral("exp") + competencia))
+            return falhou(pendentes.erro());
         db::Database::Transaction tx(b);
         if (aberta)
             pc::fecharCompetencia(b, [](const QString& s) { notifier().status(s); });
@@ -287,12 +321,21 @@ bool PacoteCompetencia::Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia,
         }
         tx.commit();
     } catch (const paradox::ErroParadox& e) {
+        feitos.clear();
         return falhou(e.mensagem());
     } catch (const db::DbError& e) {
+        feitos.clear();
         dm.Tbl_arqmon->refresh();
         return falhou(textoFalha(e));
     }
+    // at once: only these renames stand between the change and its packages
+    const bool instalados = pendentes.instalar(provisorios);
     dm.lerConfiguracao();
+    if (!instalados) {
+        notifier().status(QString());
+        Msg_Erro(pendentes.erro());
+        return false;
+    }
     if (arquivos)
         *arquivos = feitos;
     notifier().status(QStringLiteral("Exportação concluída."));

@@ -49,6 +49,11 @@ public:
     static bool Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia, bool paraDisquetes = false,
                              QStringList* arquivos = nullptr);
 
+    // The packages of an export killed between the change of the competence
+    // and the renames of its archives take their places; those of a run that
+    // never changed it are removed.
+    static void concluirExportacaoInterrompida(TDm_ZENTRA& dm);
+
     // One line of the import's counts.
     struct Contagem {
         QString rotulo;

@@ -140,6 +140,28 @@ bool PacoteMonitoramento::exportacaoFeita(TDm_ZENTRA& dm, const QString& compete
     return cm::exportacaoRegistrada(dm.DBS_Zentra(), competencia, ups.trimmed());
 }
 
+void PacoteMonitoramento::concluirExportacaoInterrompida(TDm_ZENTRA& dm)
+{
+    const QString pasta = dm.home().bdme();
+    if (!QFileInfo(pasta).isDir())
+        return;
+    ArquivosPendentes::concluirAbandonados(pasta, [&dm](const QString& marca, const QString&) {
+        static const QRegularExpression re(QStringLiteral("^me(\\d{6})(?:u(\\w+))?$"));
+        const QRegularExpressionMatch m = re.match(marca);
+        if (!m.hasMatch())
+            return DestinoDoAbandonado::Remover;
+        // the readings' package changes nothing; the slides' one, once recorded
+        if (m.captured(2).isEmpty())
+            return DestinoDoAbandonado::Instalar;
+        try {
+            return cm::exportacaoRegistrada(dm.DBS_Zentra(), m.captured(1), m.captured(2)) ? DestinoDoAbandonado::Instalar
+                                                                                            : DestinoDoAbandonado::Remover;
+        } catch (const db::DbError&) {
+            return DestinoDoAbandonado::Manter; // the next run decides
+        }
+    });
+}
+
 bool PacoteMonitoramento::exportar(TDm_ZENTRA& dm, const QString& competenciaTexto, const QString& upsEscolhida,
                                    bool paraDisquetes, QString* arquivoFeito)
 {
@@ -159,6 +181,7 @@ bool PacoteMonitoramento::exportar(TDm_ZENTRA& dm, const QString& competenciaTex
         n.status(QString());
         return false;
     }
+    concluirExportacaoInterrompida(dm);
     apagarTabelasDoPacote(pasta);
     const QDate inicio = Competencia_Data(competencia, 0), fim = Competencia_Data(competencia, -1);
     const QString nomeArquivo = pacoteExportado(dm.estado.Cfg_Inst) + QStringLiteral(".ARJ");
@@ -230,14 +253,26 @@ bool PacoteMonitoramento::exportar(TDm_ZENTRA& dm, const QString& competenciaTex
 
     n.status(QStringLiteral("Aguarde. Compactando arquivos..."));
     Apaga_Arquivos(pasta, QStringLiteral("*.A*"));
-    const ResultadoArj r =
-        Compacta_ARJ(arquivo, tabelas, pasta, senhaArquivador(dm.home().arquivoConfiguracoes()), paraDisquetes);
+    // the archive waits beside its place until the export is recorded
+    ArquivosPendentes pendentes(pasta);
+    if (!pendentes.valido()) {
+        n.status(QString());
+        Msg_Erro(pendentes.erro());
+        return false;
+    }
+    const ResultadoArj r = Compacta_ARJ(pendentes.caminho(nomeArquivo), tabelas, pasta,
+                                        senhaArquivador(dm.home().arquivoConfiguracoes()), paraDisquetes);
     if (!r) {
         n.status(QString());
         return false;
     }
     if (paraDisquetes && !Grava_Disquetes(r.volumes, QStringLiteral("Gravando exportação Monitoramento Externo."))) {
         n.status(QString());
+        return false;
+    }
+    if (!pendentes.marcar(QStringLiteral("me") + competencia + (selecionadas ? QStringLiteral("u") + ups : QString()))) {
+        n.status(QString());
+        Msg_Erro(pendentes.erro());
         return false;
     }
     if (selecionadas) {
@@ -249,6 +284,11 @@ bool PacoteMonitoramento::exportar(TDm_ZENTRA& dm, const QString& competenciaTex
             Msg_Erro(textoFalha(e));
             return false;
         }
+    }
+    if (!pendentes.instalar(r.volumes)) {
+        n.status(QString());
+        Msg_Erro(pendentes.erro());
+        return false;
     }
     n.status(QString());
     if (arquivoFeito)

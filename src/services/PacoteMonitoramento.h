@@ -34,6 +34,9 @@ public:
     // true when the archive was made; `arquivo` then receives its path.
     // "Exportação concluída." is shown by the readings' export only: after the
     // slides' the page opens the dispatch dialog.
+    // The package of an export killed between its record and the rename of
+    // its archive takes its place; that of a run that never recorded it is removed.
+    static void concluirExportacaoInterrompida(TDm_ZENTRA& dm);
     static bool exportar(TDm_ZENTRA& dm, const QString& competencia, const QString& ups, bool paraDisquetes = false,
                          QString* arquivo = nullptr);
     // The checks of the export and of the "Relatório" button: the competence
