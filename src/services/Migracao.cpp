@@ -184,8 +184,8 @@ QString linhaComoTexto(const QVector<QVariant>& linha)
 
 class Migrador {
 public:
-    Migrador(db::Database& b, Recusadas& recusadas, const Migracao::AoProgredir& ao, int total)
-        : m_b(b), m_recusadas(recusadas), m_ao(ao), m_total(total)
+    Migrador(db::Database& b, Recusadas& recusadas, const Migracao::AoProgredir& ao, int total, bool monitoramento)
+        : m_b(b), m_recusadas(recusadas), m_ao(ao), m_total(total), m_monitoramento(monitoramento)
     {
     }
 
@@ -238,7 +238,8 @@ public:
         };
         auto progredir = [&] {
             if (m_ao)
-                m_ao({indice, m_total, def.name, t.lidas, leitor.linhas()});
+                m_ao({indice, m_total, m_monitoramento ? def.name + QStringLiteral(" (monitoramento)") : def.name, t.lidas,
+                      leitor.linhas()});
         };
         progredir();
 
@@ -404,6 +405,7 @@ private:
     Recusadas& m_recusadas;
     const Migracao::AoProgredir& m_ao;
     int m_total;
+    bool m_monitoramento;
 };
 
 // The table files of a folder by name in lower case; two files whose names
@@ -543,8 +545,8 @@ bool Migracao::migrar(TDm_ZENTRA& dm, const QString& pasta, const QString& pasta
     try {
         db::Database::Transaction txPrincipal(principal);
         db::Database::Transaction txMonitoramento(monitoramento);
-        Migrador mp(principal, recusadas, aoProgredir, int(entradas.size()));
-        Migrador mm(monitoramento, recusadas, aoProgredir, int(entradas.size()));
+        Migrador mp(principal, recusadas, aoProgredir, int(entradas.size()), false);
+        Migrador mm(monitoramento, recusadas, aoProgredir, int(entradas.size()), true);
         for (size_t i = 0; i < entradas.size(); ++i) {
             Entrada& e = entradas[i];
             Tabela t;
