@@ -34,7 +34,9 @@ private slots:
         QCOMPARE(semPasta.codigo, 2);
         QVERIFY2(semPasta.err.contains("Uso: zentra migrar --de PASTA"), qPrintable(semPasta.err));
 
-        const QString pdf = m_dir.file("migracao.pdf");
+        // ZENTRA_CAPTURA: where to keep the printed report, to look at it
+        const QString pdf = qEnvironmentVariableIsSet("ZENTRA_CAPTURA") ? qEnvironmentVariable("ZENTRA_CAPTURA")
+                                                                        : m_dir.file("migracao.pdf");
         const Saida m = test::rodarZentra({"--home", home, "migrar", "--de", m_dir.file("antiga/BD"), "--pdf", pdf});
         QVERIFY2(m.codigo == 0, qPrintable(m.out + m.err));
         QVERIFY2(m.out.contains("Migração concluída com sucesso!\n15 registros acrescentados, 4 recusados."), qPrintable(m.out));
