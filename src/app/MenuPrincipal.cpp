@@ -103,6 +103,8 @@ const QList<ItemMenu>& arvoreMenu()
         sub("Tranferncia1", "MonitoramentoExterno2", QStringLiteral("Monitoramento Externo")),
         item("MonitoramentoExterno2", "Importao1", QStringLiteral("Importação"), 44000),
         item("MonitoramentoExterno2", "Exportao1", QStringLiteral("Exportação"), 45000),
+        sep("RotinasGerais1", "N16"),
+        item("RotinasGerais1", "MigracaoDeDados1", QStringLiteral("Migração de Dados - Instalação Anterior")),
 
         sub("", "Ajuda1", QStringLiteral("&Ajuda")),
         item("Ajuda1", "ndice1", QStringLiteral("&Índice")),

@@ -26,6 +26,7 @@
 #include "data/ConsultasSeguimento.h"
 #include "services/Configuracao.h"
 #include "transfer/TFrm_Export.h"
+#include "transfer/TFrm_Migracao.h"
 #include "reports/TFrm_pesq_paciente.h"
 
 #include <QApplication>
@@ -140,6 +141,10 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
         abrirTransferencia(TFrm_Export::PaginaRestauraAgrupamento, TFrm_Export::kAjudaAgrupamento);
     });
     // the menu item has no help page of its own
+    registrarComando(QStringLiteral("MigracaoDeDados1"), [this] {
+        TFrm_Migracao f(m_dm, this);
+        f.exec();
+    });
     registrarComando(QStringLiteral("GerarBaseDBF1"), [this] { abrirTransferencia(TFrm_Export::PaginaBaseDbf, 0); });
     registrarComando(QStringLiteral("ImportaoExterna1"), [this] {
         abrirTransferencia(TFrm_Export::PaginaImportacaoExterna, TFrm_Export::kAjudaImportacaoExterna);

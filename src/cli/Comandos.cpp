@@ -1,4 +1,5 @@
 #include "cli/Comandos.h"
+#include "cli/ComandoMigrar.h"
 
 #include "common/Notifier.h"
 #include "data/Dataset.h"
@@ -1183,7 +1184,7 @@ int cmdRelatorio(const Linha& l)
 bool precisaDeFontes(const Linha& l)
 {
     return l.comando == QLatin1String("laudo") || l.comando == QLatin1String("relatorio")
-           || l.comando == QLatin1String("monitoramento");
+           || l.comando == QLatin1String("monitoramento") || l.comando == QLatin1String("migrar");
 }
 
 QString textoAjuda()
@@ -1305,6 +1306,13 @@ QString textoAjuda()
         "                          das citologias liberadas no mês (PA<SIGLA>.<MM> e\n"
         "                          RE<SIGLA>.<MM> na pasta BPA); não altera o\n"
         "                          faturamento\n"
+        "  migrar --de PASTA [--monitoramento PASTA] [--pdf ARQUIVO]\n"
+        "                          traz as tabelas de uma instalação anterior (a\n"
+        "                          pasta BD, com a BDME ao lado ou --monitoramento)\n"
+        "                          para esta pasta de dados, que ainda não pode ter\n"
+        "                          dados; tudo ou nada. O relatório sai na tela e em\n"
+        "                          Import/migracao.txt (--pdf: também impresso), os\n"
+        "                          registros recusados em Import/migracao-recusados.txt\n"
         "  relatorio seguimento|acompanhamento|historico ... --pdf ARQUIVO\n"
         "                          grava em PDF os relatórios de seguimento do colo\n"
         "                          do útero: a lista, o acompanhamento (--por 0|1|2|3\n"
@@ -1384,6 +1392,8 @@ int executar(const Linha& l)
         return cmdImportar(l);
     if (l.comando == QLatin1String("relatorio"))
         return cmdRelatorio(l);
+    if (l.comando == QLatin1String("migrar"))
+        return cmdMigrar(l);
     erro(QStringLiteral("Comando desconhecido: %1 (veja zentra --help)").arg(l.comando));
     return 2;
 }

@@ -5,10 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSettings>
 
 // the library's header declares C functions without saying so
 extern "C" {
 #include <paradox.h>
+// The library's block cipher of protected tables and the key a password
+// gives, exported by it but left out of its header.
+long px_passwd_checksum(const char* senha);
+void px_decrypt_db_block(unsigned char* origem, unsigned char* destino, unsigned long chave, unsigned long tamanho,
+                         unsigned long bloco);
 }
 
 #include <algorithm>
@@ -42,7 +48,6 @@ constexpr qint64 kDesvioJuliano = 1721425;
 constexpr int kCabecalhoBloco = 6;    // next, previous, offset of the last record
 constexpr int kMaxBlocos = 65535;     // block numbers are 16-bit
 constexpr int kMaxNomeCampo = 25;     // the format's limit for field names
-constexpr int kPaginaGravada = 1252;  // the code page of the tables written here
 
 QString nomeArquivo(const QString& caminho)
 {
@@ -442,12 +447,12 @@ struct Escritor::Dados {
     }
 };
 
-Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos)
+Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos, const QString& senha, int codigoPagina)
     : d(std::make_unique<Dados>())
 {
     d->arquivo = arquivo;
     d->campos = campos;
-    d->pagina = &pagina(kPaginaGravada);
+    d->pagina = &pagina(codigoPagina);
 
     if (campos.isEmpty())
         d->erroGravacao(QStringLiteral("a tabela não tem campos"));
@@ -527,21 +532,32 @@ Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos)
         d->erroGravacao(motivo);
     }
 
-    // From here on the library's reads and writes go through the cache.
-    std::fflush(d->fp);
-    d->cache.iniciar(d->fp, d->doc->px_head->px_headersize, qint64(d->doc->px_head->px_maxtablesize) * 0x400,
-                     d->doc->px_head->px_headersize);
-    d->doc->read = &Dados::lerCache;
-    d->doc->write = &Dados::gravarCache;
-    d->doc->seek = &Dados::posicionarCache;
-    d->doc->tell = &Dados::posicaoCache;
-    d->comCache = true;
+    if (!senha.isEmpty()) {
+        // A protected table: the library's own reads and writes cipher each
+        // block, so they stay (and the cache is left out).
+        const QByteArray s = senha.toLatin1();
+        if (PX_set_parameter(d->doc, "password", s.constData()) < 0) {
+            const QString motivo = d->motivoSistema();
+            d->liberar();
+            d->erroGravacao(motivo);
+        }
+    } else {
+        // From here on the library's reads and writes go through the cache.
+        std::fflush(d->fp);
+        d->cache.iniciar(d->fp, d->doc->px_head->px_headersize, qint64(d->doc->px_head->px_maxtablesize) * 0x400,
+                         d->doc->px_head->px_headersize);
+        d->doc->read = &Dados::lerCache;
+        d->doc->write = &Dados::gravarCache;
+        d->doc->seek = &Dados::posicionarCache;
+        d->doc->tell = &Dados::posicaoCache;
+        d->comCache = true;
+    }
 
     // The name inside the header: the file's own name, within the format's room.
     QByteArray nomeTabela(qMin<qsizetype>(nomeArquivo(arquivo).size(), 64), '\0');
     nomeTabela.truncate(d->pagina->codificar(nomeArquivo(arquivo), nomeTabela.data(), int(nomeTabela.size())));
     if (PX_set_parameter(d->doc, "tablename", nomeTabela.constData()) < 0
-        || PX_set_value(d->doc, "codepage", float(kPaginaGravada)) < 0) {
+        || PX_set_value(d->doc, "codepage", float(codigoPagina)) < 0) {
         const QString motivo = d->motivoSistema();
         d->liberar();
         d->erroGravacao(motivo);
@@ -640,8 +656,9 @@ struct CampoLido {
 };
 
 struct Bloco {
-    qint64 posicao = 0;
+    qint64 posicao = 0; // of its first record
     int registros = 0;
+    int numero = 0;     // in the file, from 1
 };
 
 } // namespace
@@ -654,13 +671,30 @@ struct Leitor::Dados {
     const PaginaDeCodigo* pagina = nullptr;
     int tamanhoRegistro = 0;
     qint64 linhas = 0;
+    int codigoPagina = 0;
+    quint32 chave = 0;        // of a protected table's cipher; 0 when plain
+    qint64 tamanhoBloco = 0;
+    qint64 inicioBlocos = 0;  // the header's size
     QList<Bloco> blocos;
     int blocoAtual = -1;
     int registroNoBloco = 0;
     QByteArray dadosBloco;
 };
 
-Leitor::Leitor(const QString& arquivo)
+// A whole block of a protected table, deciphered.
+QByteArray blocoDecifrado(QFile& f, qint64 inicio, qint64 tamanho, int numero, quint32 chave)
+{
+    if (!f.seek(inicio))
+        return {};
+    QByteArray b = f.read(tamanho);
+    if (b.size() != tamanho)
+        return {};
+    auto* p = reinterpret_cast<unsigned char*>(b.data());
+    px_decrypt_db_block(p, p, chave, static_cast<unsigned long>(tamanho), static_cast<unsigned long>(numero));
+    return b;
+}
+
+Leitor::Leitor(const QString& arquivo, const QString& senha)
     : d(std::make_unique<Dados>())
 {
     d->arquivo = arquivo;
@@ -726,8 +760,16 @@ Leitor::Leitor(const QString& arquivo)
     } else if (cifra1 == 0xFF00FF00u) {
         cifra = 0;
     }
-    if (cifra != 0)
-        falhar(QStringLiteral("A tabela %1 é protegida por senha e não pode ser lida.").arg(nomeArquivo(arquivo)));
+    if (cifra != 0) {
+        if (senha.isEmpty())
+            falhar(QStringLiteral("A tabela %1 é protegida por senha e não pode ser lida.").arg(nomeArquivo(arquivo)));
+        const QByteArray s = senha.toLatin1();
+        if (quint32(px_passwd_checksum(s.constData())) != cifra)
+            falhar(QStringLiteral("A tabela %1 é protegida por uma senha que não é a senha das tabelas desta instalação.")
+                       .arg(nomeArquivo(arquivo)));
+        d->chave = cifra;
+    }
+    d->codigoPagina = codigoPagina;
     d->pagina = &pagina(codigoPagina);
 
     // Field types and sizes.
@@ -810,12 +852,20 @@ Leitor::Leitor(const QString& arquivo)
             danificada(arquivo, QStringLiteral("a sequência dos blocos de dados está corrompida"));
         visitados.setBit(bloco);
         const qint64 posicao = tamanhoCabecalho + qint64(bloco - 1) * tamanhoBloco;
-        if (posicao + kCabecalhoBloco > tamanhoArquivo)
+        if (posicao + (d->chave ? tamanhoBloco : kCabecalhoBloco) > tamanhoArquivo)
             danificada(arquivo, QStringLiteral("o arquivo termina antes do bloco de dados %1").arg(bloco));
-        d->f.seek(posicao);
         uchar cb[kCabecalhoBloco];
-        if (d->f.read(reinterpret_cast<char*>(cb), kCabecalhoBloco) != kCabecalhoBloco)
-            danificada(arquivo, QStringLiteral("o bloco de dados %1 não pôde ser lido").arg(bloco));
+        if (d->chave) {
+            // a protected block is ciphered whole, its links with it
+            const QByteArray claro = blocoDecifrado(d->f, posicao, tamanhoBloco, bloco, d->chave);
+            if (claro.isEmpty())
+                danificada(arquivo, QStringLiteral("o bloco de dados %1 não pôde ser lido").arg(bloco));
+            std::memcpy(cb, claro.constData(), kCabecalhoBloco);
+        } else {
+            d->f.seek(posicao);
+            if (d->f.read(reinterpret_cast<char*>(cb), kCabecalhoBloco) != kCabecalhoBloco)
+                danificada(arquivo, QStringLiteral("o bloco de dados %1 não pôde ser lido").arg(bloco));
+        }
         const int proximo = u16(cb);
         const int ultimo = i16(cb + 4);
         int n = 0;
@@ -827,7 +877,7 @@ Leitor::Leitor(const QString& arquivo)
         if (posicao + kCabecalhoBloco + qint64(n) * tamanhoRegistro > tamanhoArquivo)
             danificada(arquivo, QStringLiteral("o arquivo termina no meio do bloco de dados %1").arg(bloco));
         if (n > 0)
-            d->blocos.append(Bloco {posicao + kCabecalhoBloco, n});
+            d->blocos.append(Bloco {posicao + kCabecalhoBloco, n, bloco});
         contados += n;
         bloco = proximo;
     }
@@ -838,6 +888,8 @@ Leitor::Leitor(const QString& arquivo)
 
     d->tamanhoRegistro = tamanhoRegistro;
     d->linhas = registros;
+    d->tamanhoBloco = tamanhoBloco;
+    d->inicioBlocos = tamanhoCabecalho;
 }
 
 Leitor::~Leitor() = default;
@@ -852,8 +904,20 @@ qint64 Leitor::linhas() const
     return d->linhas;
 }
 
-bool Leitor::proxima(QVector<QVariant>* linha)
+int Leitor::codigoPagina() const
 {
+    return d->codigoPagina;
+}
+
+bool Leitor::protegida() const
+{
+    return d->chave != 0;
+}
+
+bool Leitor::proxima(QVector<QVariant>* linha, QList<int>* datasInvalidas)
+{
+    if (datasInvalidas)
+        datasInvalidas->clear();
     if (d->blocoAtual < 0 || d->registroNoBloco >= d->blocos.at(d->blocoAtual).registros) {
         if (d->blocoAtual + 1 >= d->blocos.size())
             return false;
@@ -861,9 +925,17 @@ bool Leitor::proxima(QVector<QVariant>* linha)
         d->registroNoBloco = 0;
         const Bloco& b = d->blocos.at(d->blocoAtual);
         const qint64 bytes = qint64(b.registros) * d->tamanhoRegistro;
-        if (!d->f.seek(b.posicao))
-            danificada(d->arquivo, QStringLiteral("um bloco de dados não pôde ser lido"));
-        d->dadosBloco = d->f.read(bytes);
+        if (d->chave) {
+            const qint64 inicio = d->inicioBlocos + qint64(b.numero - 1) * d->tamanhoBloco;
+            d->dadosBloco = blocoDecifrado(d->f, inicio, d->tamanhoBloco, b.numero, d->chave);
+            if (d->dadosBloco.isEmpty())
+                danificada(d->arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
+            d->dadosBloco = d->dadosBloco.mid(kCabecalhoBloco, bytes);
+        } else {
+            if (!d->f.seek(b.posicao))
+                danificada(d->arquivo, QStringLiteral("um bloco de dados não pôde ser lido"));
+            d->dadosBloco = d->f.read(bytes);
+        }
         if (d->dadosBloco.size() != bytes)
             danificada(d->arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
     }
@@ -891,10 +963,12 @@ bool Leitor::proxima(QVector<QVariant>* linha)
         }
         case kData: {
             qint64 dias = 0;
-            if (lerInteiro(p, 4, &dias) && dias > 0) {
-                const QDate data = QDate::fromJulianDay(dias + kDesvioJuliano);
+            if (lerInteiro(p, 4, &dias)) {
+                const QDate data = dias > 0 ? QDate::fromJulianDay(dias + kDesvioJuliano) : QDate();
                 if (data.isValid() && data.year() <= 9999)
                     v = textoData(data);
+                else if (datasInvalidas)
+                    datasInvalidas->append(i);
             }
             break;
         }
@@ -958,6 +1032,13 @@ QString conferirEstrutura(const Leitor& leitor, const QList<Campo>& esperados, c
                 .arg(e.largura);
     }
     return {};
+}
+
+QString senhaTabelas(const QString& arquivoIni)
+{
+    QSettings s(arquivoIni, QSettings::IniFormat);
+    const QString senha = s.value(QStringLiteral("Tabelas/Senha")).toString();
+    return senha.isEmpty() ? QString::fromLatin1(SENHA_TABELAS_PADRAO) : senha;
 }
 
 QString decodificarPagina(int codigo, const char* bytes, int n) { return pagina(codigo).decodificar(bytes, n); }

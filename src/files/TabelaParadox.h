@@ -17,6 +17,13 @@
 // declare another one (850, 437, 1252) and is decoded by it.
 namespace zentra::paradox {
 
+// The table password of an installation's database folder when the settings
+// give none.
+inline constexpr char SENHA_TABELAS_PADRAO[] = "plorimenta";
+// The table password: [Tabelas] Senha= of the settings file `arquivoIni`
+// (the home's "zentra.ini"); the default when it is absent or empty.
+QString senhaTabelas(const QString& arquivoIni);
+
 struct Campo {
     QString nome;
     db::FieldType tipo = db::FieldType::Alpha;
@@ -43,9 +50,13 @@ private:
 //            than the field is cut to its width);
 //   date:    QDate or ISO text "yyyy-mm-dd"; null, empty or invalid → blank;
 //   integer: anything QVariant converts to a number; null → blank.
+// With a password the table is written protected (its blocks encrypted),
+// as the tables of an installation's own database folder are; texts go in
+// code page `codigoPagina` (1252 unless said).
 class Escritor {
 public:
-    Escritor(const QString& arquivo, const QList<Campo>& campos); // throws ErroParadox
+    Escritor(const QString& arquivo, const QList<Campo>& campos, const QString& senha = QString(),
+             int codigoPagina = 1252); // throws ErroParadox
     ~Escritor();
     Escritor(const Escritor&) = delete;
     Escritor& operator=(const Escritor&) = delete;
@@ -64,10 +75,12 @@ private:
 // Reads a table file row by row. The header and every data block are
 // checked before they are used: a file that is not a Paradox table, or a
 // damaged or truncated one, throws ErroParadox naming the file; it never
-// crashes the program.
+// crashes the program. A protected table is read with `senha`, the table
+// password of the installation: without it, or with another one, it is
+// refused naming the file.
 class Leitor {
 public:
-    explicit Leitor(const QString& arquivo); // throws ErroParadox
+    explicit Leitor(const QString& arquivo, const QString& senha = QString()); // throws ErroParadox
     ~Leitor();
     Leitor(const Leitor&) = delete;
     Leitor& operator=(const Leitor&) = delete;
@@ -75,10 +88,15 @@ public:
     // The table's fields as stored, in its order (names as in the file).
     QList<Campo> campos() const;
     qint64 linhas() const;
+    // The code page the texts are decoded from (0 when the header gives none).
+    int codigoPagina() const;
+    bool protegida() const;
     // The next row, values in the order of campos(): alpha → QString, or a
     // null QVariant when blank; date → ISO text "yyyy-mm-dd", or null;
     // integer → qlonglong, or null. False after the last row.
-    bool proxima(QVector<QVariant>* linha); // throws ErroParadox
+    // `datasInvalidas`, when given, receives the positions of the date
+    // fields whose stored value is not a date (they read as null).
+    bool proxima(QVector<QVariant>* linha, QList<int>* datasInvalidas = nullptr); // throws ErroParadox
 
 private:
     struct Dados;
