@@ -246,6 +246,7 @@ struct Opcoes {
     QString uf = QStringLiteral("35");
     QString municipio;              // empty: the state's capital
     int meses = 6;                  // months of history before the competence
+    int municipios = 20;            // municipalities of the state that send exams (the installation's first)
     // Every exam released and not yet billed, inside the release windows of
     // the first BPA of the open competence (its month and the three before,
     // C_FCOM from the release date): a home waiting for its billing run.
@@ -338,6 +339,7 @@ public:
     const QList<Profissional>& profissionais() const { return m_profs; }
     const QList<Unidade>& unidades() const { return m_unidades; }
     const QList<Municipio>& municipios() const { return m_municipios; }
+    const QString& sigla() const { return m_sigla; }
     const Contagem& contagem(int tipo) const { return m_contagem[tipo]; }
 
     // Providers, professionals and units, in memory. Reads the state's municipalities.
@@ -373,7 +375,7 @@ public:
             Laboratorio l;
             l.ups = novoUps();
             l.tipo = i == 0 || m_o.laboratorios <= 2 ? QStringLiteral("0") : (i % 4 == 3 ? QStringLiteral("2") : QStringLiteral("1"));
-            l.municipio = i == 0 ? 0 : s.ate(int(m_municipios.size()));
+            l.municipio = i % int(m_municipios.size()); // every municipality has one at least
             for (int tent = 0;; ++tent) {
                 l.nome = nomeLaboratorio(s, l.tipo);
                 if (tent > 3)
@@ -600,7 +602,7 @@ private:
         }
         // the installation's municipality first, then other municipalities of the state that send exams
         m_municipios << todos.takeAt(iSede);
-        const int vizinhos = std::min<int>(19, int(todos.size()));
+        const int vizinhos = std::min<int>(std::max(0, m_o.municipios - 1), int(todos.size()));
         for (int i = 0; i < vizinhos; ++i)
             m_municipios << todos.takeAt(s.ate(int(todos.size())));
     }

@@ -1,12 +1,18 @@
--- The work of a first BPA as bare SQL, for comparison with bench_bpa: select
--- the exams of the four release windows of the open competence, group them
--- by provider, release month, type and age band, and mark the requisitions,
--- the exams, the configuration record and the history, in one transaction.
--- Run it on a copy of a home made by gerar_base --a-faturar:
+-- The work of a first BPA as bare SQL, for comparison with bench_bpa: the
+-- plain statements a program would send, each run once. The exams of the four
+-- release windows of the open competence are selected from each exam table
+-- into one work table (read once), grouped by provider, release month, type
+-- and age band for the lines of the files, and the marking follows from that
+-- table: the requisitions by their keys, the exams by their row numbers, then
+-- the configuration record and the history; all in one transaction.
+-- Run it on a copy of a home (bench_bpa does, beside the program):
 --
 --   cp HOME/BD/zentra.db /tmp/copia.db && sqlite3 /tmp/copia.db < bench/bpa_sql_puro.sql
 .timer on
 .output /dev/null
+
+-- the page cache the program gives its billing run (64 MB)
+PRAGMA cache_size = -65536;
 
 BEGIN IMMEDIATE;
 
@@ -17,40 +23,48 @@ SELECT k AS i1, date(k, '+1 month') AS f1, date(k, '-1 month') AS i2, k AS f2, d
        CAST(C_CFG_NUMFAT AS INTEGER) + 1 AS numft
 FROM (SELECT substr(C_CFG_COMP, 1, 4) || '-' || substr(C_CFG_COMP, 5, 2) || '-01' AS k, C_CFG_COMP, C_CFG_NUMFAT FROM CFGCAM);
 
--- the exams of the five tables and, among them, those the run bills
-CREATE TEMP VIEW exames AS
-SELECT 'CC' AS tipoex, rowid AS rid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM CITCOLO
-UNION ALL SELECT 'CH', rowid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM HISCOLO
-UNION ALL SELECT 'MM', rowid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM MAMVD
-UNION ALL SELECT 'MC', rowid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM CIMVD
-UNION ALL SELECT 'MH', rowid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM ANMVD;
-CREATE TEMP VIEW faturados AS
-SELECT * FROM exames
-WHERE ((c_fcom = '0' AND d_libera >= (SELECT i1 FROM j) AND d_libera < (SELECT f1 FROM j))
-    OR (c_fcom = '2' AND d_libera >= (SELECT i2 FROM j) AND d_libera < (SELECT f2 FROM j))
-    OR (c_fcom = '3' AND d_libera >= (SELECT i3 FROM j) AND d_libera < (SELECT f3 FROM j))
-    OR (c_fcom = '4' AND d_libera >= (SELECT i4 FROM j) AND d_libera < (SELECT f4 FROM j)))
+-- the selection: one reading of each exam table
+CREATE TEMP TABLE sel (tipoex TEXT, rid INTEGER, c_ups TEXT, c_exame TEXT, c_tipo TEXT, d_libera TEXT, c_fxet TEXT);
+INSERT INTO sel SELECT 'CC', e.rowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM CITCOLO e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
+  AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
+INSERT INTO sel SELECT 'CH', e.rowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM HISCOLO e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
+  AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
+INSERT INTO sel SELECT 'MM', e.rowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM MAMVD e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
+  AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
+INSERT INTO sel SELECT 'MC', e.rowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM CIMVD e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
+  AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
+INSERT INTO sel SELECT 'MH', e.rowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM ANMVD e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
   AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
 
--- selection and grouping: the lines of the files
-SELECT c_ups, substr(d_libera, 1, 4) || substr(d_libera, 6, 2) AS mesano, tipoex, c_fxet, count(*)
-FROM faturados GROUP BY c_ups, mesano, tipoex, c_fxet ORDER BY c_ups, mesano, tipoex, c_fxet;
+-- the lines of the files
+SELECT c_ups, substr(d_libera, 1, 4) || substr(d_libera, 6, 2) AS mesano, tipoex, c_fxet, count(*), min(d_libera)
+FROM sel GROUP BY c_ups, mesano, tipoex, c_fxet ORDER BY c_ups, mesano, tipoex, c_fxet;
 
--- the requisitions, from the keys of the selected exams, before the exams change
+-- the requisitions, by the keys of the selected exams
 UPDATE CadPac SET C_ID_COMP = (SELECT comp FROM j), C_ID_TAG = CASE WHEN C_ID_TAG = '0' THEN '1' ELSE C_ID_TAG END
-WHERE (C_UPS, C_EXAME, C_TIPO) IN (SELECT c_ups, c_exame, c_tipo FROM faturados);
+WHERE (C_UPS, C_EXAME, C_TIPO) IN (SELECT c_ups, c_exame, c_tipo FROM sel);
 
--- the exams
+-- the exams, by their row numbers
 UPDATE CITCOLO SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE rowid IN (SELECT rid FROM faturados WHERE tipoex = 'CC');
+WHERE rowid IN (SELECT rid FROM sel WHERE tipoex = 'CC');
 UPDATE HISCOLO SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE rowid IN (SELECT rid FROM faturados WHERE tipoex = 'CH');
+WHERE rowid IN (SELECT rid FROM sel WHERE tipoex = 'CH');
 UPDATE MAMVD SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE rowid IN (SELECT rid FROM faturados WHERE tipoex = 'MM');
+WHERE rowid IN (SELECT rid FROM sel WHERE tipoex = 'MM');
 UPDATE CIMVD SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE rowid IN (SELECT rid FROM faturados WHERE tipoex = 'MC');
+WHERE rowid IN (SELECT rid FROM sel WHERE tipoex = 'MC');
 UPDATE ANMVD SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE rowid IN (SELECT rid FROM faturados WHERE tipoex = 'MH');
+WHERE rowid IN (SELECT rid FROM sel WHERE tipoex = 'MH');
 
 -- the configuration record and the history (its 20 counters left out: one row)
 UPDATE CFGCAM SET D_CFG_DTCOMP = date('now'), C_CFG_BPA = '1', C_CFG_NUMFAT = (SELECT numft FROM j);

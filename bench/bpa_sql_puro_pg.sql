@@ -1,10 +1,12 @@
 -- The work of a first BPA as bare SQL on the server, the twin of
--- bpa_sql_puro.sql for comparison with bench_bpa --servidor: select the exams
--- of the four release windows of the open competence, group them by provider,
--- release month, type and age band, and mark the requisitions, the exams, the
--- configuration record and the history, in one transaction. The rows are
--- numbered by the zrowid column (the server has no row number of its own).
--- Run it on a copy of a home's database loaded on the server:
+-- bpa_sql_puro.sql for comparison with bench_bpa --servidor: the plain
+-- statements a program would send, each run once. The exams of the four
+-- release windows of the open competence are selected from each exam table
+-- into one work table (read once), grouped for the lines of the files, and
+-- the marking follows from that table: the requisitions by their keys, the
+-- exams by their row numbers (the zrowid column: the server has no row number
+-- of its own), then the configuration record and the history; all in one
+-- transaction. Run it on a copy of a home's database loaded on the server:
 --
 --   createdb -T LOADED copy && psql -X -v ON_ERROR_STOP=1 -d "... dbname=copy" < bench/bpa_sql_puro_pg.sql
 \timing on
@@ -26,40 +28,50 @@ SELECT to_char(k, 'YYYY-MM-DD') COLLATE "C" AS i1, to_char(k + interval '1 month
 FROM (SELECT to_date(C_CFG_COMP || '01', 'YYYYMMDD') AS k, C_CFG_COMP AS comp,
              CAST(C_CFG_NUMFAT AS INTEGER) + 1 AS numft FROM CFGCAM) c;
 
--- the exams of the five tables and, among them, those the run bills
-CREATE TEMP VIEW exames AS
-SELECT 'CC'::text AS tipoex, zrowid AS rid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM CITCOLO
-UNION ALL SELECT 'CH', zrowid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM HISCOLO
-UNION ALL SELECT 'MM', zrowid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM MAMVD
-UNION ALL SELECT 'MC', zrowid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM CIMVD
-UNION ALL SELECT 'MH', zrowid, c_ups, c_exame, c_tipo, d_libera, c_fxet, c_fcom FROM ANMVD;
-CREATE TEMP VIEW faturados AS
-SELECT * FROM exames
-WHERE ((c_fcom = '0' AND d_libera >= (SELECT i1 FROM j) AND d_libera < (SELECT f1 FROM j))
-    OR (c_fcom = '2' AND d_libera >= (SELECT i2 FROM j) AND d_libera < (SELECT f2 FROM j))
-    OR (c_fcom = '3' AND d_libera >= (SELECT i3 FROM j) AND d_libera < (SELECT f3 FROM j))
-    OR (c_fcom = '4' AND d_libera >= (SELECT i4 FROM j) AND d_libera < (SELECT f4 FROM j)))
+-- the selection: one reading of each exam table
+CREATE TEMP TABLE sel (tipoex text, rid bigint, c_ups text, c_exame text, c_tipo text, d_libera text, c_fxet text);
+INSERT INTO sel SELECT 'CC', e.zrowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM CITCOLO e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
+  AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
+INSERT INTO sel SELECT 'CH', e.zrowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM HISCOLO e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
+  AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
+INSERT INTO sel SELECT 'MM', e.zrowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM MAMVD e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
+  AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
+INSERT INTO sel SELECT 'MC', e.zrowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM CIMVD e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
+  AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
+INSERT INTO sel SELECT 'MH', e.zrowid, c_ups, c_exame, c_tipo, d_libera, c_fxet FROM ANMVD e, j
+WHERE ((c_fcom = '0' AND d_libera >= i1 AND d_libera < f1) OR (c_fcom = '2' AND d_libera >= i2 AND d_libera < f2)
+    OR (c_fcom = '3' AND d_libera >= i3 AND d_libera < f3) OR (c_fcom = '4' AND d_libera >= i4 AND d_libera < f4))
   AND d_libera IS NOT NULL AND c_fxet IS NOT NULL AND c_fxet <> '0' AND c_fxet <> '00' AND c_fxet <> '';
 
--- selection and grouping: the lines of the files
-SELECT c_ups, substr(d_libera, 1, 4) || substr(d_libera, 6, 2) AS mesano, tipoex, c_fxet, count(*)
-FROM faturados GROUP BY c_ups, mesano, tipoex, c_fxet ORDER BY c_ups, mesano, tipoex, c_fxet;
+ANALYZE sel;
 
--- the requisitions, from the keys of the selected exams, before the exams change
+-- the lines of the files
+SELECT c_ups, substr(d_libera, 1, 4) || substr(d_libera, 6, 2) AS mesano, tipoex, c_fxet, count(*), min(d_libera)
+FROM sel GROUP BY c_ups, mesano, tipoex, c_fxet ORDER BY c_ups, mesano, tipoex, c_fxet;
+
+-- the requisitions, by the keys of the selected exams
 UPDATE CadPac SET C_ID_COMP = (SELECT comp FROM j), C_ID_TAG = CASE WHEN C_ID_TAG = '0' THEN '1' ELSE C_ID_TAG END
-WHERE (C_UPS, C_EXAME, C_TIPO) IN (SELECT c_ups, c_exame, c_tipo FROM faturados);
+WHERE (C_UPS, C_EXAME, C_TIPO) IN (SELECT c_ups, c_exame, c_tipo FROM sel);
 
--- the exams
+-- the exams, by their row numbers
 UPDATE CITCOLO SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE zrowid IN (SELECT rid FROM faturados WHERE tipoex = 'CC');
+WHERE zrowid IN (SELECT rid FROM sel WHERE tipoex = 'CC');
 UPDATE HISCOLO SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE zrowid IN (SELECT rid FROM faturados WHERE tipoex = 'CH');
+WHERE zrowid IN (SELECT rid FROM sel WHERE tipoex = 'CH');
 UPDATE MAMVD SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE zrowid IN (SELECT rid FROM faturados WHERE tipoex = 'MM');
+WHERE zrowid IN (SELECT rid FROM sel WHERE tipoex = 'MM');
 UPDATE CIMVD SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE zrowid IN (SELECT rid FROM faturados WHERE tipoex = 'MC');
+WHERE zrowid IN (SELECT rid FROM sel WHERE tipoex = 'MC');
 UPDATE ANMVD SET C_FCOM = CASE WHEN C_FCOM = '0' THEN '1' ELSE C_FCOM END, C_NUMFT = (SELECT numft FROM j)
-WHERE zrowid IN (SELECT rid FROM faturados WHERE tipoex = 'MH');
+WHERE zrowid IN (SELECT rid FROM sel WHERE tipoex = 'MH');
 
 -- the configuration record and the history (its 20 counters left out: one row)
 UPDATE CFGCAM SET D_CFG_DTCOMP = to_char(current_date, 'YYYY-MM-DD'), C_CFG_BPA = '1', C_CFG_NUMFAT = (SELECT numft FROM j);

@@ -15,6 +15,14 @@
 
 namespace zentra::db {
 
+namespace {
+// Page cache sizes in KB (negative: the engine's unit for a size in KB): of
+// every connection, and of a billing run (the same since every connection
+// has 64 MB; kept apart so a run can be given more).
+constexpr int kPaginasEmCache = -65536;
+constexpr int kPaginasEmLote = -65536;
+} // namespace
+
 // The embedded engine: one file, its own row numbers, a writer at a time.
 class MotorSqlite final : public Motor {
 public:
@@ -205,6 +213,14 @@ void MotorSqlite::aposAbrir()
                                    &funcaoSemAcentos, nullptr, nullptr, nullptr)
         != SQLITE_OK)
         throw DbError(DbError::Code::General, QString::fromUtf8(sqlite3_errmsg(s)));
+    // A page cache of up to 64 MB (the engine's own default is 2 MB, some
+    // 120 pages of 16 KB): with millions of rows, the upper levels of every
+    // index of a table being appended to or read by key stay in memory
+    // instead of being read again from the file for each row. The engine
+    // takes the memory only as pages are read.
+    QSqlQuery q(con());
+    if (!q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(kPaginasEmCache)))
+        throw DbError(classificar(q.lastError()), m_db.lastErrorText(q));
 }
 
 DbError::Code MotorSqlite::classificar(const QSqlError& e) const
@@ -265,7 +281,7 @@ void MotorSqlite::memoriaLote(bool grande)
 {
     if (grande) {
         m_cacheAnterior = m_db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-        m_db.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        m_db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(kPaginasEmLote));
     } else if (m_cacheAnterior != 0) {
         m_db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheAnterior));
         m_cacheAnterior = 0;
@@ -427,11 +443,25 @@ bool MotorSqlite::indexAnswers(const QString& table, const StoredIndex& index, Q
     QStringList cols;
     for (const auto& f : index.fields)
         cols << quoteIdent(f);
+    // Each key column in the order of its own collation: ordered any other
+    // way, the engine would read the whole index and sort it to find its ends
+    // (the name index of a state's requisitions: seconds at every start).
+    QStringList colacoes;
+    {
+        QSqlQuery x(con());
+        if (x.exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteIdent(index.sqlName))))
+            while (x.next())
+                if (x.value(5).toInt() == 1) {
+                    const QString c = x.value(4).toString().toUpper();
+                    colacoes << (c == QLatin1String("NOCASE") || c == QLatin1String("RTRIM") ? c : QStringLiteral("BINARY"));
+                }
+    }
     // Reads the first and the last entry of the index: both ends of the tree.
     for (const char* dir : {"ASC", "DESC"}) {
         QStringList order;
-        for (const auto& c : cols)
-            order << c + QLatin1Char(' ') + QLatin1String(dir);
+        for (qsizetype i = 0; i < cols.size(); ++i)
+            order << cols[i] + QStringLiteral(" COLLATE ") + colacoes.value(i, QStringLiteral("BINARY")) + QLatin1Char(' ')
+                    + QLatin1String(dir);
         QSqlQuery q(con());
         const QString sql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3%4 ORDER BY %5 LIMIT 1")
                                 .arg(cols.join(QLatin1String(", ")), quoteIdent(table), quoteIdent(index.sqlName),
