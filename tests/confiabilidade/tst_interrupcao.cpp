@@ -14,6 +14,8 @@
 #include "data/Schema.h"
 #include "services/BaseBpa.h"
 #include "services/RegistrosImportacao.h"
+#include "data/BaseAntiga.h"
+#include "services/PastaAntiga.h"
 #include "support/Dbf.h"
 
 #include <QRandomGenerator>
@@ -161,6 +163,8 @@ class TstInterrupcao : public QObject {
         return true;
     }
 
+    void initTestCase_antigas();
+
 private slots:
     void initTestCase();
     void interrompida_data();
@@ -259,6 +263,47 @@ void TstInterrupcao::initTestCase()
         QVERIFY(escrever(casa("externo") + "/pacote/citcolo_ie.dbf", "Citcolo", cits));
     }
     m_ops["importar-externo"] = {"externo", {"importar-externo", "%T/pacote/cadpac_ie.dbf", "%T/pacote/citcolo_ie.dbf"}, {}, {}};
+    initTestCase_antigas();
+}
+
+void TstInterrupcao::initTestCase_antigas()
+{
+    // a database of the previous version with a few thousand cytologies, brought up to date at start
+    {
+        const DataHome h(casa("antiga"));
+        criarBaseAntiga(h);
+        auto b = db::Database::open(h.bancoPrincipal());
+        db::Database::Transaction tx(*b);
+        for (int i = 0; i < 4000; ++i)
+            b->exec("INSERT INTO Citcolo (C_UPS, C_EXAME, C_TIPO, C_OBS_OBS, D_LIBERA) VALUES (:u, :e, '3', :o, '2003-06-10')",
+                    {{":u", i % 2 ? kLab1 : kLab2}, {":e", QString::number(200000 + i / 2)},
+                     {":o", QString("OBSERVAÇÃO %1").arg(i)}});
+        tx.commit();
+    }
+    m_casas["antiga"] = casa("antiga");
+    m_ops["atualizacao"] = {"antiga", {"iniciar"}, {"BackUp"}, {}};
+
+    // an older installation's folder of Paradox tables, brought into a home without data
+    QVERIFY(zentra(casa("vazia"), {"iniciar"}));
+    m_casas["vazia"] = casa("vazia");
+    const QString bd = casa("vazia") + "/antiga/BD";
+    QList<QVariantMap> cfg{{{"C_CFG_MODU", "0"}, {"C_CFC_INST", "1"}, {"C_CFG_UF", "35"}, {"C_IBGE", kSaoPaulo},
+                            {"C_CFG_COMP", "200206"}, {"C_CFG_BPA", "0"}, {"C_CFG_NUMFAT", "0"}, {"C_CFG_EXP", "0"}}};
+    gravarTabela(bd, {"CFGCAM.DB", camposAntigos("CFGCAM"), cfg});
+    gravarTabela(bd, {"CadLab.DB", camposAntigos("CadLab"),
+                      {{{"C_US_UPS", kLab1}, {"C_US_NOME", "LABORATÓRIO SÃO JOSÉ"}},
+                       {{"C_US_UPS", kLab2}, {"C_US_NOME", "CITOLOGIA CAMPINEIRA"}}}});
+    QList<QVariantMap> pacs, cits;
+    for (int i = 0; i < 4000; ++i) {
+        const QString ups = i % 2 ? kLab2 : kLab1, numero = QString::number(300000 + i / 2);
+        pacs << QVariantMap{{"C_UPS", ups}, {"C_EXAME", numero}, {"C_TIPO", "3"}, {"C_ID_NOME", QString("JOANA %1 D'ARC").arg(i)},
+                            {"D_ID_DTNASC", QDate(1960, 1 + i % 12, 1 + i % 28)}};
+        cits << QVariantMap{{"C_UPS", ups}, {"C_EXAME", numero}, {"C_TIPO", "3"}, {"D_LIBERA", QDate(2002, 5, 1 + i % 28)},
+                            {"C_FCOM", "1"}, {"C_RES_NORM", "3"}};
+    }
+    gravarTabela(bd, {"CADPAC.DB", camposAntigos("CadPac"), pacs, QString::fromLatin1(paradox::SENHA_TABELAS_PADRAO), 850});
+    gravarTabela(bd, {"Citcolo.DB", camposAntigos("Citcolo"), cits});
+    m_ops["migrar"] = {"vazia", {"migrar", "--de", "%T/antiga/BD"}, {"Import"}, {}};
 }
 
 void TstInterrupcao::interrompida_data()
@@ -266,7 +311,7 @@ void TstInterrupcao::interrompida_data()
     QTest::addColumn<QString>("op");
     for (const char* op : {"bpa", "bpa-nova", "exportar", "importar-sms", "importar-ses", "copia-seguranca", "restaurar",
                            "agrupar", "desagrupar", "maquina-auxiliar-importar", "base-nacional", "monitoramento-exportar",
-                           "monitoramento-importar", "monitoramento-bpa", "importar-externo"})
+                           "monitoramento-importar", "monitoramento-bpa", "importar-externo", "atualizacao", "migrar"})
         QTest::newRow(op) << QString::fromLatin1(op);
 }
 
