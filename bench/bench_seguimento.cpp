@@ -194,15 +194,16 @@ int main(int argc, char** argv)
                              " AND upper(p.C_ID_NOME) LIKE 'ÂNGELA S%' AND (p.C_ID_SEGU = '1' OR p.C_ID_SEGU = '3')"
                              " ORDER BY p.C_ID_NOME")}}) {
         int linhas = 0;
+        const QString nomeDaVez = nome, sqlDaVez = puroSql; // a lambda does not capture a structured binding
         const double t = tempo([&] {
-            consultas::prepararListaSeguimento(lista, nome, consultas::VisualizarSeguimento::Todos, QString());
+            consultas::prepararListaSeguimento(lista, nomeDaVez, consultas::VisualizarSeguimento::Todos, QString());
             lista.open();
             linhas = lista.recordCount();
             lista.close();
         });
         int linhasPuro = 0;
         const double tp = tempo([&] {
-            QSqlQuery q = b.select(puroSql);
+            QSqlQuery q = b.select(sqlDaVez);
             while (q.next())
                 ++linhasPuro;
         });

@@ -411,7 +411,7 @@ void TFrm_Principal::montarPainel()
         const bool prestador = linha <= 3;
         g->addWidget(r, linha++, prestador ? 1 : 0, 1, prestador ? 1 : 2);
         m_tipos.insert(codigo, r);
-        connect(r, &QRadioButton::clicked, this, [this, codigo](bool marcado) {
+        connect(r, &QRadioButton::clicked, this, [this, codigo = codigo](bool marcado) {
             if (marcado)
                 escolherTipo(codigo);
             else

@@ -225,7 +225,8 @@ bool Atualiza_Versao::precisaAtualizar()
     auto largura = [&](const QString& tabela, const QString& campo, int w) {
         if (!base->tableExists(tabela))
             return false;
-        const db::ColumnInfo* c = coluna(base->columns(tabela), campo);
+        const auto colunas = base->columns(tabela); // the column found points into this list
+        const db::ColumnInfo* c = coluna(colunas, campo);
         return c && c->width != w;
     };
     if (falta("CFGCAM", "C_CFG_VER") || falta("Citcolo", "C_FLG_EXT") || largura("Citcolo", "C_OBS_OBS", 100)

@@ -137,6 +137,10 @@ struct Montador {
 
 } // namespace
 
+// The window hides as its base part goes, which moves the focus: the watch
+// must not reach this screen's part, already gone by then.
+TFrm_anatomopatologia::~TFrm_anatomopatologia() { disconnect(m_vigiaFoco); }
+
 TFrm_anatomopatologia::TFrm_anatomopatologia(TDm_ZENTRA& dm, QWidget* parent)
     : TelaResultadoComum(dm, dm.Tbl_anmvd, parent), m_regras(dm)
 {
@@ -172,7 +176,7 @@ void TFrm_anatomopatologia::montaTela()
     for (DBRadioGroup* g : findChildren<DBRadioGroup*>())
         connect(g, &DBRadioGroup::entered, g, [g](Qt::FocusReason r) { Foca_Radio(g, r); });
     // leaving the benign lesions applies the malignancy rule again
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+    m_vigiaFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
         if (m_editando && antes && Gbx_benigno->isAncestorOf(antes) && !(agora && Gbx_benigno->isAncestorOf(agora)))
             aplicaMalignidade();
     });

@@ -32,6 +32,7 @@ class TFrm_anatomopatologia : public TelaResultadoComum {
     Q_OBJECT
 public:
     explicit TFrm_anatomopatologia(TDm_ZENTRA& dm, QWidget* parent = nullptr);
+    ~TFrm_anatomopatologia() override;
 
     void prepararExame() override;
 
@@ -121,6 +122,8 @@ protected:
     bool teclaEnter(QWidget* atual) override;
 
 private:
+    // the application-wide focus watch, undone before this screen goes
+    QMetaObject::Connection m_vigiaFoco;
     void montaTela();
     QWidget* montaClinicos();
     QWidget* montaMacroscopico();

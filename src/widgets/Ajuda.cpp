@@ -72,7 +72,10 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!g_janela || !o->isWidgetType())
+        // only shows and hides matter; other events (a child leaving a window
+        // that is being destroyed, the help window's own among them) never
+        // touch the help window
+        if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || !o->isWidgetType() || !g_janela)
             return false;
         auto* w = static_cast<QWidget*>(o);
         if (e->type() == QEvent::Show && w->isWindow() && w->isModal() && w != g_janela) {
