@@ -8,7 +8,7 @@
 // --protegidas writes the requisitions protected by the table password (the
 // writer is then the library's own, much slower). Timings are printed, never judged.
 
-#include "GeradorBase.h"
+#include "services/GeradorBase.h"
 
 #include "common/Notifier.h"
 #include "data/DataModule.h"

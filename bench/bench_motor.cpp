@@ -31,7 +31,7 @@
 //   3. reading the stored tables, columns and indexes and the configuration
 //      record, what the start checks.
 
-#include "GeradorBase.h"
+#include "services/GeradorBase.h"
 
 #include "common/Notifier.h"
 #include "data/Atualizacao.h"

@@ -1,5 +1,9 @@
 #include "app/MenuPrincipal.h"
 
+#include "data/DataHome.h"
+#include "data/Database.h"
+
+#include <QDir>
 #include <QHash>
 
 namespace zentra::app {
@@ -195,6 +199,19 @@ QString textoTipoInstalacao(const QString& tipo)
         {"5", QStringLiteral("Monitoramento Externo")}, {"6", QStringLiteral("Máquina Auxiliar")},
     };
     return t.value(tipo);
+}
+
+QString textoPastaDeDados(const DataHome& home)
+{
+    return QStringLiteral("Pasta de dados: ") + QDir::toNativeSeparators(home.root());
+}
+
+QString textoBaseDeDados(const DataHome& home)
+{
+    const QString servidor = home.servidor();
+    if (servidor.isEmpty())
+        return QStringLiteral("Base de dados: ") + QDir::toNativeSeparators(home.bancoPrincipal());
+    return QStringLiteral("Base de dados no servidor PostgreSQL: ") + db::Database::descreverConexao(servidor);
 }
 
 } // namespace zentra::app

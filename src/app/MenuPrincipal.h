@@ -3,6 +3,10 @@
 #include <QSet>
 #include <QString>
 
+namespace zentra {
+class DataHome;
+}
+
 namespace zentra::app {
 
 // One item of the main menu: its component name, the submenu that holds it
@@ -33,5 +37,11 @@ QString legendaJanela(const QString& tipo);
 
 // Text of an installation type in the About box.
 QString textoTipoInstalacao(const QString& tipo);
+
+// Where the data are, as the About box and the set-up panel show it: the data
+// home, and the main database's file or, when the home names a server, the
+// server and its database (from the connection string, never its password).
+QString textoPastaDeDados(const DataHome& home);
+QString textoBaseDeDados(const DataHome& home);
 
 } // namespace zentra::app

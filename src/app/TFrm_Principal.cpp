@@ -453,6 +453,17 @@ void TFrm_Principal::montarPainel()
     form->addWidget(m_municipio, 1, 1);
     lay->addLayout(form);
 
+    // where this installation's data will be: the home and its database
+    m_rotPasta = new QLabel(textoPastaDeDados(m_dm.home()), pnl);
+    m_rotPasta->setObjectName(QStringLiteral("Lbl_Pasta"));
+    m_rotBase = new QLabel(textoBaseDeDados(m_dm.home()), pnl);
+    m_rotBase->setObjectName(QStringLiteral("Lbl_Base"));
+    for (QLabel* l : {m_rotPasta, m_rotBase}) {
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setTextFormat(Qt::PlainText);
+        lay->addWidget(l);
+    }
+
     auto* botoes = new QHBoxLayout;
     m_ok = new QPushButton(QStringLiteral("OK"), pnl);
     m_ok->setObjectName(QStringLiteral("Btn_OK"));

@@ -58,6 +58,8 @@ public:
     QLabel* rotuloMunicipio() const { return m_rotMunicipio; }
     QPushButton* botaoOK() const { return m_ok; }
     QPushButton* botaoCancelar() const { return m_cancelar; }
+    QLabel* rotuloPasta() const { return m_rotPasta; }
+    QLabel* rotuloBase() const { return m_rotBase; }
     QString tipoEscolhido() const;
     QRadioButton* opcaoModulo(const QString& codigo) const { return m_modulos.value(codigo); }
     QString moduloEscolhido() const;
@@ -96,6 +98,8 @@ private:
     ListaPortugues* m_uf = nullptr;
     ListaPortugues* m_municipio = nullptr;
     QLabel* m_rotMunicipio = nullptr;
+    QLabel* m_rotPasta = nullptr;
+    QLabel* m_rotBase = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancelar = nullptr;
     TFrm_sobre* m_sobre = nullptr;

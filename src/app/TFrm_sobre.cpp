@@ -49,6 +49,15 @@ TFrm_sobre::TFrm_sobre(TDm_ZENTRA& dm, QWidget* parent) : QDialog(parent), m_dm(
     lg->addWidget(m_tipo);
     lg->addWidget(m_uf);
     lg->addWidget(m_municipio);
+    m_pasta = new QLabel(grupo);
+    m_base = new QLabel(grupo);
+    m_pasta->setObjectName(QStringLiteral("Lbl_Pasta"));
+    m_base->setObjectName(QStringLiteral("Lbl_Base"));
+    for (QLabel* l : {m_pasta, m_base}) {
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse); // to be copied into a support request
+        l->setTextFormat(Qt::PlainText);
+        lg->addWidget(l);
+    }
     lay->addWidget(grupo);
 
     auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
@@ -67,6 +76,8 @@ void TFrm_sobre::atualizar()
     m_uf->setText(QStringLiteral("UF: ") + e.Cfg_UF_Sigla);
     m_municipio->setText(QStringLiteral("Municipio: ") + e.Cfg_Municipio);
     m_municipio->setVisible(e.Cfg_Inst != QLatin1String("4"));
+    m_pasta->setText(textoPastaDeDados(m_dm.home()));
+    m_base->setText(textoBaseDeDados(m_dm.home()));
 }
 
 void TFrm_sobre::showEvent(QShowEvent* e)

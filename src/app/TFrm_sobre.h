@@ -10,7 +10,8 @@ class TDm_ZENTRA;
 namespace zentra::app {
 
 // About box: product, version, description and the installation's type,
-// state and municipality (the municipality line is hidden for a state coordination).
+// state and municipality (the municipality line is hidden for a state
+// coordination), the data home and where its database is.
 class TFrm_sobre : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     QLabel* linhaTipo() const { return m_tipo; }
     QLabel* linhaUF() const { return m_uf; }
     QLabel* linhaMunicipio() const { return m_municipio; }
+    QLabel* linhaPasta() const { return m_pasta; }
+    QLabel* linhaBase() const { return m_base; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -32,6 +35,8 @@ private:
     QLabel* m_tipo;
     QLabel* m_uf;
     QLabel* m_municipio;
+    QLabel* m_pasta;
+    QLabel* m_base;
 };
 
 } // namespace zentra::app

@@ -27,6 +27,7 @@
 #include "files/Disquetes.h"
 #include "common/Clock.h"
 #include "services/Configuracao.h"
+#include "services/Demonstracao.h"
 #include "registries/RegrasLaboratorio.h"
 #include "services/Inicio.h"
 #include "followup/RelatoriosSeguimento.h"
@@ -155,6 +156,21 @@ int cmdIniciar(const Linha& l)
         }
     }
     return comBase(l, [](TDm_ZENTRA&) { return true; });
+}
+
+int cmdDemonstracao(const Linha& l)
+{
+    if (!semSobras(l.comando, l.args))
+        return 2;
+    const DataHome home = DataHome::resolver(l.home);
+    ResumoDemonstracao r;
+    const QString falha = criarDemonstracao(home, &r);
+    if (!falha.isEmpty()) {
+        erro(falha);
+        return 1;
+    }
+    std::fprintf(stdout, "%s\n", textoDemonstracao(home, r).toUtf8().constData());
+    return 0;
 }
 
 int cmdConfigurar(const Linha& l)
@@ -1205,6 +1221,14 @@ QString textoAjuda()
         "                          da conexão (\"host=... port=... dbname=...\n"
         "                          user=...\"), que a pasta de dados passa a usar;\n"
         "                          a senha vem de ~/.pgpass, PGPASSFILE ou PGPASSWORD\n"
+        "  demonstracao            cria, numa pasta nova ou vazia, uma pasta de dados\n"
+        "                          de demonstração com dados fictícios: instalação\n"
+        "                          principal com os dois módulos, quatro\n"
+        "                          prestadores, seus profissionais e unidades de\n"
+        "                          saúde, um ano de exames dos cinco tipos (abertos,\n"
+        "                          liberados e faturados) e casos de seguimento;\n"
+        "                          por exemplo: zentra --home ~/Zentra-demo\n"
+        "                          demonstracao\n"
         "  configurar --tipo T --uf UF [--municipio IBGE] [--modulo M] [--ups UPS]\n"
         "                          configura a instalação: módulo 0 Zentra,\n"
         "                          1 Vorelan (o padrão), 2 Tamirel; tipo 1 Principal,\n"
@@ -1362,6 +1386,8 @@ int executar(const Linha& l)
         return cmdIniciar(l);
     if (l.comando == QLatin1String("configurar"))
         return cmdConfigurar(l);
+    if (l.comando == QLatin1String("demonstracao"))
+        return cmdDemonstracao(l);
     if (l.comando == QLatin1String("laudo"))
         return cmdLaudo(l);
     if (l.comando == QLatin1String("pesquisa"))

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -323,6 +324,53 @@ private slots:
         QCOMPARE(sobre.linhaUF()->text(), QString("UF: SP"));
         QCOMPARE(sobre.linhaMunicipio()->text(), QString("Municipio: São Paulo"));
         QCOMPARE(sobre.linhaMunicipio()->isVisible(), tipo != "4");
+    }
+
+    // The set-up panel and the About box say where the data are: the home and
+    // its database file.
+    void localDosDadosNoPainelENoSobre()
+    {
+        TFrm_Principal w(*m_dm);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.Pnl_Config()->isVisible());
+        const QString pasta = "Pasta de dados: " + m_dir.path();
+        const QString base = "Base de dados: " + m_dir.path() + "/BD/zentra.db";
+        QCOMPARE(w.rotuloPasta()->text(), pasta);
+        QCOMPARE(w.rotuloBase()->text(), base);
+        QVERIFY(w.rotuloPasta()->isVisible());
+        QVERIFY(w.rotuloBase()->width() >= w.rotuloBase()->sizeHint().width()); // the whole path shows
+        configurarDireto(*m_dm, "1", "1");
+        TFrm_sobre sobre(*m_dm, &w);
+        sobre.show();
+        QCOMPARE(sobre.linhaPasta()->text(), pasta);
+        QCOMPARE(sobre.linhaBase()->text(), base);
+    }
+
+    // A home on a server names the server and its database, never the
+    // password, even one typed into the settings by hand.
+    void servidorSemSenha_data()
+    {
+        QTest::addColumn<QString>("conexao");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("completa") << "host=db.lab.br port=5433 dbname=zentra_lab user=lab password=segredo"
+                                  << "banco zentra_lab em db.lab.br:5433";
+        QTest::newRow("só o servidor") << "host=srv password='s e g'" << "banco padrão em srv";
+        QTest::newRow("endereço") << "hostaddr=10.0.0.5 dbname=zentra" << "banco zentra em 10.0.0.5";
+    }
+    void servidorSemSenha()
+    {
+        QFETCH(QString, conexao);
+        QFETCH(QString, texto);
+        test::TempFolder pasta;
+        {
+            QSettings s(DataHome(pasta.path()).arquivoConfiguracoes(), QSettings::IniFormat);
+            s.setValue("BancoDeDados/Servidor", conexao);
+        }
+        const DataHome home(pasta.path());
+        QCOMPARE(textoBaseDeDados(home), "Base de dados no servidor PostgreSQL: " + texto);
+        QCOMPARE(textoPastaDeDados(home), "Pasta de dados: " + pasta.path());
+        QVERIFY(!textoBaseDeDados(home).contains("s e g") && !textoBaseDeDados(home).contains("segredo"));
     }
 
     void cadastrosAbremPeloMenu_data()

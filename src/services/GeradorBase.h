@@ -1,9 +1,9 @@
 #pragma once
-// Fictitious but plausible data for benchmark homes: providers, professionals,
-// collecting units and exams of the five types with their requisitions, spread
-// over the months before an open competence the way a laboratory accumulates
-// them (open, released, pending, billed, too late). Header only: every program
-// of bench/ is built on its own.
+// Fictitious but plausible data for benchmark and demonstration homes:
+// providers, professionals, collecting units and exams of the five types with
+// their requisitions, spread over the months before an open competence the way
+// a laboratory accumulates them (open, released, pending, billed, too late).
+// The benchmarks (bench/) and the demonstration home share it.
 
 #include "common/Rotinas.h"
 #include "data/Database.h"
@@ -28,7 +28,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-namespace zentra::bench {
+namespace zentra::gerador {
 
 using Linha = QVector<QVariant>;
 using Linhas = QVector<Linha>;
@@ -1261,4 +1261,16 @@ private:
     std::map<int, Historico> m_historico; // competence * 4 + BPA run
 };
 
-} // namespace zentra::bench
+// N cervical follow-up cases, each from one abnormal cytology with its
+// requisition (taken at even steps over the period), numbered from 1 as the
+// screen numbers them, with up to four movements a month or more apart: the
+// last one in Colseg, the earlier ones in Colseghis. The case's state follows
+// its last movement as the screen sets it. Answers the cases made.
+qint64 gerarSeguimentos(db::Database& b, qint64 n, const QString& ufSigla, quint64 semente, const QDate& referencia);
+
+} // namespace zentra::gerador
+
+// the benchmarks' name for it
+namespace zentra {
+namespace bench = gerador;
+}
