@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace zentra {
 
@@ -181,9 +183,40 @@ QString Atualiza_Versao::motivoBaseMaisNova(const EstruturaBase& e, const QList<
     return QString();
 }
 
+namespace {
+
+// A run killed in the middle of a transaction of the rollback journal (the
+// older version's mode, and the page rewrite of the upgrade) leaves the
+// journal beside the file; a connection that only reads cannot undo it and
+// refuses the file. One that may write undoes it as it first reads, giving
+// back the file as it was before that transaction: nothing else is written.
+void desfazerDiarioPendente(const QString& arquivo)
+{
+    const QFileInfo diario(arquivo + QStringLiteral("-journal"));
+    if (!diario.exists() || diario.size() == 0)
+        return;
+    const QString nome = QStringLiteral("diario-pendente");
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        c.setDatabaseName(arquivo);
+        if (c.open()) {
+            QSqlQuery q(c);
+            q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            q.finish();
+            c.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+} // namespace
+
 void Atualiza_Versao::recusarBaseMaisNova()
 {
     const bool servidor = m_home.noServidor();
+    if (!servidor)
+        for (const QString& arquivo : {m_home.bancoPrincipal(), m_home.bancoMonitoramento()})
+            desfazerDiarioPendente(arquivo);
     const QList<QPair<QString, QList<db::TableDef>>> bases{{m_home.bancoPrincipal(), schema::tabelasPrincipais()},
                                                            {m_home.bancoMonitoramento(), schema::tabelasMonitoramento()}};
     for (const auto& [caminho, catalogo] : bases) {
@@ -216,6 +249,8 @@ bool Atualiza_Versao::precisaAtualizar()
 {
     if (!m_home.basePrincipalExiste())
         return false;
+    if (!m_home.noServidor())
+        desfazerDiarioPendente(m_home.bancoPrincipal());
     auto base = m_home.abrirPrincipal(true);
     if (!base->tableExists(QStringLiteral("CFGCAM")))
         return false;

@@ -93,7 +93,8 @@ private slots:
         QVERIFY(zentra({"copia-seguranca"}).codigo == 0);
         const QString banco = home() + "/BD/zentra.db";
         auto contar = [&] {
-            auto b = db::Database::open(banco, db::Database::Mode::ReadOnly);
+            // opened as the next start opens it: a killed run may leave a log for it to take up
+            auto b = db::Database::open(banco);
             if (!b->integrityCheck().isEmpty())
                 return -1;
             return b->scalar("SELECT count(*) FROM Municip").toInt();

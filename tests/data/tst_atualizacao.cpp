@@ -120,6 +120,52 @@ private slots:
         QCOMPARE(resumo(home.bancoPrincipal()), atual);
     }
 
+    // A run killed inside a transaction of the rollback journal (the older
+    // version's own, or the upgrade's page rewrite) leaves the journal beside
+    // the file: the next start takes the file back as it was and goes on.
+    void diarioDeixadoPorUmaMorteDesfeitoNaPartida()
+    {
+        test::TempFolder dir;
+        const DataHome home(dir.file("antes"));
+        criarBaseAntiga(home);
+        {
+            auto b = Database::open(home.bancoPrincipal());
+            b->exec("PRAGMA journal_mode = DELETE");
+            for (int i = 0; i < 3000; ++i)
+                b->exec("INSERT INTO Citcolo (C_UPS, C_EXAME, C_TIPO, C_OBS_OBS) VALUES ('0000019', :e, '3', :o)",
+                        {{":e", QString::number(100 + i)}, {":o", QString(50, QChar('X'))}});
+        }
+        const DataHome morta(dir.file("morta"));
+        QDir().mkpath(morta.bd());
+        {
+            // the moment of the kill: the transaction has written into the file and its journal
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "morte");
+            c.setDatabaseName(home.bancoPrincipal());
+            QVERIFY(c.open());
+            QSqlQuery q(c);
+            QVERIFY(q.exec("PRAGMA cache_size = 2"));
+            QVERIFY(q.exec("BEGIN"));
+            QVERIFY(q.exec("UPDATE Citcolo SET C_OBS_OBS = 'MUDADA' || C_EXAME"));
+            QVERIFY(q.exec("DELETE FROM CadPat"));
+            QVERIFY(QFileInfo(home.bancoPrincipal() + "-journal").size() > 0);
+            for (const char* sufixo : {"", "-journal"})
+                QVERIFY(QFile::copy(home.bancoPrincipal() + sufixo, morta.bancoPrincipal() + sufixo));
+            QVERIFY(q.exec("ROLLBACK"));
+            q.finish();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase("morte");
+        QString erro;
+        auto dm = abrirBase(morta, &erro);
+        QVERIFY2(dm, qPrintable(erro));
+        db::Database& b = dm->DBS_Zentra();
+        QCOMPARE(b.integrityCheck(), QStringList());
+        QCOMPARE(b.scalar("SELECT count(*) FROM Citcolo WHERE C_OBS_OBS LIKE 'MUDADA%'").toInt(), 0);
+        QCOMPARE(b.scalar("SELECT count(*) FROM Citcolo").toInt(), 3002);
+        QCOMPARE(b.scalar("SELECT C_PAT_NOME FROM CadPat").toString(), QString("ANA"));
+        QCOMPARE(b.scalar("SELECT C_CFG_VER FROM CFGCAM").toString(), QString("3.01"));
+    }
+
     void baseAtualIntocadaEInicioCompleto()
     {
         test::TempFolder dir;
