@@ -1,0 +1,369 @@
+#include "reports/IndicadoresQualidade.h"
+
+#include "data/ConsultasIndicadores.h"
+#include "data/ConsultasRelMonitoramento.h"
+#include "data/DataModule.h"
+#include "data/Database.h"
+#include "reports/RelatoriosLista.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QMap>
+#include <cmath>
+
+namespace zentra::indicadores {
+
+namespace {
+
+std::optional<double> razao(qint64 num, qint64 den, double escala)
+{
+    if (den <= 0)
+        return std::nullopt;
+    return double(num) / double(den) * escala;
+}
+
+// What is shown has two decimals; the band is the one of the value shown.
+double arredondado(double v) { return std::round(v * 100.0) / 100.0; }
+
+Contagens contagens(const consultas::ContagemIndicadores& c)
+{
+    Contagens r;
+    r.liberados = c.liberados;
+    r.insatisfatorios = c.insatisfatorios;
+    r.alterados = c.alterados;
+    r.asc = c.asc;
+    r.sil = c.sil;
+    r.hsil = c.hsil;
+    r.lesaoBaixoGrau = c.lesaoBaixoGrau;
+    r.carcinoma = c.carcinoma;
+    r.glandulares = c.glandulares;
+    return r;
+}
+
+QString competencia(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
+
+} // namespace
+
+Contagens& Contagens::operator+=(const Contagens& o)
+{
+    liberados += o.liberados;
+    insatisfatorios += o.insatisfatorios;
+    alterados += o.alterados;
+    asc += o.asc;
+    sil += o.sil;
+    hsil += o.hsil;
+    lesaoBaixoGrau += o.lesaoBaixoGrau;
+    carcinoma += o.carcinoma;
+    glandulares += o.glandulares;
+    return *this;
+}
+
+std::optional<double> valor(const Contagens& c, Indicador i)
+{
+    switch (i) {
+    case Indicador::TaxaInsatisfatorios:
+        return razao(c.insatisfatorios, c.liberados, 100);
+    case Indicador::Positividade:
+        return razao(c.alterados, c.satisfatorios(), 100);
+    case Indicador::AscSatisfatorios:
+        return razao(c.asc, c.satisfatorios(), 100);
+    case Indicador::AscAlterados:
+        return razao(c.asc, c.alterados, 100);
+    case Indicador::RazaoAscSil:
+        return razao(c.asc, c.sil, 1);
+    case Indicador::HsilSatisfatorios:
+        return razao(c.hsil, c.satisfatorios(), 100);
+    }
+    return std::nullopt;
+}
+
+Faixa faixa(Indicador i, std::optional<double> v)
+{
+    if (!v)
+        return Faixa::Ausente;
+    const double x = arredondado(*v);
+    auto referencia = [](bool dentro) { return dentro ? Faixa::DentroDaReferencia : Faixa::ForaDaReferencia; };
+    switch (i) {
+    case Indicador::TaxaInsatisfatorios:
+        return Faixa::SemReferencia;
+    case Indicador::Positividade:
+        if (x < 2.0)
+            return Faixa::Inaceitavel;
+        if (x < 3.0)
+            return Faixa::AMelhorar;
+        if (x <= 10.0)
+            return Faixa::Aceitavel;
+        return Faixa::AAvaliar;
+    case Indicador::AscSatisfatorios:
+        return referencia(x <= 5.0);
+    case Indicador::AscAlterados:
+        return referencia(x < 60.0);
+    case Indicador::RazaoAscSil:
+        return referencia(x <= 3.0);
+    case Indicador::HsilSatisfatorios:
+        return referencia(x >= 0.4);
+    }
+    return Faixa::SemReferencia;
+}
+
+QString nomeFaixa(Faixa f)
+{
+    switch (f) {
+    case Faixa::Ausente:
+        return QStringLiteral("Ausente");
+    case Faixa::SemReferencia:
+        return QString();
+    case Faixa::Inaceitavel:
+        return QStringLiteral("Inaceitável");
+    case Faixa::AMelhorar:
+        return QStringLiteral("Necessita melhorar");
+    case Faixa::Aceitavel:
+        return QStringLiteral("Aceitável");
+    case Faixa::AAvaliar:
+        return QStringLiteral("Perfil a avaliar");
+    case Faixa::DentroDaReferencia:
+        return QStringLiteral("Dentro da referência");
+    case Faixa::ForaDaReferencia:
+        return QStringLiteral("Fora da referência");
+    }
+    return QString();
+}
+
+QColor corFaixa(Faixa f)
+{
+    switch (f) {
+    case Faixa::Ausente:
+        return QColor(0xdd, 0xdd, 0xdd);
+    case Faixa::SemReferencia:
+        return QColor();
+    case Faixa::Inaceitavel:
+    case Faixa::ForaDaReferencia:
+        return QColor(0xf2, 0x9e, 0x9e);
+    case Faixa::AMelhorar:
+        return QColor(0xf7, 0xd3, 0x7a);
+    case Faixa::Aceitavel:
+    case Faixa::DentroDaReferencia:
+        return QColor(0xaf, 0xdc, 0x9b);
+    case Faixa::AAvaliar:
+        return QColor(0xa7, 0xc4, 0xec);
+    }
+    return QColor();
+}
+
+QString nomeIndicador(Indicador i)
+{
+    switch (i) {
+    case Indicador::TaxaInsatisfatorios:
+        return QStringLiteral("Insatisf. (%)");
+    case Indicador::Positividade:
+        return QStringLiteral("Positividade (%)");
+    case Indicador::AscSatisfatorios:
+        return QStringLiteral("ASC/Satisf. (%)");
+    case Indicador::AscAlterados:
+        return QStringLiteral("ASC/Alterados (%)");
+    case Indicador::RazaoAscSil:
+        return QStringLiteral("Razão ASC/SIL");
+    case Indicador::HsilSatisfatorios:
+        return QStringLiteral("HSIL/Satisf. (%)");
+    }
+    return QString();
+}
+
+QString referencia(Indicador i)
+{
+    switch (i) {
+    case Indicador::TaxaInsatisfatorios:
+        return QStringLiteral("Taxa de insatisfatórios: insatisfatórios / liberados");
+    case Indicador::Positividade:
+        return QStringLiteral("Índice de positividade: alterados / satisfatórios; abaixo de 2,0% inaceitável, "
+                              "2,0 a 2,9% necessita melhorar, 3,0 a 10,0% aceitável, acima de 10,0% perfil a avaliar");
+    case Indicador::AscSatisfatorios:
+        return QStringLiteral("ASC entre os satisfatórios: referência até 5,0%");
+    case Indicador::AscAlterados:
+        return QStringLiteral("ASC entre os alterados: referência abaixo de 60,0%");
+    case Indicador::RazaoAscSil:
+        return QStringLiteral("Razão ASC/SIL: referência até 3,0");
+    case Indicador::HsilSatisfatorios:
+        return QStringLiteral("HSIL entre os satisfatórios: referência a partir de 0,4%");
+    }
+    return QString();
+}
+
+QString textoCsv(std::optional<double> v)
+{
+    return v ? QString::number(arredondado(*v), 'f', 2) : QString();
+}
+
+QString textoTela(std::optional<double> v)
+{
+    if (!v)
+        return kAusente;
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return brasil.toString(arredondado(*v), 'f', 2);
+}
+
+Concordancia concordancia(const relatorios::TabelaConcordancia& t)
+{
+    Concordancia c;
+    c.exames = t.total();
+    if (c.exames == 0)
+        return c;
+    const double n = double(c.exames);
+    double diagonal = 0, esperado = 0;
+    for (int k = 1; k <= relatorios::kCategoriasMonitoramento; ++k) {
+        diagonal += double(t.celulas[size_t(k - 1)][size_t(k - 1)]);
+        esperado += double(t.totalLinha(k)) * double(t.totalColuna(k));
+    }
+    const double po = diagonal / n;
+    const double pe = esperado / (n * n);
+    c.proporcao = po * 100.0;
+    if (1.0 - pe > 1e-12)
+        c.kappa = (po - pe) / (1.0 - pe);
+    return c;
+}
+
+QString Resultado::periodoTexto() const
+{
+    return QStringLiteral("%1 a %2").arg(inicio.toString(QStringLiteral("MM/yyyy")),
+                                         fimExclusivo.addDays(-1).toString(QStringLiteral("MM/yyyy")));
+}
+
+std::optional<Periodo> periodo(const QString& inicio, const QString& fim, QString* erro)
+{
+    const auto a = relatorios::janelaCompetencia(inicio, erro);
+    if (!a)
+        return std::nullopt;
+    const auto b = relatorios::janelaCompetencia(fim, erro);
+    if (!b)
+        return std::nullopt;
+    if (a->inicio > b->inicio) {
+        if (erro)
+            *erro = kPeriodoInvertido;
+        return std::nullopt;
+    }
+    return Periodo{a->inicio, b->fimExclusivo};
+}
+
+Resultado calcular(TDm_ZENTRA& dm, const Periodo& p, const QString& cnpj)
+{
+    db::Database& b = dm.DBS_Zentra();
+    Resultado r;
+    r.inicio = p.inicio;
+    r.fimExclusivo = p.fimExclusivo;
+    r.cnpj = cnpj;
+    for (QDate d = p.inicio; d < p.fimExclusivo; d = d.addMonths(1))
+        r.competencias << competencia(d);
+
+    // the providers of each CNPJ; a provider not registered is left out, as in every report by laboratory
+    QHash<QString, QString> cnpjDoUps;
+    QMap<QString, Laboratorio> porCnpj; // by CNPJ
+    for (const consultas::PrestadorIndicadores& pr : consultas::prestadoresIndicadores(b)) {
+        if (!cnpj.isEmpty() && pr.cnpj != cnpj)
+            continue;
+        cnpjDoUps.insert(pr.ups, pr.cnpj);
+        Laboratorio& l = porCnpj[pr.cnpj];
+        l.cnpj = pr.cnpj;
+        if (l.nome.isEmpty())
+            l.nome = pr.nome;
+        l.ups << pr.ups;
+    }
+
+    QHash<QString, QMap<QString, Contagens>> meses; // CNPJ -> AAAAMM -> counts
+    for (const consultas::ContagemIndicadores& c : consultas::contagensIndicadores(b, p.inicio, p.fimExclusivo, cnpj)) {
+        const auto it = cnpjDoUps.constFind(c.ups);
+        if (it == cnpjDoUps.cend() || !c.libera.isValid())
+            continue;
+        meses[*it][competencia(c.libera)] += contagens(c);
+    }
+
+    // the agreement of the monitoring readings of the same period
+    relatorios::Monta_DifME(dm);
+    const QList<consultas::ComparacaoIndicadores> comparacoes =
+        consultas::comparacoesDoPeriodo(b, p.inicio, p.fimExclusivo.addDays(-1));
+    try {
+        consultas::apagarComparacao(b);
+    } catch (const db::DbError&) {
+        // the table is private to the connection and goes with it
+    }
+    for (const consultas::ComparacaoIndicadores& c : comparacoes) {
+        const auto it = cnpjDoUps.constFind(c.ups);
+        if (it != cnpjDoUps.cend())
+            porCnpj[*it].tabela.contar(c.codigoLab, c.codigoMe);
+    }
+
+    for (auto it = porCnpj.begin(); it != porCnpj.end(); ++it) {
+        Laboratorio& l = it.value();
+        const auto m = meses.constFind(l.cnpj);
+        if (m == meses.cend())
+            continue; // no cytology released in the period
+        for (auto k = m->cbegin(); k != m->cend(); ++k) {
+            l.meses.append({k.key(), k.value()});
+            l.total += k.value();
+        }
+        l.monitoramento = concordancia(l.tabela);
+        r.total += l.total;
+        r.laboratorios.append(l);
+    }
+    return r;
+}
+
+QList<Serie> seriesPositividade(const Resultado& r)
+{
+    auto serie = [&r](const QString& nome, const QList<Mes>& meses) {
+        QMap<QString, Contagens> porMes;
+        for (const Mes& m : meses)
+            porMes[m.competencia] += m.contagens;
+        Serie s{nome, {}};
+        for (const QString& c : r.competencias)
+            s.valores << valor(porMes.value(c), Indicador::Positividade);
+        return s;
+    };
+    QList<Serie> l;
+    if (r.laboratorios.size() <= kLinhasPorGrafico) {
+        for (const Laboratorio& lab : r.laboratorios)
+            l << serie(lab.nome.isEmpty() ? relatorios::cnpjComMascara(lab.cnpj) : lab.nome, lab.meses);
+        return l;
+    }
+    QList<Mes> todos;
+    for (const Laboratorio& lab : r.laboratorios)
+        todos += lab.meses;
+    l << serie(QStringLiteral("Todos os %1 laboratórios").arg(r.laboratorios.size()), todos);
+    return l;
+}
+
+QList<Classe> distribuicao(const Contagens& c)
+{
+    return {{QStringLiteral("Insatisfatórios"), c.insatisfatorios},
+            {QStringLiteral("Negativos"), c.satisfatorios() - c.alterados},
+            {QStringLiteral("ASC"), c.asc},
+            {QStringLiteral("LSIL (HPV, NIC I)"), c.lesaoBaixoGrau},
+            {QStringLiteral("HSIL (NIC II, NIC III)"), c.hsil},
+            {QStringLiteral("Carcinoma escamoso"), c.carcinoma},
+            {QStringLiteral("Atipias glandulares"), c.glandulares},
+            {QStringLiteral("Outras neoplasias"), c.outrasNeoplasias()}};
+}
+
+QByteArray csv(const Resultado& r)
+{
+    QByteArray s = "CNPJ;COMPETENCIA;LIBERADOS;SATISFATORIOS;ALTERADOS;ASC;SIL;HSIL;"
+                   "POSITIVIDADE;ASC_SATISFATORIOS;ASC_ALTERADOS;RAZAO_ASC_SIL;HSIL_SATISFATORIOS\n";
+    for (const Laboratorio& l : r.laboratorios)
+        for (const Mes& m : l.meses) {
+            const Contagens& c = m.contagens;
+            QStringList campos{l.cnpj,
+                               m.competencia,
+                               QString::number(c.liberados),
+                               QString::number(c.satisfatorios()),
+                               QString::number(c.alterados),
+                               QString::number(c.asc),
+                               QString::number(c.sil),
+                               QString::number(c.hsil)};
+            for (Indicador i : {Indicador::Positividade, Indicador::AscSatisfatorios, Indicador::AscAlterados,
+                                Indicador::RazaoAscSil, Indicador::HsilSatisfatorios})
+                campos << textoCsv(valor(c, i));
+            s += campos.join(QLatin1Char(';')).toUtf8() + '\n';
+        }
+    return s;
+}
+
+} // namespace zentra::indicadores
