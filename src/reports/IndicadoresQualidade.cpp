@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMap>
+#include <algorithm>
 #include <cmath>
 
 namespace zentra::indicadores {
@@ -329,6 +330,29 @@ QList<Serie> seriesPositividade(const Resultado& r)
         todos += lab.meses;
     l << serie(QStringLiteral("Todos os %1 laboratórios").arg(r.laboratorios.size()), todos);
     return l;
+}
+
+double topoPositividade(const QList<Serie>& series)
+{
+    double maior = 10;
+    for (const Serie& s : series)
+        for (const auto& v : s.valores)
+            if (v)
+                maior = std::max(maior, *v);
+    return std::min(100.0, std::max(12.0, std::ceil(maior * 1.1 / 2.0) * 2.0));
+}
+
+double passoPositividade(double topo) { return topo <= 20 ? 2 : topo <= 50 ? 5 : 10; }
+
+QString textoParte(qint64 exames, qint64 liberados)
+{
+    const std::optional<double> v = razao(exames, liberados, 100);
+    return v ? textoTela(v) + QLatin1Char('%') : kAusente;
+}
+
+QList<IntervaloFaixa> faixasPositividade(double topo)
+{
+    return {{0, 2, Faixa::Inaceitavel}, {2, 3, Faixa::AMelhorar}, {3, 10, Faixa::Aceitavel}, {10, topo, Faixa::AAvaliar}};
 }
 
 QList<Classe> distribuicao(const Contagens& c)

@@ -141,6 +141,17 @@ struct Serie {
     QList<std::optional<double>> valores; // one per Resultado::competencias
 };
 QList<Serie> seriesPositividade(const Resultado& r);
+// The top of the chart's scale, in %: at least 12 (every band shows), above
+// the highest value, even, at most 100.
+double topoPositividade(const QList<Serie>& series);
+// The step between the scale's marks.
+double passoPositividade(double topo);
+// The bands of the chart from 0 to `topo`.
+struct IntervaloFaixa {
+    double de, ate;
+    Faixa faixa;
+};
+QList<IntervaloFaixa> faixasPositividade(double topo);
 
 // The distribution of the results released: exclusive classes (squamous
 // first, then glandular, then other neoplasms), with their counts.
@@ -149,6 +160,8 @@ struct Classe {
     qint64 exames = 0;
 };
 QList<Classe> distribuicao(const Contagens& c);
+// The share of a class in the released, "35,29%"; "—" with nothing released.
+QString textoParte(qint64 exames, qint64 liberados);
 
 // The CSV: a header line, then one line per laboratory and month with
 // released cytologies, by CNPJ and month; ";" between fields, "." as the

@@ -104,30 +104,18 @@ void graficoPositividade(Band& b, const QRectF& area, const indicadores::Resulta
         .named(QStringLiteral("titulo_positividade")).bold().size(9);
     const QRectF plot(area.left() + 14, area.top() + 10, area.width() - 18, 92);
 
-    double maior = 10;
-    for (const auto& s : series)
-        for (const auto& v : s.valores)
-            if (v)
-                maior = std::max(maior, *v);
-    const double topo = std::min(100.0, std::max(12.0, std::ceil(maior * 1.1 / 2.0) * 2.0));
+    const double topo = indicadores::topoPositividade(series);
     auto yDe = [&](double v) { return plot.bottom() - std::clamp(v, 0.0, topo) / topo * plot.height(); };
-
-    struct Intervalo {
-        double de, ate;
-        Faixa f;
-    };
-    const Intervalo faixas[] = {{0, 2, Faixa::Inaceitavel}, {2, 3, Faixa::AMelhorar}, {3, 10, Faixa::Aceitavel},
-                                {10, topo, Faixa::AAvaliar}};
     int n = 0;
-    for (const auto& fx : faixas) {
+    for (const auto& fx : indicadores::faixasPositividade(topo)) {
         const QRectF rr(plot.left(), yDe(fx.ate), plot.width(), yDe(fx.de) - yDe(fx.ate));
-        const QColor cor = indicadores::corFaixa(fx.f).lighter(112);
+        const QColor cor = indicadores::corFaixa(fx.faixa).lighter(112);
         b.addRect(rr, 0).named(QStringLiteral("faixa_grafico_%1").arg(n++)).fill(cor).color(cor);
         if (rr.height() >= 3)
-            b.addText(QRectF(rr.right() - 40, rr.top() + 0.3, 39.5, 3), indicadores::nomeFaixa(fx.f))
+            b.addText(QRectF(rr.right() - 40, rr.top() + 0.3, 39.5, 3), indicadores::nomeFaixa(fx.faixa))
                 .size(5.5).italic().align(Qt::AlignRight).color(QColor(0x55, 0x55, 0x55));
     }
-    const double passo = topo <= 20 ? 2 : topo <= 50 ? 5 : 10;
+    const double passo = indicadores::passoPositividade(topo);
     for (double v = 0; v <= topo + 1e-9; v += passo) {
         const double y = yDe(v);
         b.addLine(plot.left(), y, plot.right(), y, 0.05).color(QColor(0x90, 0x90, 0x90));
@@ -190,10 +178,8 @@ void graficoDistribuicao(Band& b, const QRectF& area, const Contagens& total)
         const QColor cor = cores[i % std::size(cores)];
         if (w > 0)
             b.addRect(QRectF(area.left() + rotuloW, y, w, 6), 0).named(QStringLiteral("barra_%1").arg(i)).fill(cor).color(cor);
-        const QString pct = total.liberados > 0
-                                ? indicadores::textoTela(double(c.exames) / double(total.liberados) * 100.0) + QLatin1Char('%')
-                                : indicadores::kAusente;
-        b.addText(QRectF(area.left() + rotuloW + w + 1, y + 1, 30, 4), QStringLiteral("%1 (%2)").arg(inteiro(c.exames), pct))
+        b.addText(QRectF(area.left() + rotuloW + w + 1, y + 1, 30, 4),
+                  QStringLiteral("%1 (%2)").arg(inteiro(c.exames), indicadores::textoParte(c.exames, total.liberados)))
             .named(QStringLiteral("valor_barra_%1").arg(i)).size(6.5);
     }
     b.addLine(area.left() + rotuloW, area.top() + 9, area.left() + rotuloW, area.top() + 10 + 8 * 11, 0.2);

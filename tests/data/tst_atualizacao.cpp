@@ -229,6 +229,40 @@ private slots:
         QCOMPARE(msgs.textos(), QStringList());
     }
 
+    // A base of the current structure made before the quality indicators
+    // gets their index on Citcolo, and nothing else changes.
+    void indiceDosIndicadoresAcrescentado()
+    {
+        test::TempFolder dir;
+        const DataHome home(dir.path());
+        QString erro;
+        {
+            auto dm = abrirBase(home, &erro);
+            QVERIFY2(dm, qPrintable(erro));
+        }
+        const QString indice = "Citcolo__indicadores";
+        {
+            auto b = Database::open(home.bancoPrincipal());
+            b->exec("INSERT INTO Citcolo (C_UPS, C_EXAME, C_TIPO, D_LIBERA, C_RES_ADEQ) VALUES "
+                    "('0000019', '1', '3', '2003-07-01', '320')");
+            b->dropIndex(indice);
+        }
+        Atualiza_Versao a(home);
+        QVERIFY(a.precisaAtualizar());
+        a.executar();
+        QCOMPARE(a.passosExecutados(), 1);
+        auto b = Database::open(home.bancoPrincipal());
+        QStringList campos;
+        for (const StoredIndex& s : b->indexes("Citcolo"))
+            if (s.sqlName.compare(indice, Qt::CaseInsensitive) == 0)
+                campos = s.fields;
+        QCOMPARE(campos, (QStringList{"C_UPS", "D_LIBERA", "C_RES_ADEQ", "C_ESC_HPV", "C_ESC_ESCA", "C_GLA_GLAN",
+                                      "C_NEO_MALI"}));
+        QCOMPARE(b->scalar("SELECT count(*) FROM Citcolo").toInt(), 1);
+        b.reset();
+        QVERIFY(!Atualiza_Versao(home).precisaAtualizar());
+    }
+
     void passoQueFalhaDeixaABaseComoEstava()
     {
         test::TempFolder dir;
