@@ -10,50 +10,71 @@ namespace {
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
-// The result tests, on the stored codes (an unset code is NULL or "0").
-const char* const kInsatisfatorio = "coalesce(C_RES_ADEQ, '') BETWEEN '340' AND '349'";
-const char* const kHpv = "coalesce(C_ESC_HPV, '') = '3'";
-const char* const kEscamosa = "coalesce(C_ESC_ESCA, '') IN ('1', '2', '3', '4', '5')";
-const char* const kGlandular = "coalesce(C_GLA_GLAN, '') IN ('1', '2', '3')";
-const char* const kNeoplasia = "trim(coalesce(C_NEO_MALI, '')) <> ''";
+// The result tests, on the stored codes, cheap enough for millions of rows:
+// one-character codes compared as text, no IN list. An unset code (NULL)
+// fails every test, and a CASE falls through to the next branch on it.
+const char* const kInsatisfatorio = "C_RES_ADEQ BETWEEN '340' AND '349'";
+const char* const kHpv = "C_ESC_HPV = '3'";
+const char* const kEscamosa = "C_ESC_ESCA BETWEEN '1' AND '5'";
+const char* const kGlandular = "C_GLA_GLAN BETWEEN '1' AND '3'";
+const char* const kNeoplasia = "trim(C_NEO_MALI) <> ''";
 
-// SUM of the satisfactory cytologies that meet `condicao`.
-QString somaSatisfatorios(const QString& condicao)
+QString se(const QString& condicao, int valor = 1)
 {
-    return QStringLiteral("SUM(CASE WHEN %1 THEN 0 WHEN %2 THEN 1 ELSE 0 END)")
-        .arg(QLatin1String(kInsatisfatorio), condicao);
+    return QStringLiteral("WHEN %1 THEN %2").arg(condicao).arg(valor);
+}
+
+// SUM over the satisfactory cytologies of the CASE branches given, the first
+// that holds deciding.
+QString somaSatisfatorios(const QStringList& ramos)
+{
+    return QStringLiteral("SUM(CASE WHEN %1 THEN 0 %2 ELSE 0 END)")
+        .arg(QLatin1String(kInsatisfatorio), ramos.join(QLatin1Char(' ')));
 }
 
 } // namespace
 
-QList<ContagemIndicadores> contagensIndicadores(db::Database& b, const QDate& inicio, const QDate& fimExclusivo,
-                                                const QString& cnpj)
+QString sqlContagensIndicadores(bool comCnpj, const FaixaPrestadores& faixa)
 {
     const QString hpv = QLatin1String(kHpv);
     const QString esc = QLatin1String(kEscamosa);
-    const QString alterado = QStringLiteral("(%1 OR %2 OR %3 OR %4)")
-                                 .arg(hpv, esc, QLatin1String(kGlandular), QLatin1String(kNeoplasia));
-    const QString asc = QStringLiteral("coalesce(C_ESC_ESCA, '') = '1'");
-    const QString sil = QStringLiteral("(%1 OR coalesce(C_ESC_ESCA, '') IN ('2', '3', '4'))").arg(hpv);
-    const QString hsil = QStringLiteral("coalesce(C_ESC_ESCA, '') IN ('3', '4')");
-    const QString baixo = QStringLiteral("(coalesce(C_ESC_ESCA, '') = '2' OR (%1 AND NOT %2))").arg(hpv, esc);
-    const QString carcinoma = QStringLiteral("coalesce(C_ESC_ESCA, '') = '5'");
-    const QString glandular = QStringLiteral("(%1 AND NOT %2 AND NOT %3)").arg(QLatin1String(kGlandular), esc, hpv);
-
-    QString sql = QStringLiteral("SELECT C_UPS, D_LIBERA, COUNT(*), SUM(CASE WHEN %1 THEN 1 ELSE 0 END), "
-                                 "%2, %3, %4, %5, %6, %7, %8"
+    const QString gla = QLatin1String(kGlandular);
+    const QStringList somas{
+        somaSatisfatorios({se(QStringLiteral("%1 OR %2 OR %3 OR %4").arg(esc, hpv, gla, QLatin1String(kNeoplasia)))}),
+        somaSatisfatorios({se(QStringLiteral("C_ESC_ESCA = '1'"))}),
+        somaSatisfatorios({se(QStringLiteral("C_ESC_ESCA BETWEEN '2' AND '4' OR %1").arg(hpv))}),
+        somaSatisfatorios({se(QStringLiteral("C_ESC_ESCA BETWEEN '3' AND '4'"))}),
+        // the exclusive classes: squamous first (the HPV effect alone is of
+        // low grade), then glandular
+        somaSatisfatorios({se(QStringLiteral("C_ESC_ESCA = '2'")), se(esc, 0), se(hpv)}),
+        somaSatisfatorios({se(QStringLiteral("C_ESC_ESCA = '5'"))}),
+        somaSatisfatorios({se(QStringLiteral("%1 OR %2").arg(esc, hpv), 0), se(gla)}),
+    };
+    QString sql = QStringLiteral("SELECT C_UPS, D_LIBERA, COUNT(*), SUM(CASE WHEN %1 THEN 1 ELSE 0 END), %2"
                                  " FROM Citcolo"
                                  " WHERE D_LIBERA >= :inicio AND D_LIBERA < :fim")
-                      .arg(QLatin1String(kInsatisfatorio), somaSatisfatorios(alterado), somaSatisfatorios(asc),
-                           somaSatisfatorios(sil), somaSatisfatorios(hsil), somaSatisfatorios(baixo),
-                           somaSatisfatorios(carcinoma), somaSatisfatorios(glandular));
-    db::Params p{{QStringLiteral(":inicio"), iso(inicio)}, {QStringLiteral(":fim"), iso(fimExclusivo)}};
-    if (!cnpj.isEmpty()) {
+                      .arg(QLatin1String(kInsatisfatorio), somas.join(QStringLiteral(", ")));
+    if (comCnpj)
         sql += QStringLiteral(" AND C_UPS IN (SELECT C_US_UPS FROM CadLab WHERE C_US_CGC = :cgc)");
-        p.append({QStringLiteral(":cgc"), cnpj});
-    }
+    if (!faixa.de.isEmpty())
+        sql += QStringLiteral(" AND C_UPS >= :upsde");
+    if (!faixa.ate.isEmpty())
+        sql += QStringLiteral(" AND C_UPS < :upsate");
     // in the order of the index: the rows are summed as they are read, never sorted
-    sql += QStringLiteral(" GROUP BY C_UPS, D_LIBERA ORDER BY C_UPS, D_LIBERA");
+    return sql + QStringLiteral(" GROUP BY C_UPS, D_LIBERA ORDER BY C_UPS, D_LIBERA");
+}
+
+QList<ContagemIndicadores> contagensIndicadores(db::Database& b, const QDate& inicio, const QDate& fimExclusivo,
+                                                const QString& cnpj, const FaixaPrestadores& faixa)
+{
+    const QString sql = sqlContagensIndicadores(!cnpj.isEmpty(), faixa);
+    db::Params p{{QStringLiteral(":inicio"), iso(inicio)}, {QStringLiteral(":fim"), iso(fimExclusivo)}};
+    if (!cnpj.isEmpty())
+        p.append({QStringLiteral(":cgc"), cnpj});
+    if (!faixa.de.isEmpty())
+        p.append({QStringLiteral(":upsde"), faixa.de});
+    if (!faixa.ate.isEmpty())
+        p.append({QStringLiteral(":upsate"), faixa.ate});
 
     QList<ContagemIndicadores> r;
     QSqlQuery q = b.select(sql, p);
@@ -82,18 +103,6 @@ QList<PrestadorIndicadores> prestadoresIndicadores(db::Database& b)
                                           " FROM CadLab ORDER BY C_US_CGC, C_US_UPS"));
     while (q.next())
         r.append({q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
-    return r;
-}
-
-QList<ComparacaoIndicadores> comparacoesDoPeriodo(db::Database& b, const QDate& inicio, const QDate& fim)
-{
-    QList<ComparacaoIndicadores> r;
-    QSqlQuery q = b.select(QStringLiteral("SELECT UPS, CODIGOLAB, CODIGOME FROM DifME"
-                                          " WHERE LIBERA IS NOT NULL AND trim(LIBERA) <> ''"
-                                          " AND LIBERA >= :inicio AND LIBERA <= :fim"),
-                           {{QStringLiteral(":inicio"), iso(inicio)}, {QStringLiteral(":fim"), iso(fim)}});
-    while (q.next())
-        r.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return r;
 }
 

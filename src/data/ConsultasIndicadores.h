@@ -8,8 +8,7 @@ class Database;
 }
 
 // The reads of the laboratories' quality indicators: the released cervical
-// cytologies counted by provider and release day, the providers, and the
-// monitoring comparison rows of a period.
+// cytologies counted by provider and release day, and the providers.
 namespace zentra::consultas {
 
 // The released cytologies of one provider on one release day.
@@ -30,12 +29,22 @@ struct ContagemIndicadores {
     qint64 glandulares = 0;    // glandular atypia without a squamous one
 };
 
+// A range of provider codes, `de` included, `ate` excluded; empty ends are open.
+struct FaixaPrestadores {
+    QString de;
+    QString ate;
+};
+
 // Counts of the cytologies released from `inicio` to `fimExclusivo`
 // (excluded), by provider and release day; only the providers of CNPJ `cnpj`
-// when it is not empty. Reads the covering index of Citcolo on C_UPS,
-// D_LIBERA and the result codes, never the rows.
+// when it is not empty, and of the range of codes given. Reads the covering
+// index of Citcolo on C_UPS, D_LIBERA and the result codes, never the rows.
 QList<ContagemIndicadores> contagensIndicadores(db::Database& b, const QDate& inicio, const QDate& fimExclusivo,
-                                                const QString& cnpj);
+                                                const QString& cnpj, const FaixaPrestadores& faixa = {});
+// Its statement (for the query plan of the benchmark): parameters :inicio,
+// :fim, :cgc with a CNPJ, :upsde and :upsate for the ends of the range given.
+QString sqlContagensIndicadores(bool comCnpj, const FaixaPrestadores& faixa = {});
+
 
 // One registered provider: C_US_UPS, C_US_CGC, C_US_NOME.
 struct PrestadorIndicadores {
@@ -45,16 +54,5 @@ struct PrestadorIndicadores {
 };
 // Every CadLab row, by CNPJ and code.
 QList<PrestadorIndicadores> prestadoresIndicadores(db::Database& b);
-
-// One row of the comparison work table DifME (built beforehand by
-// Monta_DifME): the provider and both category codes.
-struct ComparacaoIndicadores {
-    QString ups;
-    QString codigoLab;
-    QString codigoMe;
-};
-// The rows whose laboratory result was released from `inicio` to `fim`,
-// both included.
-QList<ComparacaoIndicadores> comparacoesDoPeriodo(db::Database& b, const QDate& inicio, const QDate& fim);
 
 } // namespace zentra::consultas

@@ -7,6 +7,8 @@
 #include "reports/RelatoriosLista.h"
 
 #include <QHash>
+#include <QThread>
+#include <functional>
 #include <QLocale>
 #include <QMap>
 #include <algorithm>
@@ -42,6 +44,103 @@ Contagens contagens(const consultas::ContagemIndicadores& c)
 }
 
 QString competencia(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
+
+// The counts of a whole state are read in parts, by ranges of provider codes,
+// each on a thread with a connection of its own; the parts come back in code
+// order. One CNPJ, or a handful of providers, is read in one part. Runs on
+// any thread: `b` only lends its connection settings.
+constexpr int kPartesMaximas = 4;
+
+QList<consultas::ContagemIndicadores> contagensEmPartes(const db::Database& b, const Periodo& p, const QString& cnpj,
+                                                        QStringList ups, int partes)
+{
+    if (partes <= 0) {
+        partes = cnpj.isEmpty() ? std::clamp(QThread::idealThreadCount(), 1, kPartesMaximas) : 1;
+        if (ups.size() < 8 * partes)
+            partes = 1;
+    }
+    partes = int(std::clamp<qsizetype>(partes, 1, std::max<qsizetype>(1, ups.size())));
+    std::sort(ups.begin(), ups.end());
+    QList<consultas::FaixaPrestadores> faixas;
+    QString de;
+    for (int i = 1; i < partes; ++i) {
+        const QString ate = ups[qsizetype(i) * ups.size() / partes];
+        faixas.append({de, ate});
+        de = ate;
+    }
+    faixas.append({de, QString()});
+
+    std::vector<QList<consultas::ContagemIndicadores>> lidas(size_t(faixas.size()));
+    std::vector<std::exception_ptr> falhas(size_t(faixas.size()));
+    auto ler = [&](qsizetype i) {
+        try {
+            const std::unique_ptr<db::Database> c = b.abrirOutraConexao(db::Database::Mode::ReadOnly);
+            lidas[size_t(i)] = consultas::contagensIndicadores(*c, p.inicio, p.fimExclusivo, cnpj, faixas[i]);
+        } catch (...) {
+            falhas[size_t(i)] = std::current_exception();
+        }
+    };
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (qsizetype i = 1; i < faixas.size(); ++i) {
+        threads.emplace_back(QThread::create(ler, i));
+        threads.back()->start();
+    }
+    ler(0);
+    for (auto& t : threads)
+        t->wait();
+    for (const std::exception_ptr& f : falhas)
+        if (f)
+            std::rethrow_exception(f);
+    QList<consultas::ContagemIndicadores> todas;
+    for (auto& l : lidas)
+        todas += std::move(l);
+    return todas;
+}
+
+// The monitoring readings of the providers wanted, paired with the
+// laboratories' results and classified, in parts of the readings on threads
+// with connections of their own (the readings of a state run to hundreds of
+// thousands); the parts come back in the order of the readings.
+QList<consultas::LinhaComparacao> compararEmPartes(TDm_ZENTRA& dm, const std::function<bool(const QString&)>& quer)
+{
+    QList<consultas::LeituraColo> leituras = consultas::leiturasMonitoramento(dm.Database1());
+    leituras.removeIf([&](const consultas::LeituraColo& l) { return !quer(l.ups); });
+    constexpr qsizetype kPorParte = 20000;
+    const qsizetype partes = std::clamp<qsizetype>(leituras.size() / kPorParte, 1, kPartesMaximas);
+    std::vector<QList<consultas::LeituraColo>> pedacos(static_cast<size_t>(partes));
+    for (qsizetype i = 0; i < partes; ++i)
+        pedacos[size_t(i)] = leituras.mid(i * leituras.size() / partes,
+                                          (i + 1) * leituras.size() / partes - i * leituras.size() / partes);
+    std::vector<QList<consultas::LinhaComparacao>> linhas(static_cast<size_t>(partes));
+    std::vector<std::exception_ptr> falhas(static_cast<size_t>(partes));
+    std::vector<std::unique_ptr<QThread>> threads;
+    db::Database& b = dm.DBS_Zentra();
+    for (qsizetype i = 1; i < partes; ++i) {
+        threads.emplace_back(QThread::create([&, i] {
+            try {
+                const std::unique_ptr<db::Database> c = b.abrirOutraConexao(db::Database::Mode::ReadOnly);
+                linhas[size_t(i)] = relatorios::compararLeituras(*c, pedacos[size_t(i)]);
+            } catch (...) {
+                falhas[size_t(i)] = std::current_exception();
+            }
+        }));
+        threads.back()->start();
+    }
+    try {
+        linhas[0] = relatorios::compararLeituras(b, pedacos[0]);
+    } catch (...) {
+        falhas[0] = std::current_exception();
+    }
+    for (auto& t : threads)
+        t->wait();
+    for (const std::exception_ptr& f : falhas)
+        if (f)
+            std::rethrow_exception(f);
+    QList<consultas::LinhaComparacao> todas;
+    for (auto& l : linhas)
+        todas += std::move(l);
+    return todas;
+}
 
 } // namespace
 
@@ -245,7 +344,7 @@ std::optional<Periodo> periodo(const QString& inicio, const QString& fim, QStrin
     return Periodo{a->inicio, b->fimExclusivo};
 }
 
-Resultado calcular(TDm_ZENTRA& dm, const Periodo& p, const QString& cnpj)
+Resultado calcular(TDm_ZENTRA& dm, const Periodo& p, const QString& cnpj, int partes)
 {
     db::Database& b = dm.DBS_Zentra();
     Resultado r;
@@ -269,27 +368,46 @@ Resultado calcular(TDm_ZENTRA& dm, const Periodo& p, const QString& cnpj)
         l.ups << pr.ups;
     }
 
+    // the counts are read on other connections while this one pairs the
+    // monitoring readings with the laboratories' results
+    QList<consultas::ContagemIndicadores> lidas;
+    std::exception_ptr falhaContagem;
+    const QStringList ups = cnpjDoUps.keys();
+    const std::unique_ptr<QThread> contagem(QThread::create([&] {
+        try {
+            lidas = contagensEmPartes(b, p, cnpj, ups, partes);
+        } catch (...) {
+            falhaContagem = std::current_exception();
+        }
+    }));
+    contagem->start();
+
+    // the agreement of the monitoring readings whose laboratory result was
+    // released in the period, as the synthetic monitoring report counts them
+    QList<consultas::LinhaComparacao> comparacoes;
+    try {
+        comparacoes = compararEmPartes(dm, [&](const QString& u) { return cnpjDoUps.contains(u); });
+    } catch (...) {
+        contagem->wait();
+        throw;
+    }
+    contagem->wait();
+    if (falhaContagem)
+        std::rethrow_exception(falhaContagem);
+
+    const QDate ultimo = p.fimExclusivo.addDays(-1);
+    for (const consultas::LinhaComparacao& c : comparacoes) {
+        if (!c.libera.isValid() || c.libera < p.inicio || c.libera > ultimo)
+            continue;
+        porCnpj[cnpjDoUps.value(c.ups)].tabela.contar(c.codigoLab, c.codigoMe);
+    }
+
     QHash<QString, QMap<QString, Contagens>> meses; // CNPJ -> AAAAMM -> counts
-    for (const consultas::ContagemIndicadores& c : consultas::contagensIndicadores(b, p.inicio, p.fimExclusivo, cnpj)) {
+    for (const consultas::ContagemIndicadores& c : lidas) {
         const auto it = cnpjDoUps.constFind(c.ups);
         if (it == cnpjDoUps.cend() || !c.libera.isValid())
             continue;
         meses[*it][competencia(c.libera)] += contagens(c);
-    }
-
-    // the agreement of the monitoring readings of the same period
-    relatorios::Monta_DifME(dm);
-    const QList<consultas::ComparacaoIndicadores> comparacoes =
-        consultas::comparacoesDoPeriodo(b, p.inicio, p.fimExclusivo.addDays(-1));
-    try {
-        consultas::apagarComparacao(b);
-    } catch (const db::DbError&) {
-        // the table is private to the connection and goes with it
-    }
-    for (const consultas::ComparacaoIndicadores& c : comparacoes) {
-        const auto it = cnpjDoUps.constFind(c.ups);
-        if (it != cnpjDoUps.cend())
-            porCnpj[*it].tabela.contar(c.codigoLab, c.codigoMe);
     }
 
     for (auto it = porCnpj.begin(); it != porCnpj.end(); ++it) {

@@ -128,9 +128,11 @@ std::optional<Periodo> periodo(const QString& inicio, const QString& fim, QStrin
 inline const QString kPeriodoInvertido = QStringLiteral("A competência inicial não pode ser posterior à final.");
 
 // Computes the indicators of the period; `cnpj` empty for every laboratory.
-// Rebuilds the monitoring comparison (DifME) for the agreement. Throws
-// db::DbError.
-Resultado calcular(TDm_ZENTRA& dm, const Periodo& p, const QString& cnpj);
+// Rebuilds the monitoring comparison (DifME) for the agreement. The counts
+// are read in `partes` ranges of providers at the same time, each on a
+// connection of its own (0: as many as the machine's cores, at most 4, when
+// every laboratory of a state is counted). Throws db::DbError.
+Resultado calcular(TDm_ZENTRA& dm, const Periodo& p, const QString& cnpj, int partes = 0);
 
 // The positivity chart: one line per laboratory when they are at most
 // kLinhasPorGrafico, else one line for all of them together; a value per

@@ -19,7 +19,7 @@ inline const QString kCnpjAgape = QStringLiteral("33444555000166");
 //   São José  01/2003 4;3;2;0;1;0   07/2003 5;5;3;1;2;1
 //             08/2003 1;1;0;0;0;0   12/2003 2;2;1;1;0;0
 //   Ágape     05/2003 1;0;0;0;0;0
-//   Joinville 03/2003 3;0;0;0;0;0   07/2003 1;1;0;0;0;0
+//   Joinville 03/2003 3;0;0;0;0;0   07/2003 2;2;1;0;0;0
 // Left out: an open exam, one released in 12/2002, the unregistered provider.
 inline void preencherIndicadores(db::Database& b, db::Database& me)
 {
@@ -45,6 +45,7 @@ inline void preencherIndicadores(db::Database& b, db::Database& me)
         {"2222222", "000200", "2003-03-03", {{"C_RES_ADEQ", "342"}}},
         {"2222222", "000300", "2003-03-04", {{"C_RES_ADEQ", "345"}}},
         {"2222222", "000301", "2003-03-31", {{"C_RES_ADEQ", "348"}}},
+        {"2222222", "000302", "2003-07-21", {{"C_GLA_GLAN", "1"}, {"C_ESC_ESCA", QVariant()}}}, // squamous unset
         {"9999999", "000100", "2003-01-15", {{"C_ESC_ESCA", "3"}}},        // not registered
     };
     for (const Caso& c : casos) {
@@ -67,7 +68,7 @@ inline QStringList csvDoAno()
             "11222333000181;200312;2;2;1;1;0;0;50.00;50.00;100.00;;0.00",
             "33444555000166;200305;1;0;0;0;0;0;;;;;",
             "44555666000172;200303;3;0;0;0;0;0;;;;;",
-            "44555666000172;200307;1;1;0;0;0;0;0.00;0.00;;;0.00"};
+            "44555666000172;200307;2;2;1;0;0;0;50.00;0.00;0.00;;0.00"};
 }
 
 } // namespace zentra::test

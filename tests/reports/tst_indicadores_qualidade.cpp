@@ -60,13 +60,13 @@ class TstIndicadoresQualidade : public QObject {
     test::TempFolder m_pasta;
     std::unique_ptr<TDm_ZENTRA> m_dm;
 
-    indicadores::Resultado doAno(const QString& cnpj = {})
+    indicadores::Resultado doAno(const QString& cnpj = {}, int partes = 0)
     {
         QString erro;
         const auto p = indicadores::periodo("01/2003", "12/2003", &erro);
         if (!p)
             qFatal("%s", qPrintable(erro));
-        return indicadores::calcular(*m_dm, *p, cnpj);
+        return indicadores::calcular(*m_dm, *p, cnpj, partes);
     }
 
 private slots:
@@ -251,9 +251,21 @@ private slots:
         QVERIFY(doAno(test::kCnpjSemDados).laboratorios.isEmpty());
     }
 
+    // Read at once or in ranges of providers on several connections: the
+    // same lines (the ranges part São José's two providers, 1111111 and
+    // 1111112, and Joinville from them).
+    void csvLinhaALinha_data()
+    {
+        QTest::addColumn<int>("partes");
+        QTest::newRow("de uma vez") << 1;
+        QTest::newRow("em três partes") << 3;
+        QTest::newRow("uma parte por prestador") << 5;
+    }
+
     void csvLinhaALinha()
     {
-        const QStringList linhas = QString::fromUtf8(indicadores::csv(doAno())).split('\n');
+        QFETCH(int, partes);
+        const QStringList linhas = QString::fromUtf8(indicadores::csv(doAno({}, partes))).split('\n');
         QCOMPARE(linhas.last(), QString()); // every line ends with its line break
         QCOMPARE(linhas.mid(0, linhas.size() - 1), test::csvDoAno());
     }
@@ -268,11 +280,14 @@ private slots:
         const print::PageModel& m = x.paginas;
         QCOMPARE(m.pageCount(), 2);
         // positivity: São José, Ágape, Joinville, the total
-        QCOMPARE(test::valoresImpressos(m, "valor_1"), (QStringList{"54,55", "—", "0,00", "50,00"}));
+        QCOMPARE(test::valoresImpressos(m, "valor_1"), (QStringList{"54,55", "—", "50,00", "53,85"}));
         QCOMPARE(cores(m, "faixa_1"),
                  (QStringList{indicadores::corFaixa(Faixa::AAvaliar).name(), indicadores::corFaixa(Faixa::Ausente).name(),
-                              indicadores::corFaixa(Faixa::Inaceitavel).name(),
+                              indicadores::corFaixa(Faixa::AAvaliar).name(),
                               indicadores::corFaixa(Faixa::AAvaliar).name()}));
+        // HSIL among the satisfactory: 9,09% in, 0,00% out of the reference
+        QCOMPARE(test::valoresImpressos(m, "valor_5"), (QStringList{"9,09", "—", "0,00", "7,69"}));
+        QCOMPARE(cores(m, "faixa_5")[2], indicadores::corFaixa(Faixa::ForaDaReferencia).name());
         QCOMPARE(test::valoresImpressos(m, "valor_6"), (QStringList{"50,00", "—", "0,00", ""}));
         QCOMPARE(test::valoresImpressos(m, "valor_7"), (QStringList{"0,42", "—", "0,00", ""}));
         QCOMPARE(test::valoresImpressos(m, "cnpj"),
@@ -298,7 +313,8 @@ private slots:
         QVERIFY(insat && neg);
         QCOMPARE(qRound(insat->rect.width() / neg->rect.width() * 600), 500);
         QVERIFY(!item(graficos, "barra_5")); // no carcinoma: no bar
-        QCOMPARE(test::valoresImpressos(m, "valor_barra_1"), QStringList{"6 (35,29%)"});
+        QCOMPARE(test::valoresImpressos(m, "valor_barra_1"), QStringList{"6 (33,33%)"});
+        QCOMPARE(test::valoresImpressos(m, "valor_barra_6"), QStringList{"1 (5,56%)"}); // the glandular atypia
     }
 
     void semLaboratorioNoPeriodo()

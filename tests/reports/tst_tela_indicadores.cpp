@@ -96,12 +96,12 @@ private slots:
         QTest::addColumn<QStringList>("liberados");
         QTest::newRow("todos, o ano") << "01/2003" << "12/2003" << ""
                                       << QStringList{"LABORATÓRIO SÃO JOSÉ", "LABORATÓRIO ÁGAPE", "CITOLAB JOINVILLE", ""}
-                                      << QStringList{"12", "1", "4", "17"};
+                                      << QStringList{"12", "1", "5", "18"};
         QTest::newRow("todos, julho") << "07/2003" << "07/2003" << ""
                                       << QStringList{"LABORATÓRIO SÃO JOSÉ", "CITOLAB JOINVILLE", ""}
-                                      << QStringList{"5", "1", "6"};
+                                      << QStringList{"5", "2", "7"};
         QTest::newRow("Joinville, o ano: sem total") << "01/2003" << "12/2003" << test::kCnpjJoinville
-                                                     << QStringList{"CITOLAB JOINVILLE"} << QStringList{"4"};
+                                                     << QStringList{"CITOLAB JOINVILLE"} << QStringList{"5"};
     }
 
     void periodoELaboratorio()
@@ -135,8 +135,8 @@ private slots:
         escolher(f, "01/2003", "12/2003", "");
         f.BtnCalcularClick();
         const int ip = colunaDe("Positividade (%)");
-        QCOMPARE(coluna(f.tabela(), ip), (QStringList{"54,55", "—", "0,00", "50,00"}));
-        const QList<Faixa> faixas{Faixa::AAvaliar, Faixa::Ausente, Faixa::Inaceitavel, Faixa::AAvaliar};
+        QCOMPARE(coluna(f.tabela(), ip), (QStringList{"54,55", "—", "50,00", "53,85"}));
+        const QList<Faixa> faixas{Faixa::AAvaliar, Faixa::Ausente, Faixa::AAvaliar, Faixa::AAvaliar};
         for (int r = 0; r < faixas.size(); ++r) {
             QCOMPARE(f.tabela()->item(r, ip)->background().color(), indicadores::corFaixa(faixas[r]));
             QCOMPARE(f.tabela()->item(r, ip)->toolTip(), indicadores::nomeFaixa(faixas[r]));
@@ -156,7 +156,7 @@ private slots:
         escolher(f, "01/2003", "12/2003", "");
         f.BtnCalcularClick();
         // the four bands, then the lines: São José in three runs (January,
-        // July and August, December), none for Ágape, Joinville in two
+        // July and August, December), none for Ágape, Joinville in one
         QStringList faixas, linhas;
         for (QAbstractSeries* s : f.graficoPositividade()->chart()->series()) {
             if (s->type() == QAbstractSeries::SeriesTypeArea)
@@ -167,9 +167,9 @@ private slots:
         QCOMPARE(faixas, (QStringList{"Inaceitável", "Necessita melhorar", "Aceitável", "Perfil a avaliar"}));
         QCOMPARE(linhas, (QStringList{"LABORATÓRIO SÃO JOSÉ:1", "LABORATÓRIO SÃO JOSÉ:2", "LABORATÓRIO SÃO JOSÉ:1",
                                       "CITOLAB JOINVILLE:1"}));
-        // Joinville's only value: July (month 6), 0%
+        // Joinville's only value: July (month 6), 50%
         auto* joinville = qobject_cast<QLineSeries*>(f.graficoPositividade()->chart()->series().last());
-        QCOMPARE(joinville->at(0), QPointF(6, 0));
+        QCOMPARE(joinville->at(0), QPointF(6, 50));
 
         const QList<QAbstractSeries*> d = f.graficoDistribuicao()->chart()->series();
         QCOMPARE(d.size(), 1);
@@ -178,7 +178,7 @@ private slots:
         for (int i = 0; i < barras->count(); ++i)
             valores.prepend(barras->at(i));
         // unsatisfactory, negative, ASC, LSIL, HSIL, carcinoma, glandular, other
-        QCOMPARE(valores, (QList<double>{5, 6, 2, 2, 1, 0, 0, 1}));
+        QCOMPARE(valores, (QList<double>{5, 6, 2, 2, 1, 0, 1, 1}));
     }
 
     void recusas_data()
