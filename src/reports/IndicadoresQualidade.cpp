@@ -101,12 +101,15 @@ QList<consultas::ContagemIndicadores> contagensEmPartes(const db::Database& b, c
 // laboratories' results and classified, in parts of the readings on threads
 // with connections of their own (the readings of a state run to hundreds of
 // thousands); the parts come back in the order of the readings.
-QList<consultas::LinhaComparacao> compararEmPartes(TDm_ZENTRA& dm, const std::function<bool(const QString&)>& quer)
+QList<consultas::LinhaComparacao> compararEmPartes(TDm_ZENTRA& dm, const std::function<bool(const QString&)>& quer,
+                                                   int pedidas)
 {
     QList<consultas::LeituraColo> leituras = consultas::leiturasMonitoramento(dm.Database1());
     leituras.removeIf([&](const consultas::LeituraColo& l) { return !quer(l.ups); });
     constexpr qsizetype kPorParte = 20000;
-    const qsizetype partes = std::clamp<qsizetype>(leituras.size() / kPorParte, 1, kPartesMaximas);
+    const qsizetype partes =
+        pedidas > 0 ? std::clamp<qsizetype>(pedidas, 1, std::max<qsizetype>(1, leituras.size()))
+                    : std::clamp<qsizetype>(leituras.size() / kPorParte, 1, kPartesMaximas);
     std::vector<QList<consultas::LeituraColo>> pedacos(static_cast<size_t>(partes));
     for (qsizetype i = 0; i < partes; ++i)
         pedacos[size_t(i)] = leituras.mid(i * leituras.size() / partes,
@@ -386,7 +389,7 @@ Resultado calcular(TDm_ZENTRA& dm, const Periodo& p, const QString& cnpj, int pa
     // released in the period, as the synthetic monitoring report counts them
     QList<consultas::LinhaComparacao> comparacoes;
     try {
-        comparacoes = compararEmPartes(dm, [&](const QString& u) { return cnpjDoUps.contains(u); });
+        comparacoes = compararEmPartes(dm, [&](const QString& u) { return cnpjDoUps.contains(u); }, partes);
     } catch (...) {
         contagem->wait();
         throw;

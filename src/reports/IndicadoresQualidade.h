@@ -131,7 +131,9 @@ inline const QString kPeriodoInvertido = QStringLiteral("A competência inicial 
 // Rebuilds the monitoring comparison (DifME) for the agreement. The counts
 // are read in `partes` ranges of providers at the same time, each on a
 // connection of its own (0: as many as the machine's cores, at most 4, when
-// every laboratory of a state is counted). Throws db::DbError.
+// every laboratory of a state is counted); the monitoring readings are
+// paired with the laboratories' results in as many parts (0: one per 20,000
+// readings, at most 4). Throws db::DbError.
 Resultado calcular(TDm_ZENTRA& dm, const Periodo& p, const QString& cnpj, int partes = 0);
 
 // The positivity chart: one line per laboratory when they are at most

@@ -253,7 +253,8 @@ private slots:
 
     // Read at once or in ranges of providers on several connections: the
     // same lines (the ranges part São José's two providers, 1111111 and
-    // 1111112, and Joinville from them).
+    // 1111112, and Joinville from them), and the same agreement from the
+    // monitoring readings paired in parts.
     void csvLinhaALinha_data()
     {
         QTest::addColumn<int>("partes");
@@ -265,9 +266,17 @@ private slots:
     void csvLinhaALinha()
     {
         QFETCH(int, partes);
-        const QStringList linhas = QString::fromUtf8(indicadores::csv(doAno({}, partes))).split('\n');
+        const indicadores::Resultado r = doAno({}, partes);
+        const QStringList linhas = QString::fromUtf8(indicadores::csv(r)).split('\n');
         QCOMPARE(linhas.last(), QString()); // every line ends with its line break
         QCOMPARE(linhas.mid(0, linhas.size() - 1), test::csvDoAno());
+        QStringList concordancia;
+        for (const indicadores::Laboratorio& l : r.laboratorios)
+            concordancia << QStringLiteral("%1 %2 %3")
+                                .arg(l.monitoramento.exames)
+                                .arg(indicadores::textoCsv(l.monitoramento.proporcao),
+                                     indicadores::textoCsv(l.monitoramento.kappa));
+        QCOMPARE(concordancia, (QStringList{"6 50.00 0.42", "0  ", "1 0.00 0.00"}));
     }
 
     // The table coloured by band, an absent laboratory, and the charts on a
