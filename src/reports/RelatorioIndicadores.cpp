@@ -166,7 +166,7 @@ void graficoDistribuicao(Band& b, const QRectF& area, const Contagens& total)
     qint64 maior = 1;
     for (const auto& c : classes)
         maior = std::max(maior, c.exames);
-    const double rotuloW = 36, barraMax = area.width() - rotuloW - 24;
+    const double rotuloW = 36, barraMax = area.width() - rotuloW - 32;
     static const QColor cores[] = {QColor(0x9e, 0x9e, 0x9e), QColor(0x6a, 0xa8, 0x4f), QColor(0xf1, 0xc2, 0x32),
                                    QColor(0xe6, 0x91, 0x38), QColor(0xcc, 0x41, 0x25), QColor(0x99, 0x00, 0x00),
                                    QColor(0x67, 0x4e, 0xa7), QColor(0x3d, 0x85, 0xc6)};

@@ -113,8 +113,8 @@ TFrm_Indicadores::TFrm_Indicadores(TDm_ZENTRA& dm, QWidget* parent) : QDialog(pa
     auto* graficos = new QWidget;
     auto* g = new QHBoxLayout(graficos);
     g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(m_positividade, 3);
-    g->addWidget(m_distribuicao, 2);
+    g->addWidget(m_positividade, 5);
+    g->addWidget(m_distribuicao, 4);
     auto* divisao = new QSplitter(Qt::Vertical);
     divisao->addWidget(m_tabela);
     divisao->addWidget(graficos);
@@ -289,6 +289,9 @@ void TFrm_Indicadores::mostrarPositividade(const indicadores::Resultado& r)
         eixoX->append(c.mid(4, 2) + QLatin1Char('/') + c.mid(2, 2), double(i) + 0.5);
     }
     eixoX->setRange(-0.5, double(n) - 0.5);
+    QFont letra = eixoX->labelsFont();
+    letra.setPointSizeF(letra.pointSizeF() * 0.8);
+    eixoX->setLabelsFont(letra);
     auto* eixoY = new QValueAxis;
     eixoY->setRange(0, topo);
     eixoY->setLabelFormat(QStringLiteral("%.0f"));
@@ -330,7 +333,7 @@ void TFrm_Indicadores::mostrarPositividade(const indicadores::Resultado& r)
                     trecho = new QLineSeries;
                     trecho->setColor(cor);
                     trecho->setPointsVisible(true);
-                    trecho->setMarkerSize(7);
+                    trecho->setMarkerSize(6);
                     trecho->setName(series[s].nome);
                 }
                 trecho->append(double(i), *v[i]);
@@ -349,8 +352,6 @@ void TFrm_Indicadores::mostrarPositividade(const indicadores::Resultado& r)
         }
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
-    QFont letra = chart->legend()->font();
-    letra.setPointSizeF(letra.pointSizeF() * 0.85);
     chart->legend()->setFont(letra);
     QChart* antigo = m_positividade->chart();
     m_positividade->setChart(chart);
@@ -376,6 +377,9 @@ void TFrm_Indicadores::mostrarDistribuicao(const indicadores::Contagens& total)
     chart->addSeries(barras);
     auto* eixoY = new QBarCategoryAxis;
     eixoY->append(nomes);
+    QFont letra = eixoY->labelsFont();
+    letra.setPointSizeF(letra.pointSizeF() * 0.85);
+    eixoY->setLabelsFont(letra);
     auto* eixoX = new QValueAxis;
     qint64 maior = 1;
     for (const auto& c : classes)
