@@ -107,6 +107,13 @@ bool faltaIndiceIndicadores(db::Database& b)
     return true;
 }
 
+bool faltaIndiceIndicadoresNaCopia(const DataHome& home)
+{
+    if (!home.noServidor() && !QFileInfo::exists(home.bancoMonitoramento()))
+        return false;
+    return faltaIndiceIndicadores(*home.abrirMonitoramento(true));
+}
+
 } // namespace
 
 Atualiza_Versao::Atualiza_Versao(const DataHome& home, std::function<void()> mostrarEspera)
@@ -259,7 +266,7 @@ bool Atualiza_Versao::precisaAtualizar()
         return true;
     if (base->tableExists("HISTFAT") && !larguraHistoricoEstreita(base->columns("HISTFAT")).isEmpty())
         return true;
-    if (faltaIndiceIndicadores(*base))
+    if (faltaIndiceIndicadores(*base) || faltaIndiceIndicadoresNaCopia(m_home))
         return true;
     return base->engine() == db::Database::Engine::SQLite && base->pageSize() < kTamanhoPagina;
 }
@@ -351,10 +358,23 @@ void Atualiza_Versao::executar()
             aplicar(QStringLiteral("contadores do histórico de faturamento"),
                     [&] { b.rebuildTable(definicaoAjustada("HISTFAT", cols, larguras, {})); });
     }
-    // 8. The index of the quality indicators on the cervical cytologies.
+    // 8. The index of the quality indicators on the cervical cytologies, and
+    // on the monitoring copy, whose table has the same definition.
     if (faltaIndiceIndicadores(b))
         aplicar(QStringLiteral("índice dos indicadores de qualidade"),
                 [&] { b.createIndex(schema::def("Citcolo"), indiceIndicadores()); });
+    if (faltaIndiceIndicadoresNaCopia(m_home)) {
+        espera();
+        try {
+            auto me = m_home.abrirMonitoramento();
+            db::Database::Transaction tx(*me);
+            me->createIndex(schema::def("Citcolo"), indiceIndicadores());
+            tx.commit();
+        } catch (const DbError& e) {
+            falhou(QStringLiteral("índice dos indicadores de qualidade do monitoramento externo"), e);
+        }
+        ++m_passos;
+    }
     // 9. Pages of 16 KB, as a new file has them: the whole file is rewritten
     // (the copy above keeps the older one). It is a gain, not a need: when the
     // rewrite cannot be done now (another station has the base open, no room
