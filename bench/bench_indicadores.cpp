@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -168,7 +169,16 @@ int main(int argc, char** argv)
     imprimir("plano da consulta:");
     {
         const bool sqlite = b.engine() == db::Database::Engine::SQLite;
-        QSqlQuery q = b.select((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + sql, params);
+        QString texto = sql;
+        db::Params valores = params;
+        if (!sqlite) {
+            // the server prepares no EXPLAIN: the values go in as text, the
+            // dates ours and the CNPJ reduced to its digits
+            for (const auto& [nome, valor] : params)
+                texto.replace(nome, "'" + valor.toString().remove(QRegularExpression("[^0-9-]")) + "'");
+            valores.clear();
+        }
+        QSqlQuery q = b.select((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + texto, valores);
         while (q.next())
             imprimir("  " + (sqlite ? q.value(3).toString() : q.value(0).toString()));
     }
