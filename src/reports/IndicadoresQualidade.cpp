@@ -7,12 +7,12 @@
 #include "reports/RelatoriosLista.h"
 
 #include <QHash>
-#include <QThread>
-#include <functional>
 #include <QLocale>
 #include <QMap>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zentra::indicadores {
 
