@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 pkgs=(build-essential cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
       pxlib-dev libshp-dev libsqlite3-dev libpq-dev postgresql libqt6sql6-psql arj mtools dosfstools sqlite3
+      qt6-charts-dev
       clang libclang-rt-14-dev xvfb xauth poppler-utils fonts-dejavu-core qt6-translations-l10n
       dpkg-dev man-db desktop-file-utils)
 missing=()

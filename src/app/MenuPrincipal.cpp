@@ -78,6 +78,7 @@ const QList<ItemMenu>& arvoreMenu()
         item("MonitoramentoExterno3", "Sinttico1", QStringLiteral("&Sintético"), 3823000),
         item("MonitoramentoExterno3", "Analtico1", QStringLiteral("&Analítico"), 3824000),
         item("MonitoramentoExterno3", "LminasSelecionadas1", QStringLiteral("&Lâminas Selecionadas")),
+        item("Relatrio1", "IndicadoresdeQualidade1", QStringLiteral("&Indicadores de Qualidade")),
 
         sub("", "RotinasGerais1", QStringLiteral("&Rotinas Gerais")),
         sub("RotinasGerais1", "Segurana1", QStringLiteral("Segurança")),
@@ -140,7 +141,7 @@ QSet<QString> itensOcultos(const QString& tipo, const QString& modulo)
         if (prestador)
             o << "Tamirel3";
     } else if (modulo == QLatin1String("2")) {
-        o << "Tamirel1" << "Colodotero1";
+        o << "Tamirel1" << "Colodotero1" << "IndicadoresdeQualidade1";
         if (prestador)
             o << "Vorelan1";
     }

@@ -28,6 +28,7 @@
 #include "transfer/TFrm_Export.h"
 #include "transfer/TFrm_Migracao.h"
 #include "reports/TFrm_pesq_paciente.h"
+#include "reports/TFrm_Indicadores.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -193,6 +194,10 @@ TFrm_Principal::TFrm_Principal(TDm_ZENTRA& dm, QWidget* parent) : QMainWindow(pa
                 f.exec();
             }
         });
+    registrarComando(QStringLiteral("IndicadoresdeQualidade1"), [this] {
+        TFrm_Indicadores f(m_dm, this);
+        f.exec();
+    });
     // The billing check; an external-monitoring installation checks its own BPA.
     registrarComando(QStringLiteral("BPA1"), [this] {
         const bool monitoramento = m_dm.estado.Cfg_Inst == QLatin1String("5");

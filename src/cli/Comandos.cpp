@@ -37,6 +37,8 @@
 #include "services/BpaMonitoramento.h"
 #include "reports/PesquisaPaciente.h"
 #include "data/ConsultasSelecaoLaudos.h"
+#include "reports/RelatorioIndicadores.h"
+#include "common/GravacaoArquivo.h"
 
 #include <cstdio>
 
@@ -681,6 +683,19 @@ QString ajudaRelatorio()
         "  erros-importacao        registros com erro da última importação de\n"
         "                          outros sistemas, um relatório por tabela\n"
         "\n"
+        "Indicadores de qualidade dos citopatológicos do colo do útero, por\n"
+        "laboratório (CNPJ) e mês da liberação, com a concordância do\n"
+        "monitoramento externo:\n"
+        "  indicadores --inicio MM/AAAA --fim MM/AAAA [--cnpj C] (--pdf ARQUIVO |\n"
+        "              --csv ARQUIVO)\n"
+        "                          sem --cnpj, de todos os laboratórios; o CSV tem\n"
+        "                          uma linha de títulos e uma por laboratório e mês\n"
+        "                          (CNPJ;AAAAMM;liberados;satisfatórios;alterados;\n"
+        "                          ASC;SIL;HSIL;positividade;ASC/satisfatórios;\n"
+        "                          ASC/alterados;ASC/SIL;HSIL/satisfatórios), com\n"
+        "                          duas casas e ponto decimal; um indicador sem\n"
+        "                          denominador fica vazio\n"
+        "\n"
         "Quando falta uma escolha ou nada é selecionado, mostra a mensagem da\n"
         "janela e termina com 1.\n");
 }
@@ -909,6 +924,48 @@ int cmdRelatorioMonitoramento(const Linha& l, const QString& nome, QStringList a
     });
 }
 
+// The quality indicators of the laboratories: the report to PDF, the
+// lines per laboratory and month to CSV, or both.
+int cmdRelatorioIndicadores(const Linha& l, QStringList a, const QString& pdf)
+{
+    const QString cnpj = relatorios::cnpjSemMascara(opcao(a, QStringLiteral("--cnpj")));
+    const QString inicio = opcao(a, QStringLiteral("--inicio"));
+    const QString fim = opcao(a, QStringLiteral("--fim"));
+    const QString csv = opcao(a, QStringLiteral("--csv"));
+    if (!semSobras(l.comando + QStringLiteral(" indicadores"), a))
+        return 2;
+    if ((pdf.isEmpty() && csv.isEmpty()) || inicio.isEmpty() || fim.isEmpty()) {
+        erro(QStringLiteral("Uso: zentra relatorio indicadores --inicio MM/AAAA --fim MM/AAAA [--cnpj C] "
+                            "(--pdf ARQUIVO | --csv ARQUIVO)"));
+        return 2;
+    }
+    QString falha;
+    const std::optional<indicadores::Periodo> periodo = indicadores::periodo(inicio, fim, &falha);
+    if (!periodo) {
+        erro(falha);
+        return 2;
+    }
+    return comBase(l, [&](TDm_ZENTRA& dm) {
+        const indicadores::Resultado r = indicadores::calcular(dm, *periodo, cnpj);
+        if (r.laboratorios.isEmpty()) {
+            erro(relatorios::kSemPeriodo);
+            return false;
+        }
+        if (!csv.isEmpty() && !gravarArquivo(csv, indicadores::csv(r), &falha)) {
+            erro(falha);
+            return false;
+        }
+        if (pdf.isEmpty())
+            return true;
+        try {
+            return gravarPdf(relatorios::indicadoresQualidade(dm, r).paginas, pdf);
+        } catch (const print::ReportError& x) {
+            erro(x.message());
+            return false;
+        }
+    });
+}
+
 // The error report of the last import from other systems: every work
 // table's report, one after another, in one file.
 int cmdRelatorioErrosImportacao(const Linha& l, QStringList a, const QString& pdf)
@@ -1105,6 +1162,8 @@ int cmdRelatorio(const Linha& l)
         return cmdRelatorioFaturamento(l, a, pdf);
     if (nome == QLatin1String("erros-importacao"))
         return cmdRelatorioErrosImportacao(l, a, pdf);
+    if (nome == QLatin1String("indicadores"))
+        return cmdRelatorioIndicadores(l, a, pdf);
     if (nome == QLatin1String("monitoramento-analitico") || nome == QLatin1String("monitoramento-sintetico")
         || nome == QLatin1String("laminas"))
         return cmdRelatorioMonitoramento(l, nome, a, pdf);
@@ -1345,7 +1404,7 @@ QString textoAjuda()
         "                          TEXTO); veja zentra relatorio --help\n"
         "  relatorio prestadores|contagem|abertas|positivos|pacientes|laudos|faturamento\n"
         "            |monitoramento-analitico|monitoramento-sintetico|laminas\n"
-        "            |erros-importacao\n"
+        "            |erros-importacao|indicadores\n"
         "            ... --pdf ARQUIVO\n"
         "                          grava em PDF as listas das Opções de Relatório;\n"
         "                          veja zentra relatorio --help\n"

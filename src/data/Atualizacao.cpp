@@ -88,6 +88,34 @@ QList<QPair<QString, int>> larguraHistoricoEstreita(const QList<db::ColumnInfo>&
 // Pages of a new file; older files have 4 KB pages.
 constexpr int kTamanhoPagina = 16384;
 
+// The index that the quality indicators read (Schema), missing from a base
+// made before them.
+db::IndexDef indiceIndicadores()
+{
+    for (const db::IndexDef& ix : schema::def("Citcolo").indexes)
+        if (ix.name == QLatin1String("indicadores"))
+            return ix;
+    return {};
+}
+
+bool faltaIndiceIndicadores(db::Database& b)
+{
+    if (!b.tableExists("Citcolo"))
+        return false;
+    const QString nome = db::sqlIndexName(QStringLiteral("Citcolo"), indiceIndicadores());
+    for (const db::StoredIndex& s : b.indexes("Citcolo"))
+        if (s.sqlName.compare(nome, Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
+bool faltaIndiceIndicadoresNaCopia(const DataHome& home)
+{
+    if (!home.noServidor() && !QFileInfo::exists(home.bancoMonitoramento()))
+        return false;
+    return faltaIndiceIndicadores(*home.abrirMonitoramento(true));
+}
+
 } // namespace
 
 Atualiza_Versao::Atualiza_Versao(const DataHome& home, std::function<void()> mostrarEspera)
@@ -274,6 +302,8 @@ bool Atualiza_Versao::precisaAtualizar()
         return true;
     if (base->tableExists("HISTFAT") && !larguraHistoricoEstreita(base->columns("HISTFAT")).isEmpty())
         return true;
+    if (faltaIndiceIndicadores(*base) || faltaIndiceIndicadoresNaCopia(m_home))
+        return true;
     return base->engine() == db::Database::Engine::SQLite && base->pageSize() < kTamanhoPagina;
 }
 
@@ -364,7 +394,24 @@ void Atualiza_Versao::executar()
             aplicar(QStringLiteral("contadores do histórico de faturamento"),
                     [&] { b.rebuildTable(definicaoAjustada("HISTFAT", cols, larguras, {})); });
     }
-    // 8. Pages of 16 KB, as a new file has them: the whole file is rewritten
+    // 8. The index of the quality indicators on the cervical cytologies, and
+    // on the monitoring copy, whose table has the same definition.
+    if (faltaIndiceIndicadores(b))
+        aplicar(QStringLiteral("índice dos indicadores de qualidade"),
+                [&] { b.createIndex(schema::def("Citcolo"), indiceIndicadores()); });
+    if (faltaIndiceIndicadoresNaCopia(m_home)) {
+        espera();
+        try {
+            auto me = m_home.abrirMonitoramento();
+            db::Database::Transaction tx(*me);
+            me->createIndex(schema::def("Citcolo"), indiceIndicadores());
+            tx.commit();
+        } catch (const DbError& e) {
+            falhou(QStringLiteral("índice dos indicadores de qualidade do monitoramento externo"), e);
+        }
+        ++m_passos;
+    }
+    // 9. Pages of 16 KB, as a new file has them: the whole file is rewritten
     // (the copy above keeps the older one). It is a gain, not a need: when the
     // rewrite cannot be done now (another station has the base open, no room
     // for the rewrite), the file stays as it is and the next start tries again.

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 
 #include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace zentra::consultas {
@@ -97,10 +98,12 @@ QHash<QString, LeituraColo> resultadosLaboratorio(db::Database& b, const QList<L
 {
     // the numbers asked for, by provider and type
     QMap<QPair<QString, QString>, QStringList> grupos;
+    QSet<QString> pedidos; // each exam once: a linear search per reading is quadratic on a state's readings
     for (const LeituraColo& e : exames) {
-        QStringList& numeros = grupos[{e.ups, e.tipo}];
-        if (!numeros.contains(e.exame))
-            numeros << e.exame;
+        if (!pedidos.contains(chaveLeitura(e))) {
+            pedidos.insert(chaveLeitura(e));
+            grupos[{e.ups, e.tipo}] << e.exame;
+        }
     }
     QHash<QString, LeituraColo> achados;
     for (auto it = grupos.cbegin(); it != grupos.cend(); ++it) {

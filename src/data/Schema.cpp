@@ -71,6 +71,15 @@ QList<Secundario> listas()
             {QStringLiteral("listaups"), QStringLiteral("C_UPS;C_EXAME;C_TIPO"), false, abertos}};
 }
 
+// The quality indicators count the released cytologies by provider and
+// release day from the result codes: this index holds all they read, in the
+// order they sum them, so the count never reads the rows nor sorts.
+Secundario indicadores()
+{
+    return {QStringLiteral("indicadores"),
+            QStringLiteral("C_UPS;D_LIBERA;C_RES_ADEQ;C_ESC_HPV;C_ESC_ESCA;C_GLA_GLAN;C_NEO_MALI"), false};
+}
+
 QList<TableDef> montarPrincipais()
 {
     return {
@@ -106,7 +115,7 @@ QList<TableDef> montarPrincipais()
                QStringLiteral(""), {}),
         tabela(QStringLiteral("Citcolo"), QStringLiteral("Citcolo.DB"),
                QStringLiteral("C_UPS:A7 C_EXAME:A14 C_TIPO:A1 C_US_UF:A2 C_US_IBGE:A7 C_US_UPS:A7 C_US_NOME:A40 C_CIT_PRON:A12 D_CIT_EXAME:D D_CIT_DTREC:D D_LIBERA:D C_PAT_CIC:A11 C_FXET:A2 C_FCOM:A1 C_NUMFT:A1 C_FAT_TAG:A1 C_ANM_PREV:A1 C_ANM_PANO:A4 C_ANM_PMES:A2 C_ANM_DIU:A1 C_ANM_GRAV:A1 C_ANM_CONC:A1 C_ANM_HORM:A1 C_ANM_RADIO:A1 C_ANM_PALP:A1 C_ANM_PMAM:A1 C_ANM_DMEST:D C_ANM_RSEX:A1 C_ANM_MENO:A1 C_ANM_MEXA:A1 C_ANM_MANO:A4 C_ANM_MMES:A2 C_CLI_INSP:A1 C_CLI_SINA:A1 C_CLI_NOR:A1 C_CLI_NOD:A1 C_CLI_NOE:A1 C_CLI_DED:A1 C_CLI_DES:A1 C_CLI_MAM:A1 C_CLI_ESMAM:A1 C_CLI_ESCOL:A1 C_CLI_CITAN:A13 C_RES_ADEQ:A3 C_RES_NORM:A1 C_BEM_INFLA:A1 C_BEM_METAS:A1 C_BEM_REPAR:A1 C_BEM_ATROF:A1 C_BEM_RADIA:A1 C_BEM_OUTR:A40 C_MIC_LACT:A1 C_MIC_COCO:A1 C_MIC_BACI:A1 C_MIC_CHLA:A1 C_MIC_ACTI:A1 C_MIC_CAND:A1 C_MIC_TRICO:A1 C_MIC_HERP:A1 C_MIC_GARD:A1 C_MIC_OUTR:A40 C_ESC_HPV:A1 C_ESC_ESCA:A1 C_GLA_GLAN:A1 C_NEO_MALI:A40 C_CEL_ENDO:A1 C_FLG_EXT:A1 C_OBS_OBS:A100"),
-               QStringLiteral("C_UPS;C_EXAME;C_TIPO"), listas()),
+               QStringLiteral("C_UPS;C_EXAME;C_TIPO"), listas() << indicadores()),
         tabela(QStringLiteral("Hiscolo"), QStringLiteral("Hiscolo.DB"),
                QStringLiteral("C_UPS:A7 C_EXAME:A14 C_TIPO:A1 C_US_UF:A2 C_US_IBGE:A7 C_US_UPS:A7 C_US_NOME:A40 C_ANA_PRON:A12 D_ANA_EXAME:D D_ANA_DTREC:D D_LIBERA:D C_PAT_CIC:A11 C_FXET:A2 C_FCOM:A1 C_NUMFT:A1 C_FAT_TAG:A1 C_CIT_HPV:A1 C_CIT_CIT:A1 C_CIT_GLA:A1 C_CIT_OUTR:A40 C_COL_COLP:A1 C_COL_PNIC:A1 C_COL_PINV:A1 C_COL_FRIO:A1 C_COL_CURE:A1 C_COL_EXER:A1 C_COL_RCAN:A1 C_COL_BIOP:A1 C_COL_ADIC:A50 C_RES_TIPO:A1 C_RES_MACRO:A100 C_RES_FRAG:A2 C_RES_TAM1:A4 C_RES_TAM2:A4 C_RES_MARG:A4 C_RES_LOCA:A1 C_BEN_META:A1 C_BEN_POLI:A1 C_BEN_CERVI:A1 C_BEN_ALTER:A1 C_NEO_NICAR:A1 C_NEO_ADEN:A1 C_NEO_OUTR:A40 C_DIF_GRAU:A1 C_EXT_PROF:A4 C_EXT_VASC:A1 C_EXT_PERI:A1 C_EXT_PARA:A1 C_EXT_CORP:A1 C_EXT_VAGI:A1 C_EXT_LEXA:A2 C_EXT_LCOMP:A2 C_MAR_MARG:A1 C_DIAG_DESI:A100 C_COM_FRAG:A2 C_COM_BLOC:A2 C_MAT_INSA:A70"),
                QStringLiteral("C_UPS;C_EXAME;C_TIPO"), listas()),

@@ -69,11 +69,10 @@ QString texto(db::Dataset& d, const char* campo) { return d.fieldByName(QString:
 
 } // namespace
 
-int Monta_DifME(TDm_ZENTRA& dm)
+QList<consultas::LinhaComparacao> compararLeituras(db::Database& principal,
+                                                  const QList<consultas::LeituraColo>& leituras)
 {
-    db::Database& b = dm.DBS_Zentra();
-    const QList<consultas::LeituraColo> leituras = consultas::leiturasMonitoramento(dm.Database1());
-    const QHash<QString, consultas::LeituraColo> proprios = consultas::resultadosLaboratorio(b, leituras);
+    const QHash<QString, consultas::LeituraColo> proprios = consultas::resultadosLaboratorio(principal, leituras);
     QList<consultas::LinhaComparacao> linhas;
     for (const consultas::LeituraColo& me : leituras) {
         const auto lab = proprios.constFind(consultas::chaveLeitura(me));
@@ -84,6 +83,14 @@ int Monta_DifME(TDm_ZENTRA& dm)
         linhas.append({me.ups, me.exame, lab->libera, cLab.texto.left(kLarguraComparacao),
                        cMe.texto.left(kLarguraComparacao), cLab.codigo, cMe.codigo});
     }
+    return linhas;
+}
+
+int Monta_DifME(TDm_ZENTRA& dm)
+{
+    db::Database& b = dm.DBS_Zentra();
+    const QList<consultas::LinhaComparacao> linhas =
+        compararLeituras(b, consultas::leiturasMonitoramento(dm.Database1()));
     consultas::criarComparacao(b);
     consultas::inserirComparacao(b, linhas);
     return int(linhas.size());

@@ -11,6 +11,14 @@ namespace zentra {
 
 class TDm_ZENTRA;
 
+namespace consultas {
+struct LeituraColo;
+struct LinhaComparacao;
+} // namespace consultas
+namespace db {
+class Database;
+}
+
 // The external monitoring reports: the comparison of the monitoring
 // laboratory's readings with the laboratory's own (analytic and synthetic),
 // and the list of the slides selected for monitoring.
@@ -25,6 +33,11 @@ inline constexpr int kCategoriasMonitoramento = 13;
 // characters) and code. Answers the rows written. Throws db::DbError when the
 // monitoring copy cannot be read.
 int Monta_DifME(TDm_ZENTRA& dm);
+// The rows of that comparison for the readings given, without the work
+// table: each reading whose exam has a laboratory result in `principal` (a
+// connection to the main database, of any thread), both classified.
+QList<consultas::LinhaComparacao> compararLeituras(db::Database& principal,
+                                                  const QList<consultas::LeituraColo>& leituras);
 
 // Counts of the monitored exams by the laboratory's category (row) and the
 // monitoring laboratory's (column), both 1 to 13.

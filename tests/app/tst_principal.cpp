@@ -132,7 +132,7 @@ private slots:
         if (modulo == "1")
             esperado << "Tamirel2" << "Mama1" << (prestador ? "Tamirel3" : "Tamirel2");
         if (modulo == "2")
-            esperado << "Tamirel1" << "Colodotero1" << (prestador ? "Vorelan1" : "Tamirel1");
+            esperado << "Tamirel1" << "Colodotero1" << "IndicadoresdeQualidade1" << (prestador ? "Vorelan1" : "Tamirel1");
         QCOMPARE(ocultosNaJanela(w), esperado);
         QCOMPARE(w.windowTitle(), legendaJanela(tipo));
         QVERIFY(!w.Pnl_Config()->isVisible());

@@ -192,6 +192,46 @@ private slots:
         QCOMPARE(msgs.textos(), QStringList());
     }
 
+    // A base of the current structure made before the quality indicators
+    // gets their index on Citcolo, and nothing else changes.
+    void indiceDosIndicadoresAcrescentado()
+    {
+        test::TempFolder dir;
+        const DataHome home(dir.path());
+        QString erro;
+        {
+            auto dm = abrirBase(home, &erro);
+            QVERIFY2(dm, qPrintable(erro));
+        }
+        const QString indice = "Citcolo__indicadores";
+        for (const QString& arquivo : {home.bancoPrincipal(), home.bancoMonitoramento()}) {
+            auto b = Database::open(arquivo);
+            b->exec("INSERT INTO Citcolo (C_UPS, C_EXAME, C_TIPO, D_LIBERA, C_RES_ADEQ) VALUES "
+                    "('0000019', '1', '3', '2003-07-01', '320')");
+            b->dropIndex(indice);
+        }
+        Atualiza_Versao a(home);
+        QVERIFY(a.precisaAtualizar());
+        a.executar();
+        QCOMPARE(a.passosExecutados(), 2);
+        for (const QString& arquivo : {home.bancoPrincipal(), home.bancoMonitoramento()}) {
+            auto b = Database::open(arquivo);
+            QStringList campos;
+            for (const StoredIndex& s : b->indexes("Citcolo"))
+                if (s.sqlName.compare(indice, Qt::CaseInsensitive) == 0)
+                    campos = s.fields;
+            QCOMPARE(campos, (QStringList{"C_UPS", "D_LIBERA", "C_RES_ADEQ", "C_ESC_HPV", "C_ESC_ESCA", "C_GLA_GLAN",
+                                          "C_NEO_MALI"}));
+            QCOMPARE(b->scalar("SELECT count(*) FROM Citcolo").toInt(), 1);
+        }
+        QVERIFY(!Atualiza_Versao(home).precisaAtualizar());
+        // the start that follows finds every index in place: nothing to rebuild, nothing said
+        RecordingNotifier msgs;
+        NotifierScope escopo(&msgs);
+        QVERIFY2(abrirBase(home, &erro) != nullptr, qPrintable(erro));
+        QCOMPARE(msgs.textos(), QStringList());
+    }
+
     void passoQueFalhaDeixaABaseComoEstava()
     {
         test::TempFolder dir;
