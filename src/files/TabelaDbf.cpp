@@ -181,6 +181,8 @@ Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos) : d(std::
     const QString nome = QFileInfo(arquivo).fileName();
     if (!d->h)
         throw ErroDbf(QStringLiteral("Não foi possível criar a tabela %1.").arg(nome));
+    // the tables carry patient data: owner-only, as every file the program writes
+    QFile::setPermissions(d->provisorio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (const Campo& c : campos)
         if (DBFAddNativeFieldType(d->h, c.nome.toLatin1().constData(), c.tipo, c.tipo == 'D' ? 8 : c.largura, 0) < 0)
             throw ErroDbf(QStringLiteral("Não foi possível criar o campo %1 da tabela %2.").arg(c.nome, nome));

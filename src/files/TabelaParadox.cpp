@@ -3,6 +3,8 @@
 #include <QBitArray>
 #include <QDate>
 #include <QFile>
+
+#include <sys/stat.h>
 #include <QFileInfo>
 #include <QHash>
 #include <QSettings>
@@ -489,6 +491,8 @@ Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos, const QSt
     d->fp = std::fopen(QFile::encodeName(arquivo).constData(), "w+b");
     if (!d->fp)
         d->erroGravacao(qt_error_string(errno));
+    // package tables carry patient data: owner-only, as every file the program writes
+    ::fchmod(::fileno(d->fp), S_IRUSR | S_IWUSR);
 
     d->doc = PX_new3(&Dados::aoErro, nullptr, nullptr, nullptr, d.get());
     if (!d->doc) {

@@ -296,6 +296,9 @@ void TstTabelaParadox::idaEVolta()
         QCOMPARE(escritor.linhas(), qint64(total));
         escritor.fechar();
     }
+    // patient data: only the owner reads the table
+    QCOMPARE(QFile::permissions(arquivo) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     Leitor leitor(arquivo);
     QCOMPARE(descrever(leitor.campos()), descrever(estrutura));

@@ -97,6 +97,10 @@ private slots:
         QCOMPARE(QDir(pastaDbf).entryList(QDir::Files, QDir::Name),
                  (QStringList{"ANMVD.DBF", "CIMVD.DBF", "CadLab.DBF", "CadPac.DBF", "CadPat.DBF", "Citcolo.DBF",
                               "Hiscolo.DBF", "MAMVD.DBF"}));
+        // patient data: only the owner reads the tables
+        for (const QFileInfo& f : QDir(pastaDbf).entryInfoList(QDir::Files))
+            QCOMPARE(f.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QStringList nomes;
         QCOMPARE(lerDbf(pastaDbf + "/CadLab.DBF", "C_NOME", &nomes), (QStringList{"CITOLAB", "LABORATÓRIO SÃO JOSÉ"}));
         QVERIFY(nomes.contains("C_UF"));
