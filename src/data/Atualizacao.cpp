@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace zentra {
 
 using db::DbError;
@@ -52,6 +54,35 @@ db::TableDef definicaoAjustada(const QString& tabela, const QList<db::ColumnInfo
     for (const auto& nome : acrescentar)
         d.fields << db::FieldDef{nome, db::FieldType::Alpha, 2};
     return d;
+}
+
+// The search indexes this version added that the base lacks (a state's
+// decade is read by release date and by billed competence). Any other
+// missing or damaged index is the start's index check's (Reconstroi_Indices).
+QList<QPair<const db::TableDef*, db::IndexDef>> indicesQueFaltam(db::Database& b)
+{
+    static const QList<QPair<QString, QString>> daVersao{
+        {QStringLiteral("CadPac"), QStringLiteral("competencia")}, {QStringLiteral("ANMVD"), QStringLiteral("libera")},
+        {QStringLiteral("MAMVD"), QStringLiteral("libera")},       {QStringLiteral("CIMVD"), QStringLiteral("libera")},
+        {QStringLiteral("Citcolo"), QStringLiteral("libera")},     {QStringLiteral("Hiscolo"), QStringLiteral("libera")}};
+    QList<QPair<const db::TableDef*, db::IndexDef>> l;
+    for (const auto& [tabela, indice] : daVersao) {
+        if (!b.tableExists(tabela))
+            continue;
+        const db::TableDef& t = schema::def(tabela);
+        const QList<db::StoredIndex> existentes = b.indexes(t.name);
+        for (const db::IndexDef& ix : t.indexes) {
+            if (ix.name != indice)
+                continue;
+            const QString nome = db::sqlIndexName(t.name, ix);
+            const bool existe = std::any_of(existentes.begin(), existentes.end(), [&](const db::StoredIndex& s) {
+                return s.sqlName.compare(nome, Qt::CaseInsensitive) == 0;
+            });
+            if (!existe)
+                l.append({&t, ix});
+        }
+    }
+    return l;
 }
 
 [[noreturn]] void falhou(const QString& passo, const DbError& e)
@@ -238,6 +269,8 @@ bool Atualiza_Versao::precisaAtualizar()
         return true;
     if (base->tableExists("HISTFAT") && !larguraHistoricoEstreita(base->columns("HISTFAT")).isEmpty())
         return true;
+    if (!indicesQueFaltam(*base).isEmpty())
+        return true;
     return base->engine() == db::Database::Engine::SQLite && base->pageSize() < kTamanhoPagina;
 }
 
@@ -328,7 +361,14 @@ void Atualiza_Versao::executar()
             aplicar(QStringLiteral("contadores do histórico de faturamento"),
                     [&] { b.rebuildTable(definicaoAjustada("HISTFAT", cols, larguras, {})); });
     }
-    // 8. Pages of 16 KB, as a new file has them: the whole file is rewritten
+    // 8. Search indexes of this version (a state's decade is read by release
+    // date and by competence: minutes of reading otherwise).
+    if (const auto faltam = indicesQueFaltam(b); !faltam.isEmpty())
+        aplicar(QStringLiteral("índices de consulta"), [&] {
+            for (const auto& [tabela, indice] : faltam)
+                b.createIndex(*tabela, indice);
+        });
+    // 9. Pages of 16 KB, as a new file has them: the whole file is rewritten
     // (the copy above keeps the older one). It is a gain, not a need: when the
     // rewrite cannot be done now (another station has the base open, no room
     // for the rewrite), the file stays as it is and the next start tries again.
