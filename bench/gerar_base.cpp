@@ -18,7 +18,9 @@
 // --municipios gives how many of the state's municipalities hold the
 // providers and units. --seguimentos N opens N cervical follow-up cases from
 // abnormal cytologies spread over the period, each with its movements: the
-// last in Colseg, the earlier ones in Colseghis.
+// last in Colseg, the earlier ones in Colseghis. When N passes the home's own
+// share of abnormal results (about 5% of the cytologies), negative ones at
+// even steps are made atypias first, so the home has N cases.
 //
 // A state's decade (10,000,000 exams, 2,000,000 of each type):
 //

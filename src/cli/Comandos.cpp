@@ -1238,13 +1238,21 @@ int cmdRelatorio(const Linha& l)
                 }
                 paginas = std::move(*m);
             } else {
-                seguimento::Resultado r = nome == QLatin1String("seguimento") ? seguimento::lista(dm, e)
-                                                                               : seguimento::acompanhamento(dm, e);
+                // a state's list goes to the file page by page
+                print::PdfPageSink arquivo(pdf);
+                seguimento::Resultado r = nome == QLatin1String("seguimento")
+                                              ? seguimento::lista(dm, e, &arquivo)
+                                              : seguimento::acompanhamento(dm, e, &arquivo);
                 if (!r.ok()) {
                     erro(r.mensagem);
                     return false;
                 }
-                paginas = std::move(r.paginas);
+                QString falha;
+                if (!arquivo.finish(&falha)) {
+                    erro(falha);
+                    return false;
+                }
+                return true;
             }
         } catch (const print::ReportError& x) {
             erro(x.message());

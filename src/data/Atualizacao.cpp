@@ -11,6 +11,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace zentra {
 
 using db::DbError;
@@ -56,6 +58,36 @@ db::TableDef definicaoAjustada(const QString& tabela, const QList<db::ColumnInfo
     return d;
 }
 
+// The search indexes this version added that the base lacks (a state's
+// decade is read by release date and by billed competence). Any other
+// missing or damaged index is the start's index check's (Reconstroi_Indices).
+QList<QPair<const db::TableDef*, db::IndexDef>> indicesQueFaltam(db::Database& b)
+{
+    static const QList<QPair<QString, QString>> daVersao{
+        {QStringLiteral("CadPac"), QStringLiteral("competencia")}, {QStringLiteral("ANMVD"), QStringLiteral("libera")},
+        {QStringLiteral("MAMVD"), QStringLiteral("libera")},       {QStringLiteral("CIMVD"), QStringLiteral("libera")},
+        {QStringLiteral("Citcolo"), QStringLiteral("libera")},     {QStringLiteral("Hiscolo"), QStringLiteral("libera")},
+        {QStringLiteral("Citcolo"), QStringLiteral("indicadores")}};
+    QList<QPair<const db::TableDef*, db::IndexDef>> l;
+    for (const auto& [tabela, indice] : daVersao) {
+        if (!b.tableExists(tabela))
+            continue;
+        const db::TableDef& t = schema::def(tabela);
+        const QList<db::StoredIndex> existentes = b.indexes(t.name);
+        for (const db::IndexDef& ix : t.indexes) {
+            if (ix.name != indice)
+                continue;
+            const QString nome = db::sqlIndexName(t.name, ix);
+            const bool existe = std::any_of(existentes.begin(), existentes.end(), [&](const db::StoredIndex& s) {
+                return s.sqlName.compare(nome, Qt::CaseInsensitive) == 0;
+            });
+            if (!existe)
+                l.append({&t, ix});
+        }
+    }
+    return l;
+}
+
 [[noreturn]] void falhou(const QString& passo, const DbError& e)
 {
     // the kind of the failure is kept, so that its advice reaches the user
@@ -90,30 +122,12 @@ constexpr int kTamanhoPagina = 16384;
 
 // The index that the quality indicators read (Schema), missing from a base
 // made before them.
-db::IndexDef indiceIndicadores()
-{
-    for (const db::IndexDef& ix : schema::def("Citcolo").indexes)
-        if (ix.name == QLatin1String("indicadores"))
-            return ix;
-    return {};
-}
-
-bool faltaIndiceIndicadores(db::Database& b)
-{
-    if (!b.tableExists("Citcolo"))
-        return false;
-    const QString nome = db::sqlIndexName(QStringLiteral("Citcolo"), indiceIndicadores());
-    for (const db::StoredIndex& s : b.indexes("Citcolo"))
-        if (s.sqlName.compare(nome, Qt::CaseInsensitive) == 0)
-            return false;
-    return true;
-}
-
-bool faltaIndiceIndicadoresNaCopia(const DataHome& home)
+// The same on the monitoring copy, whose table has the cervical cytology's definition.
+QList<QPair<const db::TableDef*, db::IndexDef>> indicesQueFaltamNaCopia(const DataHome& home)
 {
     if (!home.noServidor() && !QFileInfo::exists(home.bancoMonitoramento()))
-        return false;
-    return faltaIndiceIndicadores(*home.abrirMonitoramento(true));
+        return {};
+    return indicesQueFaltam(*home.abrirMonitoramento(true));
 }
 
 } // namespace
@@ -302,7 +316,7 @@ bool Atualiza_Versao::precisaAtualizar()
         return true;
     if (base->tableExists("HISTFAT") && !larguraHistoricoEstreita(base->columns("HISTFAT")).isEmpty())
         return true;
-    if (faltaIndiceIndicadores(*base) || faltaIndiceIndicadoresNaCopia(m_home))
+    if (!indicesQueFaltam(*base).isEmpty() || !indicesQueFaltamNaCopia(m_home).isEmpty())
         return true;
     return base->engine() == db::Database::Engine::SQLite && base->pageSize() < kTamanhoPagina;
 }
@@ -394,20 +408,25 @@ void Atualiza_Versao::executar()
             aplicar(QStringLiteral("contadores do histórico de faturamento"),
                     [&] { b.rebuildTable(definicaoAjustada("HISTFAT", cols, larguras, {})); });
     }
-    // 8. The index of the quality indicators on the cervical cytologies, and
-    // on the monitoring copy, whose table has the same definition.
-    if (faltaIndiceIndicadores(b))
-        aplicar(QStringLiteral("índice dos indicadores de qualidade"),
-                [&] { b.createIndex(schema::def("Citcolo"), indiceIndicadores()); });
-    if (faltaIndiceIndicadoresNaCopia(m_home)) {
+    // 8. Search indexes of this version: a state's decade is read by release
+    // date and by competence, and the quality indicators count the cytologies
+    // from one index (minutes of reading otherwise); the monitoring copy, whose
+    // table has the same definition, gets its own.
+    if (const auto faltam = indicesQueFaltam(b); !faltam.isEmpty())
+        aplicar(QStringLiteral("índices de consulta"), [&] {
+            for (const auto& [tabela, indice] : faltam)
+                b.createIndex(*tabela, indice);
+        });
+    if (!indicesQueFaltamNaCopia(m_home).isEmpty()) {
         espera();
         try {
             auto me = m_home.abrirMonitoramento();
             db::Database::Transaction tx(*me);
-            me->createIndex(schema::def("Citcolo"), indiceIndicadores());
+            for (const auto& [tabela, indice] : indicesQueFaltam(*me))
+                me->createIndex(*tabela, indice);
             tx.commit();
         } catch (const DbError& e) {
-            falhou(QStringLiteral("índice dos indicadores de qualidade do monitoramento externo"), e);
+            falhou(QStringLiteral("índices de consulta do monitoramento externo"), e);
         }
         ++m_passos;
     }

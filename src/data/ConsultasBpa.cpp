@@ -1,5 +1,7 @@
 #include "data/ConsultasBpa.h"
 
+#include "data/Schema.h"
+
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -253,6 +255,38 @@ QList<StoredIndex> indicesDaMarcacao(Database& b, const QString& tabela)
             l << ix;
     }
     return l;
+}
+
+QList<IndexDef> indicesDaMarcacaoDasRequisicoes(Database& b)
+{
+    const TableDef& def = schema::def(QStringLiteral("CadPac"));
+    const QList<StoredIndex> existentes = b.indexes(def.name);
+    QList<IndexDef> l;
+    for (const IndexDef& ix : def.indexes) {
+        if (ix.primary || ix.unique || ix.name.isEmpty())
+            continue;
+        const bool marcado = ix.fields.contains(QStringLiteral("C_ID_COMP"), Qt::CaseInsensitive)
+            || ix.fields.contains(QStringLiteral("C_ID_TAG"), Qt::CaseInsensitive);
+        const QString nome = db::sqlIndexName(def.name, ix);
+        const bool existe = std::any_of(existentes.begin(), existentes.end(), [&](const StoredIndex& s) {
+            return s.sqlName.compare(nome, Qt::CaseInsensitive) == 0;
+        });
+        if (existe && (marcado || b.updateTouchesEveryIndex()))
+            l << ix;
+    }
+    return l;
+}
+
+void apagarIndicesDasRequisicoes(Database& b, const QList<IndexDef>& indices)
+{
+    for (const IndexDef& ix : indices)
+        b.dropIndex(db::sqlIndexName(QStringLiteral("CadPac"), ix));
+}
+
+void recriarIndicesDasRequisicoes(Database& b, const QList<IndexDef>& indices)
+{
+    for (const IndexDef& ix : indices)
+        b.createIndex(schema::def(QStringLiteral("CadPac")), ix);
 }
 
 QString sqlCriarIndice(const QString& tabela, const StoredIndex& indice)

@@ -118,6 +118,13 @@ qint64 contarLinhasAte(Database& b, const QString& tabela, qint64 limite);
 // C_NUMFT, or whose condition names them. Indexes the engine keeps for a
 // constraint, or over an expression, are left out (they stay in place).
 QList<StoredIndex> indicesDaMarcacao(Database& b, const QString& tabela);
+// The search indexes of the requisitions (CadPac) that marking them keeps up:
+// those over C_ID_COMP or C_ID_TAG, and, where an UPDATE writes into every
+// index, every one but the key. As the catalogue defines them.
+QList<IndexDef> indicesDaMarcacaoDasRequisicoes(Database& b);
+// Drops them, and makes them again (the table's definition in the catalogue).
+void apagarIndicesDasRequisicoes(Database& b, const QList<IndexDef>& indices);
+void recriarIndicesDasRequisicoes(Database& b, const QList<IndexDef>& indices);
 // The statement that makes `indice` again over `tabela` (its stored name).
 QString sqlCriarIndice(const QString& tabela, const StoredIndex& indice);
 // Drops the indexes, and makes them again, over the table as it is stored.

@@ -14,8 +14,11 @@ QString campos(const QString& tabela, const QString& alias)
 
 namespace {
 
-// The billed condition of the exported competence, over the exam alias m.
+// The billed condition of the exported competence, over the exam alias m;
+// the span of the four windows first, so the release date's index reads
+// only those months.
 const QString kFaturado = QStringLiteral(
+    "m.D_LIBERA >= :ini0 AND m.D_LIBERA < :fim0 AND "
     "((m.C_FCOM = '1' AND m.D_LIBERA >= :ini1 AND m.D_LIBERA < :fim1) OR "
     "(m.C_FCOM = '2' AND m.D_LIBERA >= :ini2 AND m.D_LIBERA < :fim2) OR "
     "(m.C_FCOM = '3' AND m.D_LIBERA >= :ini3 AND m.D_LIBERA < :fim3) OR "
@@ -26,10 +29,15 @@ const QString kDoMunicipio = QStringLiteral(" AND m.C_UPS IN (SELECT l.C_US_UPS 
 db::Params parametros(const Janelas& j, const QString& municipio)
 {
     db::Params p;
+    QDate ini, fim;
     for (int i = 0; i < 4; ++i) {
         p.append({QStringLiteral(":ini%1").arg(i + 1), j.inicio[i]});
         p.append({QStringLiteral(":fim%1").arg(i + 1), j.fim[i]});
+        ini = ini.isValid() && ini < j.inicio[i] ? ini : j.inicio[i];
+        fim = fim.isValid() && fim > j.fim[i] ? fim : j.fim[i];
     }
+    p.append({QStringLiteral(":ini0"), ini});
+    p.append({QStringLiteral(":fim0"), fim});
     if (!municipio.isNull())
         p.append({QStringLiteral(":ibge"), municipio});
     return p;
@@ -83,9 +91,10 @@ QSqlQuery requisicoes(db::Database& b, const QString& tipo, const QString& tabel
     db::Params p = parametros(j, municipio);
     p.append({QStringLiteral(":tipo"), tipo});
     // the exam's laboratory is the requisition's: restricting the exam to the
-    // municipality's laboratories restricts the requisition too
-    return b.select(QStringLiteral("SELECT %1 FROM CadPac p WHERE p.C_TIPO = :tipo AND EXISTS (SELECT 1 FROM %2 m "
-                                   "WHERE m.C_UPS = p.C_UPS AND m.C_EXAME = p.C_EXAME AND %3%4)")
+    // municipality's laboratories restricts the requisition too. Read from
+    // the exams of the windows (by release date) to their requisitions (by key).
+    return b.select(QStringLiteral("SELECT %1 FROM CadPac p WHERE p.C_TIPO = :tipo AND (p.C_UPS, p.C_EXAME) IN "
+                                   "(SELECT m.C_UPS, m.C_EXAME FROM %2 m WHERE %3%4)")
                         .arg(campos(QStringLiteral("CadPac"), "p"), db::quoteIdent(d.name), kFaturado,
                              municipio.isNull() ? QString() : kDoMunicipio),
                     p);
@@ -103,21 +112,36 @@ QSqlQuery requisicoesDosLiberados(db::Database& b, const QString& tipo, const QS
                                   const QDate& fim)
 {
     const db::TableDef& d = schema::def(tabelaExame);
-    return b.select(QStringLiteral("SELECT %1 FROM CadPac p WHERE p.C_TIPO = :tipo AND EXISTS (SELECT 1 FROM %2 m "
-                                   "WHERE m.C_UPS = p.C_UPS AND m.C_EXAME = p.C_EXAME AND m.C_TIPO = p.C_TIPO "
-                                   "AND m.D_LIBERA >= :ini AND m.D_LIBERA < :fim)")
+    return b.select(QStringLiteral("SELECT %1 FROM CadPac p WHERE p.C_TIPO = :tipo AND (p.C_UPS, p.C_EXAME, p.C_TIPO) IN "
+                                   "(SELECT m.C_UPS, m.C_EXAME, m.C_TIPO FROM %2 m "
+                                   "WHERE m.D_LIBERA >= :ini AND m.D_LIBERA < :fim)")
                         .arg(campos(QStringLiteral("CadPac"), "p"), db::quoteIdent(d.name)),
                     {{QStringLiteral(":tipo"), tipo}, {QStringLiteral(":ini"), inicio}, {QStringLiteral(":fim"), fim}});
 }
 
 qint64 apagarPorChave(db::Database& b, const QString& tabela, const QList<ChaveExame>& chaves)
 {
-    db::Database::Transaction tx(b);
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE C_UPS = :u AND C_EXAME = :e AND C_TIPO = :t")
-                            .arg(db::quoteIdent(schema::def(tabela).name));
-    qint64 n = 0;
+    if (chaves.isEmpty())
+        return 0;
+    // the keys go in bulk to a work table of the run, and one statement
+    // deletes their rows through the table's key
+    db::TableDef trabalho;
+    trabalho.name = QStringLiteral("ZCHAVES");
+    trabalho.fields = {{QStringLiteral("C_UPS"), db::FieldType::Alpha, 7},
+                       {QStringLiteral("C_EXAME"), db::FieldType::Alpha, 14},
+                       {QStringLiteral("C_TIPO"), db::FieldType::Alpha, 1}};
+    QVector<QVector<QVariant>> linhas;
+    linhas.reserve(chaves.size());
     for (const ChaveExame& c : chaves)
-        n += b.exec(sql, {{QStringLiteral(":u"), c.ups}, {QStringLiteral(":e"), c.exame}, {QStringLiteral(":t"), c.tipo}});
+        linhas.append({c.ups, c.exame, c.tipo});
+    db::Database::Transaction tx(b);
+    b.exec(QStringLiteral("DROP TABLE IF EXISTS ZCHAVES"));
+    b.exec(QStringLiteral("CREATE TEMPORARY TABLE ZCHAVES (C_UPS VARCHAR(7), C_EXAME VARCHAR(14), C_TIPO VARCHAR(1))"));
+    b.batchAppend(trabalho, linhas);
+    const qint64 n = b.exec(QStringLiteral("DELETE FROM %1 WHERE (C_UPS, C_EXAME, C_TIPO) IN "
+                                           "(SELECT C_UPS, C_EXAME, C_TIPO FROM ZCHAVES)")
+                                .arg(db::quoteIdent(schema::def(tabela).name)));
+    b.exec(QStringLiteral("DROP TABLE ZCHAVES"));
     tx.commit();
     return n;
 }

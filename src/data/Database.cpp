@@ -500,6 +500,7 @@ int Database::otherSessions() { return m_motor->outrasSessoes(); }
 bool Database::reserve(const QString& name) { return m_motor->reservar(name); }
 void Database::release(const QString& name) { m_motor->liberar(name); }
 void Database::batchMemory(bool large) { m_motor->memoriaLote(large); }
+bool Database::updateTouchesEveryIndex() const { return m_motor->alteracaoEmTodosOsIndices(); }
 
 int Database::batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* keyViolations)
 {

@@ -192,6 +192,9 @@ public:
     void release(const QString& name);
     // A bigger memory budget for a batch run (true), and back (false).
     void batchMemory(bool large);
+    // Whether an UPDATE keeps every index of its table up, changed columns or
+    // not (the server), or only those over the columns it changes (SQLite).
+    bool updateTouchesEveryIndex() const;
 
     // A copy of the whole database into the new file `arquivo` (owner-only),
     // consistent even while other connections write: the engine's online

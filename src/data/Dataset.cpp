@@ -1063,6 +1063,7 @@ int Query::recordCount()
 
 void Query::close()
 {
+    m_forwardOnly = false;
     m_pending.reset();
     Dataset::close();
     m_rows.clear();
@@ -1109,8 +1110,14 @@ void Query::last()
 void Query::next()
 {
     requireActive();
-    if (m_row + 1 >= m_rows.size() && canFetchMore())
+    if (m_row + 1 >= m_rows.size() && canFetchMore()) {
+        if (m_forwardOnly && m_fetchSize > 0) {
+            // the window read replaces the one gone past
+            m_rows.clear();
+            m_row = -1;
+        }
         fetchMore();
+    }
     if (m_row + 1 >= m_rows.size()) {
         m_eof = true;
         return;

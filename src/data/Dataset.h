@@ -246,6 +246,12 @@ public:
     void setFetchSize(int rows) { m_fetchSize = rows < 0 ? 0 : rows; }
     int fetchSize() const { return m_fetchSize; }
     bool canFetchMore() const { return m_pending != nullptr; }
+    // Read forward only, for a report or an export over a long result: each
+    // window read replaces the one before instead of joining it, so only a
+    // window of rows is ever held. Set before open, with a fetch size; then
+    // first() (while the first window is in), next() and the current record
+    // work, and bookmarks and counts answer within the window. close() ends it.
+    void setForwardOnly(bool on) { m_forwardOnly = on; }
     // Reads the next window; answers the number of rows added.
     int fetchMore();
     // Rows read so far, and one of them (0-based; the bookmark of a row is its number).
@@ -285,6 +291,7 @@ private:
     QString m_sql;
     std::unique_ptr<QSqlQuery> m_pending;
     int m_fetchSize = 0;
+    bool m_forwardOnly = false;
     int m_baseFields = 0;
     Params m_params;
     QVector<QVector<QVariant>> m_rows;

@@ -74,6 +74,10 @@ public:
 
     // A bigger memory budget for a long batch run, and back.
     virtual void memoriaLote(bool grande) = 0;
+    // Whether an UPDATE writes the changed row into every index of its table
+    // (a new row version, on the server) rather than only into the indexes
+    // over the columns it changes (SQLite).
+    virtual bool alteracaoEmTodosOsIndices() const = 0;
 
     // Whole-database copies (the embedded engine's files; a server's
     // database is dumped and restored by the server's own tools).

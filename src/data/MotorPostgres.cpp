@@ -295,6 +295,9 @@ public:
                                    "|| :n))"),
                     {{QStringLiteral(":n"), nome}});
     }
+    // a row changed in place is a new version of it, found through every
+    // index (unless the page has room and no indexed column changes)
+    bool alteracaoEmTodosOsIndices() const override { return true; }
     void memoriaLote(bool grande) override
     {
         m_db.exec(grande ? QStringLiteral("SET work_mem = '64MB'") : QStringLiteral("RESET work_mem"));

@@ -63,6 +63,7 @@ public:
     bool reservar(const QString&) override { return true; }
     void liberar(const QString&) override {}
     void memoriaLote(bool grande) override;
+    bool alteracaoEmTodosOsIndices() const override { return false; }
     void copiarPara(const QString& arquivo) override;
     bool substituirPor(const QString& arquivo) override;
 

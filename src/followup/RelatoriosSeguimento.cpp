@@ -138,6 +138,8 @@ namespace {
 
 db::Query& consultaLista(TDm_ZENTRA& dm) { return *dm.consulta(QStringLiteral("QRY_SeguiColo")); }
 
+constexpr int kJanelaDeLeitura = 2000; // rows
+
 // Checks the choices and opens the list query; the refusal, when any.
 Resultado abrirLista(TDm_ZENTRA& dm, const EscolhasSeguimento& e)
 {
@@ -154,6 +156,10 @@ Resultado abrirLista(TDm_ZENTRA& dm, const EscolhasSeguimento& e)
     }
     db::Query& q = consultaLista(dm);
     consultas::prepararSeguiColo(q, *f);
+    // a state's list runs to a hundred thousand cases: the report reads them
+    // a window at a time
+    q.setFetchSize(kJanelaDeLeitura);
+    q.setForwardOnly(true);
     q.open();
     if (q.isEmpty()) {
         q.close();
@@ -165,21 +171,27 @@ Resultado abrirLista(TDm_ZENTRA& dm, const EscolhasSeguimento& e)
 
 } // namespace
 
-Resultado lista(TDm_ZENTRA& dm, const EscolhasSeguimento& e)
+Resultado lista(TDm_ZENTRA& dm, const EscolhasSeguimento& e, print::PageSink* destino)
 {
     Resultado r = abrirLista(dm, e);
     if (r.ok()) {
-        r.paginas = TFrm_rpt_Seguimento_Colo::gerar(dm, titulo(e));
+        if (destino)
+            TFrm_rpt_Seguimento_Colo::gerar(dm, titulo(e), *destino);
+        else
+            r.paginas = TFrm_rpt_Seguimento_Colo::gerar(dm, titulo(e));
         consultaLista(dm).close();
     }
     return r;
 }
 
-Resultado acompanhamento(TDm_ZENTRA& dm, const EscolhasSeguimento& e)
+Resultado acompanhamento(TDm_ZENTRA& dm, const EscolhasSeguimento& e, print::PageSink* destino)
 {
     Resultado r = abrirLista(dm, e);
     if (r.ok()) {
-        r.paginas = TFrm_Relat_Seguimento_2::gerar(dm);
+        if (destino)
+            TFrm_Relat_Seguimento_2::gerar(dm, *destino);
+        else
+            r.paginas = TFrm_Relat_Seguimento_2::gerar(dm);
         consultaLista(dm).close();
     }
     return r;
@@ -352,6 +364,13 @@ print::PageModel TFrm_rpt_Seguimento_Colo::gerar(TDm_ZENTRA& dm, const QString& 
     return print::ReportEngine::run(*r, fonte);
 }
 
+void TFrm_rpt_Seguimento_Colo::gerar(TDm_ZENTRA& dm, const QString& titulo, print::PageSink& destino)
+{
+    const auto r = definicao(cabecalho(dm, titulo));
+    print::DatasetSource fonte(*dm.consulta(QStringLiteral("QRY_SeguiColo")));
+    print::ReportEngine::run(*r, fonte, destino);
+}
+
 // ------------------------------------------------------------------ worksheet
 
 std::unique_ptr<print::Report> TFrm_Relat_Seguimento_2::definicao(const print::Letterhead& cab)
@@ -475,6 +494,13 @@ print::PageModel TFrm_Relat_Seguimento_2::gerar(TDm_ZENTRA& dm)
     const auto r = definicao(cabecalho(dm, QStringLiteral("Relatório de Acompanhamento")));
     print::DatasetSource fonte(*dm.consulta(QStringLiteral("QRY_SeguiColo")));
     return print::ReportEngine::run(*r, fonte);
+}
+
+void TFrm_Relat_Seguimento_2::gerar(TDm_ZENTRA& dm, print::PageSink& destino)
+{
+    const auto r = definicao(cabecalho(dm, QStringLiteral("Relatório de Acompanhamento")));
+    print::DatasetSource fonte(*dm.consulta(QStringLiteral("QRY_SeguiColo")));
+    print::ReportEngine::run(*r, fonte, destino);
 }
 
 // ------------------------------------------------------------------ history

@@ -14,6 +14,7 @@ class TDm_ZENTRA;
 
 namespace print {
 struct Letterhead;
+class PageSink;
 }
 
 // The choices of the follow-up report dialog ("Relatório de Seguimento -
@@ -71,10 +72,12 @@ struct Resultado {
 inline const QString kSemCasos = QStringLiteral("Não existe seguimento para esta combinação");
 inline const QString kSemHistorico = QStringLiteral("Esta paciente não tem nenhum histórico.");
 
-// "Seguimento": the follow-up list of the cases chosen.
-Resultado lista(TDm_ZENTRA& dm, const EscolhasSeguimento& e);
+// "Seguimento": the follow-up list of the cases chosen. With `destino`, the
+// pages go there as they are made (a state's list straight to a PDF) and
+// the result's own pages stay empty.
+Resultado lista(TDm_ZENTRA& dm, const EscolhasSeguimento& e, print::PageSink* destino = nullptr);
 // "Acompanhamento": the worksheet of the same cases.
-Resultado acompanhamento(TDm_ZENTRA& dm, const EscolhasSeguimento& e);
+Resultado acompanhamento(TDm_ZENTRA& dm, const EscolhasSeguimento& e, print::PageSink* destino = nullptr);
 
 // The history report's text of a code of `campo` (C_ID_DIAG1, C_ID_DIAG2,
 // C_SEG_...): codes are read as whole numbers ("01" is 1); any other value,
@@ -90,6 +93,7 @@ public:
     static std::unique_ptr<print::Report> definicao(const print::Letterhead& cabecalho);
     // Lays out the rows of QRY_SeguiColo, prepared by the caller.
     static print::PageModel gerar(TDm_ZENTRA& dm, const QString& titulo);
+    static void gerar(TDm_ZENTRA& dm, const QString& titulo, print::PageSink& destino);
 };
 
 // Follow-up worksheet "Relatório de Acompanhamento": A4 landscape, one page
@@ -98,6 +102,7 @@ class TFrm_Relat_Seguimento_2 {
 public:
     static std::unique_ptr<print::Report> definicao(const print::Letterhead& cabecalho);
     static print::PageModel gerar(TDm_ZENTRA& dm);
+    static void gerar(TDm_ZENTRA& dm, print::PageSink& destino);
 };
 
 // Movement history "Relatório do Histórico do Seguimento ": Letter portrait,

@@ -3,7 +3,7 @@
 #include "common/GravacaoArquivo.h"
 #include "print/TextMeasure.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -90,43 +90,108 @@ void PagePainter::paint(QPainter& painter, const Page& page, double k)
     }
 }
 
-bool writePdf(const PageModel& model, const QString& fileName, QString* error)
+struct PdfPageSink::Private {
+    // The PDF writer's device: the bytes go straight to the temporary file.
+    class Device : public QIODevice {
+    public:
+        explicit Device(GravacaoAtomica& g) : m_g(g) {}
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 len) override
+        {
+            return m_g.escrever(QByteArray::fromRawData(data, int(len))) ? len : -1;
+        }
+
+    private:
+        GravacaoAtomica& m_g;
+    };
+
+    explicit Private(const QString& f) : fileName(f), file(f), device(file) {}
+    QString fileName;
+    GravacaoAtomica file;
+    Device device;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    double k = 0;
+    int pages = 0;
+    QString error;
+};
+
+PdfPageSink::PdfPageSink(const QString& fileName) : d(std::make_unique<Private>(fileName)) {}
+
+PdfPageSink::~PdfPageSink()
 {
-    auto fail = [error](const QString& msg) {
+    if (d->painter.isActive())
+        d->painter.end();
+}
+
+void PdfPageSink::begin(const QString& title, const PageSetup& setup)
+{
+    if (d->writer || !d->error.isEmpty())
+        return;
+    if (!d->file.abrir()) {
+        d->error = d->file.erro();
+        return;
+    }
+    d->device.open(QIODevice::WriteOnly);
+    d->writer = std::make_unique<QPdfWriter>(&d->device);
+    d->writer->setCreator(QStringLiteral("Zentra"));
+    d->writer->setTitle(title);
+    d->writer->setResolution(1200);
+    d->writer->setPageLayout(setup.pageLayout());
+    d->k = d->writer->resolution() / 25.4;
+}
+
+void PdfPageSink::addPage(const Page& page)
+{
+    if (!d->writer || !d->error.isEmpty())
+        return;
+    if (d->pages == 0) {
+        if (!d->painter.begin(d->writer.get())) {
+            d->error = QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(d->fileName);
+            return;
+        }
+    } else {
+        d->writer->newPage();
+    }
+    PagePainter::paint(d->painter, page, d->k);
+    ++d->pages;
+}
+
+bool PdfPageSink::finish(QString* error)
+{
+    auto fail = [&](const QString& msg) {
+        d->file.descartar();
         if (error)
             *error = msg;
         return false;
     };
-    if (model.pages.isEmpty())
+    if (!d->error.isEmpty())
+        return fail(d->error);
+    if (d->pages == 0)
         return fail(QStringLiteral("Não existe nenhuma página para gravar."));
-
-    // The PDF is made in memory and written in one go: the file on the disk
-    // is either the whole new PDF or the one that was there before.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Zentra"));
-        writer.setTitle(model.title);
-        writer.setResolution(1200);
-        writer.setPageLayout(model.setup.pageLayout());
-
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return fail(QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(fileName));
-        const double k = writer.resolution() / 25.4;
-        for (int i = 0; i < model.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            PagePainter::paint(painter, model.pages[i], k);
-        }
-        if (!painter.end())
-            return fail(QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(fileName));
-    }
-    QString erro;
-    if (!gravarArquivo(fileName, buffer.data(), &erro))
-        return fail(erro);
+    if (!d->painter.end())
+        return fail(QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(d->fileName));
+    d->device.close();
+    if (!d->file.confirmar())
+        return fail(d->file.erro());
     return true;
+}
+
+bool writePdf(const PageModel& model, const QString& fileName, QString* error)
+{
+    if (model.pages.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Não existe nenhuma página para gravar.");
+        return false;
+    }
+    PdfPageSink pdf(fileName);
+    pdf.begin(model.title, model.setup);
+    for (const Page& p : model.pages)
+        pdf.addPage(p);
+    return pdf.finish(error);
 }
 
 } // namespace zentra::print

@@ -1,5 +1,8 @@
 #pragma once
 #include "print/PageModel.h"
+#include "print/ReportEngine.h"
+
+#include <memory>
 
 class QPainter;
 
@@ -20,5 +23,24 @@ public:
 // `error` (a message for the user) when the file cannot be written or there is
 // no page to write.
 bool writePdf(const PageModel& model, const QString& fileName, QString* error = nullptr);
+
+// A PDF file written page by page as a report run hands its pages over, so a
+// long report is never held whole, neither its pages nor the PDF. The file is
+// written under a temporary name and takes its place only in finish(); until
+// then (and when anything failed) a file of that name stays as it was.
+class PdfPageSink : public PageSink {
+public:
+    explicit PdfPageSink(const QString& fileName);
+    ~PdfPageSink() override;
+    void begin(const QString& title, const PageSetup& setup) override;
+    void addPage(const Page& page) override;
+    // Ends the PDF and puts it in place; false with the user's message in
+    // `error` when it could not, or when no page came.
+    bool finish(QString* error = nullptr);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 } // namespace zentra::print

@@ -31,6 +31,12 @@ double asNumber(const QVariant& v)
     return ok ? d : 0.0;
 }
 
+bool needsPageCount(const Element& e)
+{
+    return e.system == SystemField::PageCount
+        || (e.system == SystemField::PageNumber && e.text.contains(QLatin1String("%2")));
+}
+
 QString fillTemplate(const QString& templ, const QString& value)
 {
     if (templ.isEmpty())
@@ -55,10 +61,10 @@ private:
 // One run of a report over its data: the layout state.
 class ReportRun {
 public:
-    ReportRun(const Report& report, DataSource& source);
+    ReportRun(const Report& report, DataSource& source, PageSink* sink = nullptr);
     PageModel execute();
 
-    int pageNumber() const { return int(m_model.pages.size()); }
+    int pageNumber() const { return m_handedOver + int(m_model.pages.size()); }
     QDateTime emission() const { return m_now; }
     qint64 count(int level) const { return m_acc[accIndex(level)].count; }
     double sum(const QString& field, int level) const;
@@ -82,6 +88,7 @@ private:
     bool placeBand(const Band& band, int groupLevel, bool startOfPage = false);
     void newPage();
     void finishPage(bool last);
+    void handOver();
     void emitElements(const std::deque<Element>& elements, const QPointF& origin, BandKind kind, int groupLevel);
     void emitText(const Element& e, const QString& text, const QPointF& origin, BandKind kind);
     QString systemText(const Element& e, int pageNumber, int pageCount) const;
@@ -107,6 +114,9 @@ private:
     std::vector<Accumulator> m_acc; // one per group level, then the report
     QStringList m_sumFields;
     std::vector<Deferred> m_deferred;
+    PageSink* m_sink;
+    bool m_holdPages = true; // until the end: some text needs the page count
+    int m_handedOver = 0;    // pages already given to the sink
     struct FontKey {
         QString family;
         double size;
@@ -171,8 +181,8 @@ void BandPrint::setVisible(const QString& name, bool visible)
 
 // ---------------------------------------------------------------- ReportRun
 
-ReportRun::ReportRun(const Report& report, DataSource& source)
-    : m_report(report), m_source(source), m_record(&source), m_now(Clock::now())
+ReportRun::ReportRun(const Report& report, DataSource& source, PageSink* sink)
+    : m_report(report), m_source(source), m_record(&source), m_now(Clock::now()), m_sink(sink)
 {
     m_groups = report.groupCount();
     m_groupOpen.assign(m_groups, false);
@@ -189,19 +199,31 @@ ReportRun::ReportRun(const Report& report, DataSource& source)
                 && !m_sumFields.contains(e.field.toLower()))
                 m_sumFields << e.field.toLower();
     };
+    bool needsTotal = false;
+    auto scanTotals = [&needsTotal](const Band& b) {
+        for (const Element& e : b.elements())
+            needsTotal = needsTotal || (e.kind == Element::Kind::System && needsPageCount(e));
+    };
     for (int k = 0; k < 8; ++k)
-        if (const Band* b = report.findBand(BandKind(k)))
+        if (const Band* b = report.findBand(BandKind(k))) {
             scan(*b);
+            scanTotals(*b);
+        }
     for (int l = 0; l < m_groups; ++l) {
         scan(report.group(l).header());
         scan(report.group(l).footer());
+        scanTotals(report.group(l).header());
+        scanTotals(report.group(l).footer());
     }
+    m_holdPages = !m_sink || needsTotal;
     for (const QString& f : report.trackedSums())
         if (!m_sumFields.contains(f.toLower()))
             m_sumFields << f.toLower();
 
     m_model.title = report.documentTitle;
     m_model.setup = report.page;
+    if (m_sink)
+        m_sink->begin(m_model.title, m_model.setup);
 }
 
 int ReportRun::resolveLevel(int level, int bandLevel) const
@@ -327,7 +349,22 @@ PageModel ReportRun::execute()
         it.text = systemText(d.element, d.pageNumber, total);
         m_measure.layout(it, d.element.style.wordWrap, d.element.style.padding);
     }
+    if (m_sink) {
+        for (const Page& p : std::as_const(m_model.pages))
+            m_sink->addPage(p);
+        m_handedOver += int(m_model.pages.size());
+        m_model.pages.clear();
+    }
     return std::move(m_model);
+}
+
+void ReportRun::handOver()
+{
+    if (m_holdPages || m_model.pages.isEmpty())
+        return;
+    m_sink->addPage(m_model.pages.back());
+    m_model.pages.clear();
+    ++m_handedOver;
 }
 
 double ReportRun::keepRoom(const Band& band, int groupLevel) const
@@ -385,7 +422,7 @@ void ReportRun::newPage()
     if (m_pageOpen)
         finishPage(false);
     Page page;
-    page.number = int(m_model.pages.size()) + 1;
+    page.number = pageNumber() + 1;
     page.size = m_report.page.pageSize();
     m_model.pages.append(std::move(page));
     m_pageOpen = true;
@@ -412,6 +449,8 @@ void ReportRun::finishPage(bool last)
     if (f && (f->onFirstPage || !firstPage) && (f->onLastPage || !last))
         placeBand(*f, -1, true);
     m_pageOpen = false;
+    if (!last)
+        handOver();
 }
 
 QString ReportRun::systemText(const Element& e, int pageNumber, int pageCount) const
@@ -475,10 +514,11 @@ void ReportRun::emitElements(const std::deque<Element>& elements, const QPointF&
             emitText(e, fillTemplate(e.text, e.format.apply(m_record->value(e.field))), origin, kind);
             break;
         case Element::Kind::System: {
-            const bool needsTotal = e.system == SystemField::PageCount
-                || (e.system == SystemField::PageNumber && e.text.contains(QLatin1String("%2")));
+            const bool needsTotal = needsPageCount(e);
             emitText(e, systemText(e, pageNumber(), pageNumber()), origin, kind);
-            if (needsTotal)
+            // (a hook that adds such a text to a report handed over page by
+            // page gets the number so far)
+            if (needsTotal && m_holdPages)
                 m_deferred.push_back({int(m_model.pages.size()) - 1, int(page.items.size()) - 1, e, pageNumber()});
             break;
         }
@@ -546,6 +586,15 @@ PageModel ReportEngine::run(const Report& report, DataSource& source)
         throw ReportError(QStringLiteral("Os relatórios precisam da aplicação gráfica (fontes) para serem montados."));
     ReportRun run(report, source);
     return run.execute();
+}
+
+int ReportEngine::run(const Report& report, DataSource& source, PageSink& sink)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw ReportError(QStringLiteral("Os relatórios precisam da aplicação gráfica (fontes) para serem montados."));
+    ReportRun run(report, source, &sink);
+    run.execute();
+    return run.pageNumber();
 }
 
 PageModel ReportEngine::run(const Report& report)

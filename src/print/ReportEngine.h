@@ -89,12 +89,25 @@ private:
     bool m_suppressed = false;
 };
 
+// Receives the pages of a run one at a time, each once it is finished, so that
+// a long report is written out without being held whole. A report that prints
+// the page count ("Página: N de M") is held until its end, then handed over.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Before the first page: the report's title and page set-up.
+    virtual void begin(const QString& title, const PageSetup& setup) = 0;
+    virtual void addPage(const Page& page) = 0;
+};
+
 // Lays out a report into pages. The emission date and time come from the
 // program's clock, read once per run. Needs a QGuiApplication (fonts);
 // throws ReportError without one.
 class ReportEngine {
 public:
     static PageModel run(const Report& report, DataSource& source);
+    // The same pages, handed to `sink` as they are finished; answers how many.
+    static int run(const Report& report, DataSource& source, PageSink& sink);
     // A report with no data: its detail band prints once, over an empty record.
     static PageModel run(const Report& report);
 };

@@ -713,6 +713,16 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
             throw Mudou{};
         if (!novaCompetencia.isEmpty())
             db::bpa::abrirCompetencia(b, novaCompetencia);
+        // When the run marks a good part of the requisitions, their search
+        // indexes that the marking keeps up are made again afterwards.
+        qint64 requisicoes = 0;
+        for (int t : tipos)
+            requisicoes += selecionados[t];
+        QList<db::IndexDef> refazerRequisicoes;
+        if (requisicoes > 0
+            && requisicoes * 10 > db::bpa::contarLinhasAte(b, QStringLiteral("CadPac"), requisicoes * 10 + 1))
+            refazerRequisicoes = db::bpa::indicesDaMarcacaoDasRequisicoes(b);
+        db::bpa::apagarIndicesDasRequisicoes(b, refazerRequisicoes);
         bool primeiroColo = true, primeiroMama = true;
         for (int t : tipos) {
             const TipoExame& tp = kTipos[t];
@@ -743,6 +753,7 @@ ResultadoBpa gerar(TDm_ZENTRA& dm, bool colo, bool mama, bool disqueteA, const Q
                 throw Mudou{};
             db::bpa::recriarIndices(b, tabela, refazer);
         }
+        db::bpa::recriarIndicesDasRequisicoes(b, refazerRequisicoes);
 
         // Grava_Config_BPA
         n.status(QStringLiteral("Aguarde. Atualizando arquivos de configuração..."));

@@ -13,7 +13,25 @@ qint64 gerarSeguimentos(db::Database& b, qint64 n, const QString& ufSigla, quint
     const QString alterada = QStringLiteral("((c.C_ESC_ESCA IS NOT NULL AND c.C_ESC_ESCA NOT IN ('', '0')) OR "
                                             "(c.C_GLA_GLAN IS NOT NULL AND c.C_GLA_GLAN NOT IN ('', '0')) OR "
                                             "(c.C_ESC_HPV IS NOT NULL AND c.C_ESC_HPV NOT IN ('', '0')))");
-    const qint64 alteradas = b.scalar(QStringLiteral("SELECT count(*) FROM Citcolo c WHERE ") + alterada).toLongLong();
+    qint64 alteradas = b.scalar(QStringLiteral("SELECT count(*) FROM Citcolo c WHERE ") + alterada).toLongLong();
+    if (alteradas < n) {
+        // more cases asked than the cytologies' own share of abnormal results
+        // (about 5%) gives: negative satisfactory ones at even steps over the
+        // period become atypias (C_ESC_ESCA '1'), the commonest finding
+        const QString negativa = QStringLiteral("c.C_ESC_ESCA = '0' AND (c.C_GLA_GLAN IS NULL OR c.C_GLA_GLAN IN ('', '0')) "
+                                                "AND (c.C_ESC_HPV IS NULL OR c.C_ESC_HPV IN ('', '0')) "
+                                                "AND c.C_RES_ADEQ NOT LIKE '34%'");
+        const qint64 negativas = b.scalar(QStringLiteral("SELECT count(*) FROM Citcolo c WHERE ") + negativa).toLongLong();
+        const qint64 falta = std::min(n - alteradas, negativas);
+        if (falta > 0) {
+            const qint64 salto = std::max<qint64>(1, negativas / falta);
+            alteradas += b.exec(QStringLiteral("UPDATE Citcolo SET C_ESC_ESCA = '1', C_RES_NORM = NULL WHERE rowid IN "
+                                               "(SELECT id FROM (SELECT c.rowid AS id, row_number() OVER (ORDER BY c.rowid) AS r "
+                                               "FROM Citcolo c WHERE %1) t WHERE (r - 1) % :salto = 0 LIMIT :falta)")
+                                    .arg(negativa),
+                                {{QStringLiteral(":salto"), salto}, {QStringLiteral(":falta"), falta}});
+        }
+    }
     if (alteradas == 0)
         return 0;
     const qint64 passo = std::max<qint64>(1, alteradas / n);

@@ -232,6 +232,60 @@ private slots:
         QCOMPARE(msgs.textos(), QStringList());
     }
 
+    // A base of the previous version has neither the release date's index of
+    // the exam tables nor the competence's of the requisitions: the upgrade
+    // makes them under its wait window, after its copy, keeping every row;
+    // the next start has nothing to do.
+    void indicesDeConsultaAcrescentados()
+    {
+        test::TempFolder dir;
+        const DataHome home(dir.path());
+        RecordingNotifier msgs;
+        NotifierScope escopo(&msgs);
+        QString erro;
+        QVERIFY2(abrirBase(home, &erro), qPrintable(erro));
+        const QStringList exames{"ANMVD", "MAMVD", "CIMVD", "Citcolo", "Hiscolo"};
+        auto nomes = [](Database& b, const QString& t) {
+            QStringList l;
+            for (const StoredIndex& ix : b.indexes(t))
+                l << ix.sqlName.toLower() + "=" + ix.fields.join(';');
+            return l;
+        };
+        {
+            auto b = Database::open(home.bancoPrincipal());
+            for (const QString& t : exames + QStringList{"CadPac"})
+                for (const StoredIndex& ix : b->indexes(t))
+                    if (ix.sqlName.endsWith("libera", Qt::CaseInsensitive) || ix.sqlName.endsWith("competencia", Qt::CaseInsensitive))
+                        b->dropIndex(ix.sqlName);
+            b->exec("INSERT INTO Citcolo (C_UPS, C_EXAME, C_TIPO, D_LIBERA) VALUES ('0000019', '1', '3', '2024-02-29'), "
+                    "('0000027', '1', '3', NULL)");
+            b->exec("INSERT INTO CadPac (C_UPS, C_EXAME, C_TIPO, C_ID_NOME, C_ID_COMP) VALUES "
+                    "('0000019', '1', '3', 'CONCEIÇÃO', '202402'), ('0000027', '1', '3', 'JOÃO', '')");
+            QVERIFY(!nomes(*b, "Citcolo").join(' ').contains("d_libera"));
+        }
+        int esperas = 0;
+        Atualiza_Versao a(home, [&] { ++esperas; });
+        QVERIFY(a.precisaAtualizar());
+        a.executar();
+        QCOMPARE(a.passosExecutados(), 1);
+        QCOMPARE(esperas, 1);
+        QCOMPARE(QDir(home.backupInstal()).entryList(QDir::Files), QStringList{"zentra.db"});
+        {
+            auto b = Database::open(home.bancoPrincipal());
+            for (const QString& t : exames)
+                QVERIFY2(nomes(*b, t).contains(t.toLower() + "__libera=D_LIBERA"), qPrintable(nomes(*b, t).join(' ')));
+            QVERIFY2(nomes(*b, "CadPac").contains("cadpac__competencia=C_ID_COMP"), qPrintable(nomes(*b, "CadPac").join(' ')));
+            QCOMPARE(b->scalar("SELECT count(*) FROM Citcolo").toInt(), 2);
+            QCOMPARE(b->scalar("SELECT C_ID_NOME FROM CadPac WHERE C_ID_COMP = '202402'").toString(), QString("CONCEIÇÃO"));
+            QCOMPARE(b->integrityCheck(), QStringList());
+        }
+        Atualiza_Versao de_novo(home);
+        QVERIFY(!de_novo.precisaAtualizar());
+        // the start that follows finds its indexes whole
+        QVERIFY2(abrirBase(home, &erro), qPrintable(erro));
+        QCOMPARE(msgs.textos(), QStringList());
+    }
+
     void passoQueFalhaDeixaABaseComoEstava()
     {
         test::TempFolder dir;

@@ -82,6 +82,38 @@ void defineGroups(Report& r)
     r.summary().addSum(QRectF(80, 0, 30, 5), QStringLiteral("VALOR"), DisplayFormat::number(1));
 }
 
+// Keeps the pages handed over, and how many records the source had given
+// when each came.
+class PaginasRecebidas : public PageSink {
+public:
+    explicit PaginasRecebidas(const int& lidos) : m_lidos(lidos) {}
+    void begin(const QString& t, const PageSetup&) override { titulo = t; }
+    void addPage(const Page& p) override
+    {
+        paginas << p;
+        lidosAoReceber << m_lidos;
+    }
+    QString titulo;
+    QVector<Page> paginas;
+    QList<int> lidosAoReceber;
+
+private:
+    const int& m_lidos;
+};
+
+// A list source that counts the records it gave.
+class FonteContada : public ListSource {
+public:
+    explicit FonteContada(QList<QVariantMap> rows) : ListSource(std::move(rows)) {}
+    bool next() override
+    {
+        const bool ha = ListSource::next();
+        lidos += ha;
+        return ha;
+    }
+    int lidos = 0;
+};
+
 } // namespace
 
 class TstEngine : public QObject {
@@ -501,6 +533,93 @@ private slots:
             QCOMPARE(topOf(p, BandKind::Detail), 10.0);
         }
         QCOMPARE(total, registros);
+    }
+
+    // Pages handed over one at a time are the pages the run holds; those of a
+    // report without page count come while the data is still being read, those
+    // of "Página N de M" only at the end, with the count.
+    void paginasEntreguesAoDestino_data()
+    {
+        QTest::addColumn<QString>("rodape");
+        QTest::addColumn<bool>("aoFim");
+        QTest::newRow("sem total") << QStringLiteral("Página %1") << false;
+        QTest::newRow("página N de M") << QStringLiteral("Página %1 de %2") << true;
+    }
+
+    void paginasEntreguesAoDestino()
+    {
+        QFETCH(QString, rodape);
+        QFETCH(bool, aoFim);
+        Report r;
+        r.documentTitle = QStringLiteral("Relação");
+        defineList(r);
+        defineGroups(r);
+        r.pageFooter().addSystem(QRectF(100, 0, 90, 5), SystemField::PageNumber, rodape).align(Qt::AlignRight);
+        QList<QVariantMap> linhas;
+        for (int i = 0; i < 40; ++i)
+            for (const QVariantMap& m : municipios())
+                linhas << QVariantMap{{QStringLiteral("UF"), m.value("UF")}, {QStringLiteral("MUN"), m.value("MUN")},
+                                      {QStringLiteral("VALOR"), m.value("VALOR")},
+                                      {QStringLiteral("NOME"), QStringLiteral("Conceição %1").arg(i)}};
+        ListSource todas(linhas);
+        const PageModel guardado = ReportEngine::run(r, todas);
+        QVERIFY(guardado.pageCount() > 5);
+
+        FonteContada fonte(linhas);
+        PaginasRecebidas destino(fonte.lidos);
+        QCOMPARE(ReportEngine::run(r, fonte, destino), guardado.pageCount());
+        QCOMPARE(destino.titulo, QStringLiteral("Relação"));
+        QCOMPARE(destino.paginas.size(), guardado.pages.size());
+        for (int i = 0; i < guardado.pageCount(); ++i) {
+            QCOMPARE(destino.paginas[i].number, i + 1);
+            QCOMPARE(destino.paginas[i].texts(), guardado.pages[i].texts());
+            QCOMPARE(destino.paginas[i].items.size(), guardado.pages[i].items.size());
+            for (int k = 0; k < guardado.pages[i].items.size(); ++k)
+                QCOMPARE(destino.paginas[i].items[k].rect, guardado.pages[i].items[k].rect);
+        }
+        QCOMPARE(destino.lidosAoReceber.first() < int(linhas.size()), !aoFim);
+        QCOMPARE(destino.lidosAoReceber.last(), int(linhas.size()));
+    }
+
+    // A query read forward a window at a time gives the report every row and
+    // holds only a window.
+    void consultaLidaAdiante()
+    {
+        test::TempFolder dir;
+        auto db = db::Database::open(dir.file(QStringLiteral("adiante.db")));
+        db->exec(QStringLiteral("CREATE TABLE T (N INTEGER, C_NOME TEXT)"));
+        for (int i = 0; i < 50; ++i)
+            db->exec(QStringLiteral("INSERT INTO T VALUES (:n, :c)"),
+                     {{QStringLiteral(":n"), i}, {QStringLiteral(":c"), i % 7 ? QVariant(QStringLiteral("Zé %1").arg(i)) : QVariant()}});
+        Report r;
+        r.detail().height = 5;
+        r.detail().addField(QRectF(0, 0, 50, 5), QStringLiteral("N"));
+        r.detail().addField(QRectF(50, 0, 50, 5), QStringLiteral("C_NOME"));
+        db::Query* lendo = nullptr;
+        int maior = 0;
+        r.detail().beforePrint = [&](BandPrint&) { maior = std::max(maior, lendo->loadedCount()); };
+        auto rodar = [&](bool adiante, QStringList* textos) {
+            db::Query q(db.get(), QStringLiteral("Qry_teste"));
+            q.setSql(QStringLiteral("SELECT N, C_NOME FROM T ORDER BY N DESC"));
+            q.setFetchSize(adiante ? 7 : 0);
+            q.setForwardOnly(adiante);
+            q.open();
+            lendo = &q;
+            maior = 0;
+            DatasetSource src(q);
+            for (const Page& p : ReportEngine::run(r, src).pages)
+                *textos += bodyTexts(p);
+            QVERIFY(q.eof());
+        };
+        QStringList inteira, adiante;
+        rodar(false, &inteira);
+        const int todas = maior;
+        rodar(true, &adiante);
+        const int janela = maior;
+        QCOMPARE(todas, 50);
+        QCOMPARE(adiante, inteira);
+        QCOMPARE(inteira.size(), 100);
+        QCOMPARE(janela, 7);
     }
 
     void consultaDoBancoComoFonte()

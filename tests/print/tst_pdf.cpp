@@ -157,6 +157,43 @@ private slots:
         QVERIFY(qAbs(m.captured(2).toDouble() - 50 * mm) < 2.0);
     }
 
+    // A PDF written page by page holds the pages of the PDF of the whole
+    // report; one that never finishes leaves the earlier file and no other.
+    void pdfPaginaAPagina()
+    {
+        Report r;
+        defineNames(r);
+        ListSource todos(names(300));
+        const QString inteiro = m_dir.file(QStringLiteral("inteiro.pdf"));
+        QVERIFY(writePdf(ReportEngine::run(r, todos), inteiro));
+        const QString file = m_dir.file(QStringLiteral("páginas.pdf"));
+        {
+            ListSource fonte(names(300));
+            PdfPageSink pdf(file);
+            QCOMPARE(ReportEngine::run(r, fonte, pdf), pdfPages(runTool(QStringLiteral("pdfinfo"), {inteiro})));
+            QString erro;
+            QVERIFY2(pdf.finish(&erro), qPrintable(erro));
+        }
+        QCOMPARE(pdfPages(runTool(QStringLiteral("pdfinfo"), {file})), pdfPages(runTool(QStringLiteral("pdfinfo"), {inteiro})));
+        QVERIFY(pdfPages(runTool(QStringLiteral("pdfinfo"), {file})) > 5);
+        QCOMPARE(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}),
+                 runTool(QStringLiteral("pdftotext"), {inteiro, QStringLiteral("-")}));
+
+        const QByteArray antes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        {
+            ListSource poucos(names(2));
+            PdfPageSink interrompido(file);
+            ReportEngine::run(r, poucos, interrompido);
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".zentra-tmp-*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void falhasAoGravar()
     {
         Report r;

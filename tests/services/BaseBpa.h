@@ -83,10 +83,11 @@ inline QString configuracao(db::Database& b)
 // The indexes of the five result tables, in name order, one line each:
 // "name: field;field unique WHERE condition". The condition is read without
 // the casts, quotes and parentheses the server adds to it, in lower case.
+// The indexes of the result tables and of the requisitions, as stored.
 inline QStringList indicesDosResultados(db::Database& b)
 {
     QStringList l;
-    for (const char* t : {"Citcolo", "Hiscolo", "MAMVD", "CIMVD", "ANMVD"})
+    for (const char* t : {"Citcolo", "Hiscolo", "MAMVD", "CIMVD", "ANMVD", "CadPac"})
         for (const db::StoredIndex& ix : b.indexes(QLatin1String(t))) {
             QString onde = ix.where.toLower();
             onde.remove(QLatin1String("::text")).remove(QLatin1Char('"')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));

@@ -189,8 +189,13 @@ void TstBpa::arquivosDoColoIguaisAosEsperados()
     const ResultadoBpa r = Valida_Geracao_BPA(*dm, false, false);
     QCOMPARE(textos(msgs), QStringList{"BPA gerado."});
     QCOMPARE(r.estado, ResultadoBpa::Estado::Gerado);
-    // the lists of the exams not yet billed, made again by the marking, as they were
+    // the lists of the exams not yet billed and the requisitions' search
+    // indexes, made again by the marking, as they were
     QCOMPARE(indicesDosResultados(b), indices);
+    QVERIFY(indices.join('\n').contains("cadpac__competencia: c_id_comp"));
+    if (!noServidor())
+        QCOMPARE(b.scalar("SELECT count(*) FROM CadPac INDEXED BY CadPac__competencia WHERE C_ID_COMP = '200203'").toInt(),
+                 b.scalar("SELECT count(*) FROM CadPac NOT INDEXED WHERE C_ID_COMP = '200203'").toInt());
     // read through the list and without it, the file answers the same (the
     // server keeps its indexes itself and reads no hint of which to use)
     if (!noServidor())
