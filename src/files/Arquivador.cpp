@@ -27,6 +27,7 @@ const QString PROBLEMA_COMPACTAR = QStringLiteral("Problemas para compactar o ar
 // Inside a staging folder of archives: the lock its run holds, and the mark of a complete set.
 constexpr char kTravaPendentes[] = ".trava";
 constexpr char kMarcaPendentes[] = ".marca";
+
 const QString PROBLEMA_DESCOMPACTAR = QStringLiteral("Problemas para descompactar o arquivo.");
 
 // The diagnostics keep the end of arj's output (where the failure is told).
@@ -350,6 +351,37 @@ bool ArquivosPendentes::instalar(const QStringList& provisorios)
     return true;
 }
 
+PastaTravada::PastaTravada(const QString& modelo) : m_dir(modelo)
+{
+    if (!m_dir.isValid())
+        return;
+    m_fd = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd >= 0)
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
+}
+
+PastaTravada::~PastaTravada()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int removerRascunhosAbandonados(const QString& pasta, const QString& padrao)
+{
+    int removidas = 0;
+    for (const QFileInfo& f : QDir(pasta).entryInfoList({padrao}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (f.isSymLink())
+            continue;
+        const int fd = ::open(QFile::encodeName(f.absoluteFilePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && QDir(f.absoluteFilePath()).removeRecursively())
+            ++removidas;
+        ::close(fd);
+    }
+    return removidas;
+}
+
 QString nomeDoArquivoArj(const QString& arquivo)
 {
     const QFileInfo f(arquivo);
@@ -397,7 +429,7 @@ ResultadoArj compactarArj(const PedidoArj& pedido)
     }
     // The archive is made beside its place, in a scratch folder that arj does
     // not look into (no recursion), so that nothing unfinished carries its name.
-    QTemporaryDir rascunho(lugar.filePath(QStringLiteral(".arj-XXXXXX")));
+    const PastaTravada rascunho(lugar.filePath(QStringLiteral(".arj-XXXXXX")));
     if (!rascunho.isValid()) {
         ResultadoArj r = falha(QStringLiteral("Não foi possível criar uma pasta de trabalho em ") +
                                lugar.absolutePath() + QStringLiteral(": ") + rascunho.errorString());
@@ -470,7 +502,7 @@ ResultadoArj descompactarArj(const PedidoArj& pedido)
         r.mensagem = PROBLEMA_DESCOMPACTAR;
         return r;
     }
-    QTemporaryDir rascunho(alvo.filePath(QStringLiteral(".arj-XXXXXX")));
+    const PastaTravada rascunho(alvo.filePath(QStringLiteral(".arj-XXXXXX")));
     if (!rascunho.isValid()) {
         ResultadoArj r = falha(QStringLiteral("Não foi possível criar uma pasta de trabalho em ") + destino +
                                QStringLiteral(": ") + rascunho.errorString());

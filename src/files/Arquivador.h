@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace zentra {
 
@@ -154,6 +155,32 @@ private:
     int m_trava = -1;
     bool m_manter = false;
 };
+
+// A private scratch folder named `modelo` ("<pasta>/.nome-XXXXXX"), removed
+// with the object and locked while it lives, so that a later start can tell
+// one a killed run left from one in use.
+class PastaTravada {
+public:
+    explicit PastaTravada(const QString& modelo);
+    ~PastaTravada();
+    PastaTravada(const PastaTravada&) = delete;
+    PastaTravada& operator=(const PastaTravada&) = delete;
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& nome) const { return m_dir.filePath(nome); }
+    QString errorString() const { return m_dir.errorString(); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_fd = -1;
+};
+
+// Removes from `pasta` the scratch folders named `padrao` (the archiver
+// calls' ".arj-*" unless told) that killed runs left: none that a running
+// call holds (its folder is locked from the moment after it is made; a call
+// whose folder went in that moment fails with its message). Answers how many
+// were removed.
+int removerRascunhosAbandonados(const QString& pasta, const QString& padrao = QStringLiteral(".arj-*"));
 
 // The archive name arj gives the set: ".ARJ" added when `arquivo` has no extension.
 QString nomeDoArquivoArj(const QString& arquivo);

@@ -26,8 +26,9 @@ const QString kDump = QStringLiteral("zentra.dump");
 // the first table object of the data module
 constexpr const char* kPrimeiraTabela = "Tbl_cadpat";
 
-// A private work folder in BackUp, removed with the object.
-std::unique_ptr<QTemporaryDir> pastaDeTrabalho(const DataHome& home)
+// A private work folder in BackUp, removed with the object; those a killed
+// run left (no run holds them) go first.
+std::unique_ptr<PastaTravada> pastaDeTrabalho(const DataHome& home)
 {
     const QString backup = home.pasta(QStringLiteral("BackUp"));
     const QString falha = DataHome::criarPastaPrivada(backup);
@@ -35,13 +36,8 @@ std::unique_ptr<QTemporaryDir> pastaDeTrabalho(const DataHome& home)
         Msg_Erro(falha);
         return nullptr;
     }
-    // what a run stopped midway (a killed process) left behind a day ago or more
-    const QDateTime limite = Clock::now().addDays(-1);
-    for (const QFileInfo& velha : QDir(backup).entryInfoList({QStringLiteral(".trabalho-*")},
-                                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (velha.lastModified() < limite)
-            QDir(velha.absoluteFilePath()).removeRecursively();
-    auto d = std::make_unique<QTemporaryDir>(QDir(backup).filePath(QStringLiteral(".trabalho-XXXXXX")));
+    removerRascunhosAbandonados(backup, QStringLiteral(".trabalho-*"));
+    auto d = std::make_unique<PastaTravada>(QDir(backup).filePath(QStringLiteral(".trabalho-XXXXXX")));
     if (!d->isValid()) {
         Msg_Erro(QStringLiteral("Não foi possível criar a pasta de trabalho em %1.").arg(QDir::toNativeSeparators(backup)));
         return nullptr;

@@ -2,9 +2,14 @@
 
 #include "data/Atualizacao.h"
 #include "data/TextoFalha.h"
+#include "common/GravacaoArquivo.h"
+#include "files/Arquivador.h"
 #include "services/Bpa.h"
 #include "services/PacoteCompetencia.h"
 #include "services/PacoteMonitoramento.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace zentra {
 
@@ -38,6 +43,19 @@ std::unique_ptr<TDm_ZENTRA> abrirBase(const DataHome& home, QString* erro,
         concluirBpaInterrompido(*dm);
         PacoteCompetencia::concluirExportacaoInterrompida(*dm);
         PacoteMonitoramento::concluirExportacaoInterrompida(*dm);
+        // and the archiver's scratch it left, in the home and its folders
+        // (the BPA folder's own temporary files were settled just above)
+        const QString bpa = QFileInfo(home.pasta(QStringLiteral("BPA"))).absoluteFilePath();
+        QStringList pastas{home.root()};
+        for (const QFileInfo& f : QDir(home.root()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!f.isSymLink())
+                pastas << f.absoluteFilePath();
+        for (const QString& p : pastas) {
+            removerRascunhosAbandonados(p);
+            if (QFileInfo(p).absoluteFilePath() != bpa)
+                removerTemporariosAbandonados(p);
+        }
+        removerRascunhosAbandonados(home.pasta(QStringLiteral("BackUp")), QStringLiteral(".trabalho-*"));
         return dm;
     } catch (const db::DbError& e) {
         if (erro)

@@ -3,7 +3,7 @@
 // run: afterwards the databases open and pass their integrity check, and the
 // home, once the program has started again, holds either what it held before
 // or what a whole run leaves (every table's rows and the files of the
-// operation's folders); after a kill that
+// operation's folders), and no scratch of the killed run; after a kill that
 // left nothing, running it again succeeds and leaves what a whole run leaves.
 //
 // ZENTRA_MORTES sets the kills per operation (a few by default; the campaign
@@ -349,6 +349,8 @@ void TstInterrupcao::interrompida()
         QVERIFY2(partida.codigo == 0, qPrintable(QString("%1, partida depois da morte em %2 ms: %3").arg(op).arg(momento).arg(partida.saida)));
         const Estado e = estadoDe(m_trabalho, o.pastas);
         restos += e.restos;
+        // nor any scratch of the killed run: the start took it away
+        QVERIFY2(e.restos == 0, qPrintable(QString("%1, morte em %2 ms: %3 restos de rascunho").arg(op).arg(momento).arg(e.restos)));
         QVERIFY2(e.falhas.isEmpty(), qPrintable(QString("%1, morte em %2 ms: %3").arg(op).arg(momento).arg(e.falhas.join("; "))));
         if (e == depois) {
             ++tudo;

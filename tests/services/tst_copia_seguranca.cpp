@@ -108,16 +108,25 @@ void TstCopiaSeguranca::nomeProposto()
 
 void TstCopiaSeguranca::idaEVoltaGuardaAInstalacao()
 {
-    // a work folder that a killed run left two days ago goes; a fresh one stays
-    const QString velha = m_pasta->file("BackUp/.trabalho-velha"), nova = m_pasta->file("BackUp/.trabalho-nova");
-    QVERIFY(QDir().mkpath(velha) && QDir().mkpath(nova));
+    // the work folders that killed runs left go, old or fresh; the one a
+    // running backup holds stays
+    const QString velha = m_pasta->file("BackUp/.trabalho-velha"), largada = m_pasta->file("BackUp/.trabalho-largada");
+    QVERIFY(QDir().mkpath(velha) && QDir().mkpath(largada));
     QVERIFY(QProcess::execute("touch", {"-d", "2 days ago", velha}) == 0);
+    QString emUso;
+    {
+        const PastaTravada outra(m_pasta->file("BackUp/.trabalho-XXXXXX"));
+        QVERIFY(outra.isValid());
+        emUso = outra.path();
+        const QString copia = m_pasta->file("BackUp/Bk050302.ARJ");
+        QVERIFY(CopiaSeguranca::criar(*m_dm, copia));
+        QCOMPARE(m_msgs.textos(), QStringList{"Backup concluído"});
+        QVERIFY(!QFileInfo::exists(velha));
+        QVERIFY(!QFileInfo::exists(largada));
+        QVERIFY(QFileInfo::exists(emUso));
+    }
+    QVERIFY(!QFileInfo::exists(emUso));
     const QString copia = m_pasta->file("BackUp/Bk050302.ARJ");
-    QVERIFY(CopiaSeguranca::criar(*m_dm, copia));
-    QCOMPARE(m_msgs.textos(), QStringList{"Backup concluído"});
-    QVERIFY(!QFileInfo::exists(velha));
-    QVERIFY(QFileInfo::exists(nova));
-    QDir(nova).removeRecursively();
     QVERIFY(Testa_ARJ(copia, m_pasta->path(), SENHA_ARQUIVADOR_PADRAO).ok);
     const QStringList antes = linhas();
 
