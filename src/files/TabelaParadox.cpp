@@ -1107,4 +1107,9 @@ QByteArray codificarPagina(int codigo, const QString& texto)
     return b;
 }
 
+int codificarPagina(int codigo, const QString& texto, char* destino, int largura)
+{
+    return pagina(codigo).codificar(texto, destino, largura);
+}
+
 } // namespace zentra::paradox
