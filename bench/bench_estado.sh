@@ -32,14 +32,14 @@ fatini="${fat:0:4}-${fat:4:2}-01"; fatfim=$(sqlite3 "$db" "SELECT date('$fatini'
 echo "base: $home ($(du -sh "$db" | cut -f1)); prestador $ups (CNPJ $cnpj); ano $ini a $fim; competência faturada $fat"
 printf '%-48s %9s %8s %9s %7s\n' "operação" "programa" "pico" "SQL puro" "razão"
 
-medir() { # label, sql, command...
+medir() { # label, sql, command... (the SQL runs on $base_sql when set, else on the home's file)
   local rotulo=$1 sql=$2; shift 2
   local t0 t1 tp mem ts
   t0=$(date +%s.%N)
   /usr/bin/time -f '%M' -o "$work/mem" "$@" > "$work/saida" 2>&1 || { echo "falhou: $*"; tail -5 "$work/saida"; }
   t1=$(date +%s.%N); tp=$(echo "$t1 - $t0" | bc)
   mem=$(( $(cat "$work/mem") / 1024 ))
-  t0=$(date +%s.%N); printf '%s\n' "$sql" | sqlite3 "$db" > /dev/null; t1=$(date +%s.%N)
+  t0=$(date +%s.%N); printf '%s\n' "$sql" | sqlite3 "${base_sql:-$db}" > /dev/null; t1=$(date +%s.%N)
   ts=$(echo "$t1 - $t0" | bc)
   printf '%-48s %8.2fs %6dMB %8.2fs %7.2f\n' "$rotulo" "$tp" "$mem" "$ts" "$(echo "$tp / $ts" | bc -l)"
 }
@@ -78,12 +78,30 @@ medir "lista de seguimento do estado" \
   "SELECT p.*, c.D_SEG_MOV FROM Colseg c, PACSEG p WHERE c.C_CHAVE = p.C_CHAVE AND (p.C_ID_SEGU = '1' OR p.C_ID_SEGU = '3') ORDER BY p.C_ID_NOME;" \
   "$zentra" --home "$casa" relatorio seguimento --situacao todos --pdf "$work/seguimento.pdf"
 
-# the reading of a billed competence: its requisitions and its billed exams
-janela="((m.C_FCOM = '1' AND m.D_LIBERA >= '$fatini' AND m.D_LIBERA < '$fatfim') OR (m.C_FCOM IN ('2', '3', '4') AND m.D_LIBERA >= date('$fatini', '-3 months') AND m.D_LIBERA < '$fatini'))"
+# the reading of a billed competence: its requisitions and its billed exams. An exam billed in the
+# competence's month (C_FCOM 1) or in one of the three after its release (2, 3, 4 months late).
+janela="m.D_LIBERA IS NOT NULL AND ((m.C_FCOM = '1' AND m.D_LIBERA >= '$fatini' AND m.D_LIBERA < '$fatfim')"
+for k in 2 3 4; do
+  janela+=" OR (m.C_FCOM = '$k' AND m.D_LIBERA >= date('$fatini', '-$((k - 1)) months') AND m.D_LIBERA < date('$fatini', '-$((k - 2)) months'))"
+done
+janela+=")"
 leitura=""
 for t in ANMVD CIMVD MAMVD Citcolo Hiscolo; do leitura+="SELECT m.* FROM $t m WHERE $janela; "; done
 leitura+="SELECT p.* FROM CadPac p WHERE p.C_ID_COMP = '$fat' AND p.C_ID_TAG IN ('1', '2', '3', '4');"
+# the grouping's database work: the same reading, the requisitions by the keys of the exams taken,
+# and the deletion of both (on a copy taken before the program's run, which deletes them)
+agrupamento="SELECT * FROM CadLab; SELECT * FROM CadPat; "; remocao="BEGIN; "
+for tt in "ANMVD 2" "CIMVD 1" "MAMVD 0" "Citcolo 3" "Hiscolo 4"; do
+  set -- $tt
+  agrupamento+="SELECT p.* FROM CadPac p WHERE p.C_TIPO = '$2' AND (p.C_UPS, p.C_EXAME) IN (SELECT m.C_UPS, m.C_EXAME FROM $1 m WHERE $janela); SELECT m.* FROM $1 m WHERE $janela; "
+  remocao+="DELETE FROM CadPac WHERE C_TIPO = '$2' AND (C_UPS, C_EXAME) IN (SELECT m.C_UPS, m.C_EXAME FROM $1 m WHERE $janela); "
+done
+for t in ANMVD CIMVD MAMVD Citcolo Hiscolo; do remocao+="DELETE FROM $t AS m WHERE $janela; "; done
+remocao+="COMMIT;"
 medir "base DBF da competência $fat" "$leitura" "$zentra" --home "$casa" base-dbf --competencia "$(mes "$fat")"
 medir "base nacional da competência $fat" "$leitura" "$zentra" --home "$casa" base-nacional --competencia "$(mes "$fat")" --arquivo "$work/nacional.arj"
-medir "agrupamento da competência $fat" "$leitura" "$zentra" --home "$casa" agrupar --competencia "$(mes "$fat")" --arquivo "$work/agrupa.arj"
+rm -f "$work/antes.db"; sqlite3 "$db" ".backup '$work/antes.db'"
+base_sql=$work/antes.db medir "agrupamento da competência $fat (leitura e remoção)" "$agrupamento $remocao" \
+  "$zentra" --home "$casa" agrupar --competencia "$(mes "$fat")" --arquivo "$work/agrupa.arj"
+rm -f "$work/antes.db"
 medir "restauração do agrupamento" "$leitura" "$zentra" --home "$casa" desagrupar --arquivo "$work/agrupa.arj"

@@ -6,7 +6,10 @@
 #      the same tables;
 #   2. the import of every package of that export at a state coordination
 #      already holding M exams of each type, beside the bare SQL that appends
-#      the same rows.
+#      the same rows: all in one transaction, and one package at a time (one
+#      sqlite3 process and transaction each, as the program's imports). Neither
+#      unpacks the archives, reads the Paradox tables or makes the follow-up
+#      cases, which the program does.
 #
 #   bench/bench_pacotes.sh BUILD_DIR WORK_DIR [N] [M]
 #
@@ -48,6 +51,12 @@ medir "importação dos ${#pacotes[@]} pacotes no estado ($((5 * m)) exames)" im
 echo "exames no estado depois: $(sqlite3 estado/BD/zentra.db 'select (select count(*) from Citcolo)+(select count(*) from Hiscolo)+(select count(*) from MAMVD)+(select count(*) from CIMVD)+(select count(*) from ANMVD)')"
 
 rm -rf estado; cp -a estado-antes estado
+# the exams the export takes: billed in the competence (C_FCOM 1) or 1 to 3 months after their month
+janela="((m.C_FCOM = '1' AND m.D_LIBERA >= '2026-11-01' AND m.D_LIBERA < '2026-12-01')
+  OR (m.C_FCOM = '2' AND m.D_LIBERA >= '2026-10-01' AND m.D_LIBERA < '2026-11-01')
+  OR (m.C_FCOM = '3' AND m.D_LIBERA >= '2026-09-01' AND m.D_LIBERA < '2026-10-01')
+  OR (m.C_FCOM = '4' AND m.D_LIBERA >= '2026-08-01' AND m.D_LIBERA < '2026-09-01'))"
+contar() { sqlite3 estado/BD/zentra.db 'select (select count(*) from Citcolo)+(select count(*) from Hiscolo)+(select count(*) from MAMVD)+(select count(*) from CIMVD)+(select count(*) from ANMVD)'; }
 sql() {
   sqlite3 estado/BD/zentra.db <<SQL
 ATTACH 'lab/BD/zentra.db' AS l;
@@ -57,9 +66,32 @@ INSERT OR IGNORE INTO UnidSaude SELECT * FROM l.UnidSaude;
 INSERT OR IGNORE INTO CadPat SELECT * FROM l.CadPat;
 INSERT OR IGNORE INTO CadPac SELECT * FROM l.CadPac WHERE C_ID_TAG <> '0';
 $(for t in MAMVD CIMVD ANMVD Citcolo Hiscolo; do
-  echo "INSERT OR IGNORE INTO $t SELECT * FROM l.$t m WHERE m.D_LIBERA >= '2026-08-01' AND m.D_LIBERA < '2026-12-01' AND m.C_FCOM IN ('1','2','3','4');"
+  echo "INSERT OR IGNORE INTO $t SELECT * FROM l.$t m WHERE $janela;"
 done)
 COMMIT;
 SQL
 }
 medir "SQL puro dos mesmos acréscimos" sql
+echo "exames no estado depois: $(contar)"
+
+# the same appends as the program makes them: one package (municipality) at a time, each in its
+# own process and transaction, with its commit and the closing checkpoint
+rm -rf estado; cp -a estado-antes estado
+sql_pacote() { # municipality code
+  local labs="SELECT C_US_UPS FROM l.CadLab WHERE C_IBGE = '$1'"
+  sqlite3 estado/BD/zentra.db <<SQL
+ATTACH 'lab/BD/zentra.db' AS l;
+BEGIN;
+INSERT OR IGNORE INTO CadLab SELECT * FROM l.CadLab WHERE C_IBGE = '$1';
+INSERT OR IGNORE INTO UnidSaude SELECT * FROM l.UnidSaude;
+INSERT OR IGNORE INTO CadPat SELECT * FROM l.CadPat;
+INSERT OR IGNORE INTO CadPac SELECT * FROM l.CadPac WHERE C_ID_TAG <> '0' AND C_UPS IN ($labs);
+$(for t in MAMVD CIMVD ANMVD Citcolo Hiscolo; do
+  echo "INSERT OR IGNORE INTO $t SELECT * FROM l.$t m WHERE $janela AND m.C_UPS IN ($labs);"
+done)
+COMMIT;
+SQL
+}
+por_pacote() { for p in "${pacotes[@]}"; do m=$(basename "$p" .ARJ); sql_pacote "${m:1}" || return 1; done; }
+medir "SQL puro, um pacote por vez (${#pacotes[@]} processos)" por_pacote
+echo "exames no estado depois: $(contar)"

@@ -2,10 +2,11 @@
 // layout of the breast cytology table (about 45 fields: texts, dates) plus
 // two integers, then reading them back.
 //
-//   bench_paradox [--linhas N] [--dir DIR]
+//   bench_paradox [--linhas N] [--dir DIR] [--manter ARQ]
 //
 // The table is written under DIR (default the system's temporary folder)
-// and removed at the end. Timings are printed, never judged.
+// and removed at the end; --manter keeps a copy as ARQ (to compare the
+// bytes that two builds write, or to open it with another reader). Timings are printed, never judged.
 
 #include "data/Schema.h"
 #include "files/TabelaParadox.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("linhas"), QStringLiteral("rows to write"), QStringLiteral("N"), QStringLiteral("200000")});
     parser.addOption({QStringLiteral("dir"), QStringLiteral("folder for the table"), QStringLiteral("DIR"), QDir::tempPath()});
+    parser.addOption({QStringLiteral("manter"), QStringLiteral("keep a copy of the table"), QStringLiteral("ARQ")});
     parser.process(app);
     const qint64 linhas = parser.value(QStringLiteral("linhas")).toLongLong();
 
@@ -93,6 +95,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 msLer = t.elapsed();
+    if (parser.isSet(QStringLiteral("manter"))) {
+        const QString copia = parser.value(QStringLiteral("manter"));
+        QFile::remove(copia);
+        if (!QFile::copy(arquivo, copia)) {
+            std::fprintf(stderr, "could not copy the table to %s\n", qPrintable(copia));
+            return 1;
+        }
+    }
 
     std::printf("fields: %lld, rows: %lld, file: %.1f MB\n", qint64(campos.size()), linhas, bytes / 1048576.0);
     std::printf("write: %lld ms (%.0f rows/s)\n", msGravar, msGravar ? linhas * 1000.0 / msGravar : 0.0);

@@ -491,9 +491,12 @@ ResultadoArj descompactarArj(const PedidoArj& pedido)
     const QString pasta = pastaDeTrabalho(pedido.pasta);
     const QString arquivo = QDir(pasta).absoluteFilePath(pedido.arquivo);
     // A damaged archive, a missing volume or a wrong password stop here.
-    ResultadoArj t = testar(programa, arquivo, pasta, pedido.senha);
-    if (!t.ok)
-        return t;
+    ResultadoArj t;
+    if (!pedido.jaTestado) {
+        t = testar(programa, arquivo, pasta, pedido.senha);
+        if (!t.ok)
+            return t;
+    }
 
     const QString destino = QDir(pasta).absoluteFilePath(pedido.destino);
     QDir alvo(destino);
@@ -517,7 +520,8 @@ ResultadoArj descompactarArj(const PedidoArj& pedido)
         switches << QStringLiteral("-x") + x;
     ResultadoArj r = rodar(programa, QStringLiteral("e"), switches, pedido.senha,
                            {arquivo, rascunho.path() + QLatin1Char('/')}, pasta);
-    r.diagnostico = t.diagnostico + QLatin1Char('\n') + r.diagnostico;
+    if (!pedido.jaTestado)
+        r.diagnostico = t.diagnostico + QLatin1Char('\n') + r.diagnostico;
     if (!r.ok) {
         r.mensagem = PROBLEMA_DESCOMPACTAR;
         return r;
@@ -591,9 +595,10 @@ ResultadoArj Compacta_Agrupamento(const QString& arquivo, const QStringList& spe
 }
 
 ResultadoArj Descompacta_Agrupamento(const QString& primeiroVolume, const QString& destino, const QString& pasta,
-                                     const QString& senha)
+                                     const QString& senha, bool jaTestado)
 {
     PedidoArj p;
+    p.jaTestado = jaTestado;
     p.arquivo = primeiroVolume;
     p.destino = destino;
     p.pasta = pasta;

@@ -70,6 +70,9 @@ struct PedidoArj {
     QString senha;
     bool volumes = false; // compression: -v1440 -y; extraction: -va (all volumes)
     QStringList excluir; // extraction: names left out (-x<name>)
+    // extraction: the archive was made and tested by this run (compactarArj),
+    // so it is not tested again first; arj e still checks each file's CRC
+    bool jaTestado = false;
 };
 
 // arj a [-v1440 -y] -g? ARCH specs. The archive is made and tested (all its
@@ -79,7 +82,7 @@ struct PedidoArj {
 // No message is shown: the named calls below show them.
 ResultadoArj compactarArj(const PedidoArj& pedido);
 // arj e [-va] -y [-x<name>...] -g? ARCH target. The archive (all its volumes) is
-// tested first and then extracted into a scratch folder inside the target;
+// tested first (unless this run made it: jaTestado) and then extracted into a scratch folder inside the target;
 // only when that worked are the files moved into the target, replacing. So a
 // damaged archive or a wrong password leaves the target untouched. No message.
 ResultadoArj descompactarArj(const PedidoArj& pedido);
@@ -109,9 +112,10 @@ ResultadoArj Compacta_Base_Nacional(const QString& arquivo, const QStringList& s
 // The monthly grouping: the password in lower case.
 ResultadoArj Compacta_Agrupamento(const QString& arquivo, const QStringList& specs, const QString& pasta,
                                   const QString& senha, bool paraDisquetes = false);
-// The grouping restore: all volumes, the password in lower case.
+// The grouping restore: all volumes, the password in lower case. `jaTestado`:
+// the archive is the one this run has just made (the grouping's read-back).
 ResultadoArj Descompacta_Agrupamento(const QString& primeiroVolume, const QString& destino, const QString& pasta,
-                                     const QString& senha);
+                                     const QString& senha, bool jaTestado = false);
 
 // Archives that belong to a database change: made in a hidden staging folder
 // inside their final folder and moved into place only once the change has

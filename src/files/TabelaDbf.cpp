@@ -166,6 +166,7 @@ struct Escritor::Dados {
     DBFHandle h = nullptr;
     QList<Campo> campos;
     int linhas = 0;
+    QByteArray texto; // a text value in the table's page, ended by a zero byte
 };
 
 Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos) : d(std::make_unique<Dados>())
@@ -198,10 +199,10 @@ Escritor::~Escritor()
 
 void Escritor::acrescentar(const QVector<QVariant>& linha)
 {
-    const QString nome = QFileInfo(d->arquivo).fileName();
+    static const QVariant nulo;
     for (int i = 0; i < d->campos.size(); ++i) {
         const Campo& c = d->campos[i];
-        const QVariant v = linha.value(i);
+        const QVariant& v = i < linha.size() ? linha.at(i) : nulo;
         int ok = 1;
         if (v.isNull() || !v.isValid()) {
             ok = DBFWriteNULLAttribute(d->h, d->linhas, i);
@@ -213,11 +214,16 @@ void Escritor::acrescentar(const QVector<QVariant>& linha)
             else
                 ok = DBFWriteAttributeDirectly(d->h, d->linhas, i, oito.data());
         } else {
-            const QByteArray b = paradox::codificarPagina(1252, v.toString()).left(c.largura);
-            ok = DBFWriteStringAttribute(d->h, d->linhas, i, b.constData());
+            if (d->texto.size() < c.largura + 1)
+                d->texto.resize(c.largura + 1);
+            const QString texto = v.toString();
+            d->texto[paradox::codificarPagina(1252, texto, d->texto.data(), c.largura)] = '\0';
+            ok = DBFWriteStringAttribute(d->h, d->linhas, i, d->texto.constData());
         }
         if (!ok)
-            throw ErroDbf(QStringLiteral("Não foi possível gravar o registro %1 da tabela %2.").arg(d->linhas + 1).arg(nome));
+            throw ErroDbf(QStringLiteral("Não foi possível gravar o registro %1 da tabela %2.")
+                              .arg(d->linhas + 1)
+                              .arg(QFileInfo(d->arquivo).fileName()));
     }
     ++d->linhas;
 }

@@ -17,6 +17,8 @@ extern "C" {
 long px_passwd_checksum(const char* senha);
 void px_decrypt_db_block(unsigned char* origem, unsigned char* destino, unsigned long chave, unsigned long tamanho,
                          unsigned long bloco);
+// The library's writing of the header from its document, also exported.
+int put_px_head(pxdoc_t* doc, pxhead_t* cabecalho, pxstream_t* fluxo);
 }
 
 #include <algorithm>
@@ -266,6 +268,11 @@ public:
     size_t ler(size_t n, void* destino)
     {
         auto* out = static_cast<char*>(destino);
+        if (Pagina* p = naUltima(n); p && m_pos + qint64(n) <= m_tamanho) {
+            std::memcpy(out, p->dados->constData() + (m_pos - p->inicio), n);
+            m_pos += qint64(n);
+            return n;
+        }
         size_t feito = 0;
         while (feito < n && m_pos < m_tamanho) {
             Pagina& p = pagina(m_pos);
@@ -283,6 +290,14 @@ public:
     size_t gravar(size_t n, const void* origem)
     {
         const auto* in = static_cast<const char*>(origem);
+        // the library writes a field or a byte at a time: most writes stay in the page of the last one
+        if (Pagina* p = naUltima(n)) {
+            std::memcpy(p->dados->data() + (m_pos - p->inicio), in, n);
+            p->suja = true;
+            m_pos += qint64(n);
+            m_tamanho = qMax(m_tamanho, m_pos);
+            return n;
+        }
         size_t feito = 0;
         while (feito < n) {
             Pagina& p = pagina(m_pos);
@@ -317,8 +332,11 @@ public:
         for (auto& [indice, p] : m_paginas)
             ok = escrever(p) && ok;
         m_paginas.clear();
+        m_ultima = nullptr;
         return ok;
     }
+
+    bool noCabecalho(size_t n) const { return m_pos + qint64(n) <= m_cabecalho; }
 
 private:
     struct Pagina {
@@ -328,17 +346,29 @@ private:
         bool suja = false;
     };
 
+    // The page last used, when the n bytes at the position lie wholly in it.
+    Pagina* naUltima(size_t n) const
+    {
+        if (!m_ultima || m_pos < m_ultima->inicio || m_pos + qint64(n) > m_ultima->inicio + m_ultima->tamanho)
+            return nullptr;
+        return m_ultima;
+    }
+
     // Page -1 is the header; page k the block k + 1.
     Pagina& pagina(qint64 pos)
     {
         const qint64 indice = pos < m_cabecalho ? -1 : (pos - m_cabecalho) / m_bloco;
         auto it = m_paginas.find(indice);
-        if (it != m_paginas.end())
+        if (it != m_paginas.end()) {
+            m_ultima = &it->second;
             return it->second;
+        }
         while (m_paginas.size() > kPaginasEmMemoria) {
             // leave the header; the oldest block goes to the file
             auto velha = std::next(m_paginas.begin());
             m_falhou = !escrever(velha->second) || m_falhou;
+            if (m_ultima == &velha->second)
+                m_ultima = nullptr;
             m_paginas.erase(velha);
         }
         Pagina& p = m_paginas[indice];
@@ -356,6 +386,7 @@ private:
                 return vazia;
             }
         }
+        m_ultima = &p;
         return p;
     }
 
@@ -381,6 +412,7 @@ private:
     qint64 m_pos = 0;
     bool m_falhou = false;
     std::map<qint64, Pagina> m_paginas;
+    Pagina* m_ultima = nullptr; // a node of m_paginas (their addresses hold while they stay)
 };
 
 struct Escritor::Dados {
@@ -397,10 +429,24 @@ struct Escritor::Dados {
     QByteArray registro;
     ArquivoEmBlocos cache;
     bool comCache = false;
+    // The library writes the whole header again after every record; while a
+    // record goes in, those writes are left out and the header is written
+    // once, from the library's own document, when the table is closed.
+    bool adiandoCabecalho = false;
+    bool cabecalhoPendente = false;
 
     static Dados* de(pxdoc_t* p) { return static_cast<Dados*>(p->errorhandler_user_data); }
     static size_t lerCache(pxdoc_t* p, pxstream_t*, size_t n, void* b) { return de(p)->cache.ler(n, b); }
-    static size_t gravarCache(pxdoc_t* p, pxstream_t*, size_t n, void* b) { return de(p)->cache.gravar(n, b); }
+    static size_t gravarCache(pxdoc_t* p, pxstream_t*, size_t n, void* b)
+    {
+        Dados* d = de(p);
+        if (d->adiandoCabecalho && d->cache.noCabecalho(n)) {
+            d->cabecalhoPendente = true;
+            d->cache.posicionar(long(n), SEEK_CUR);
+            return n;
+        }
+        return d->cache.gravar(n, b);
+    }
     static int posicionarCache(pxdoc_t* p, pxstream_t*, long o, int w) { return de(p)->cache.posicionar(o, w); }
     static long posicaoCache(pxdoc_t* p, pxstream_t*) { return de(p)->cache.posicao(); }
 
@@ -428,8 +474,12 @@ struct Escritor::Dados {
     {
         bool ok = true;
         if (doc) {
+            if (cabecalhoPendente) {
+                adiandoCabecalho = cabecalhoPendente = false;
+                ok = put_px_head(doc, doc->px_head, doc->px_stream) >= 0;
+            }
             if (comCache)
-                ok = cache.descarregar();
+                ok = cache.descarregar() && ok;
             if (fp)
                 ok = std::fflush(fp) == 0 && !std::ferror(fp) && ok;
             if (doc->px_stream && fp) {
@@ -626,7 +676,10 @@ void Escritor::acrescentar(const QVector<QVariant>& linha)
         }
     }
     d->ultimoErro.clear();
-    if (PX_put_record(d->doc, reg) < 0)
+    d->adiandoCabecalho = d->comCache;
+    const int gravado = PX_put_record(d->doc, reg);
+    d->adiandoCabecalho = false;
+    if (gravado < 0)
         d->erroGravacao(d->motivoSistema());
     ++d->linhas;
 }
@@ -1052,6 +1105,11 @@ QByteArray codificarPagina(int codigo, const QString& texto)
     QByteArray b(int(texto.size()), Qt::Uninitialized);
     b.resize(pagina(codigo).codificar(texto, b.data(), int(b.size())));
     return b;
+}
+
+int codificarPagina(int codigo, const QString& texto, char* destino, int largura)
+{
+    return pagina(codigo).codificar(texto, destino, largura);
 }
 
 } // namespace zentra::paradox

@@ -119,5 +119,7 @@ QVector<int> posicoes(const Leitor& leitor, const QList<Campo>& esperados);
 QString decodificarPagina(int codigo, const char* bytes, int n);
 // And back: characters the page lacks become '?'.
 QByteArray codificarPagina(int codigo, const QString& texto);
+// The same into `destino`, at most `largura` bytes; answers the bytes written.
+int codificarPagina(int codigo, const QString& texto, char* destino, int largura);
 
 } // namespace zentra::paradox

@@ -163,7 +163,7 @@ bool Agrupamento::agrupar(TDm_ZENTRA& dm, const QString& competencia, const QStr
     {
         QTemporaryDir conferencia(QDir(pasta).filePath(QStringLiteral("conferencia-XXXXXX")));
         const ResultadoArj t = Descompacta_Agrupamento(r.volumes.value(0, QFileInfo(arquivo).absoluteFilePath()),
-                                                       conferencia.path(), pasta, senha);
+                                                       conferencia.path(), pasta, senha, true);
         bool confere = bool(t);
         for (const Contagem& c : l) {
             if (!confere)

@@ -70,10 +70,11 @@ QString BaseDbf::gerar(TDm_ZENTRA& dm, const QString& competencia)
             QVector<QVariant> linha(def.fields.size());
             while (q.next()) {
                 for (int i = 0; i < linha.size(); ++i) {
-                    const QVariant v = q.value(i);
-                    linha[i] = def.fields[i].type == db::FieldType::Date && !v.isNull()
-                                   ? QVariant(QDate::fromString(v.toString().left(10), Qt::ISODate))
-                                   : v;
+                    QVariant v = q.value(i);
+                    if (def.fields[i].type == db::FieldType::Date && !v.isNull())
+                        linha[i] = QDate::fromString(v.toString().left(10), Qt::ISODate);
+                    else
+                        linha[i] = std::move(v);
                 }
                 e.acrescentar(linha);
             }

@@ -139,13 +139,22 @@ qint64 PacoteCompetencia::acrescentarTabela(db::Database& b, const QString& arqu
             b.batchAppend(defCopia, lote);
         lote.clear();
     };
+    // a table of this system has the stored table's fields in its order: its rows go as they are read
+    bool naOrdem = leitor.campos().size() == def.fields.size();
+    for (int i = 0; naOrdem && i < pos.size(); ++i)
+        naOrdem = pos[i] == i;
     QVector<QVariant> lida;
     while (leitor.proxima(&lida)) {
-        QVector<QVariant> linha(def.fields.size());
-        for (int i = 0; i < linha.size(); ++i)
-            if (pos[i] >= 0)
-                linha[i] = lida[pos[i]];
-        lote.append(std::move(linha));
+        if (naOrdem) {
+            lote.append(std::move(lida));
+            lida = QVector<QVariant>();
+        } else {
+            QVector<QVariant> linha(def.fields.size());
+            for (int i = 0; i < linha.size(); ++i)
+                if (pos[i] >= 0)
+                    linha[i] = lida[pos[i]];
+            lote.append(std::move(linha));
+        }
         if (lote.size() == porLote)
             gravar();
     }

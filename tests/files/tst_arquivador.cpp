@@ -359,6 +359,22 @@ void TstArquivador::arquivoDanificadoOuSenhaErrada()
     QCOMPARE(conteudo(alvo), antes);
     semSenhaEm(m_notas, d);
     semSenhaEm(m_notas, t);
+
+    // The extraction alone, as for an archive the run has just made and
+    // tested (the grouping's read-back), finds the same damage.
+    PedidoArj p;
+    p.arquivo = c.volumes.first();
+    p.destino = alvo;
+    p.pasta = home.path();
+    p.senha = senha;
+    p.volumes = volumes;
+    p.jaTestado = true;
+    const ResultadoArj e = descompactarArj(p);
+    QVERIFY(!e.ok);
+    QVERIFY(e.codigo != 0);
+    QCOMPARE(e.mensagem, QStringLiteral("Problemas para descompactar o arquivo."));
+    QCOMPARE(conteudo(alvo), antes);
+    semSenhaEm(m_notas, e);
 }
 
 void TstArquivador::compactacaoIncompleta_data()

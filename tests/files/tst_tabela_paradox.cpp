@@ -196,6 +196,8 @@ class TstTabelaParadox : public QObject {
 private slots:
     void idaEVolta();
     void arquivoDeclaraPagina1252EAbreEmOutroLeitor();
+    void variosBlocosAbremEmOutroLeitor_data();
+    void variosBlocosAbremEmOutroLeitor();
     void tabelaDeOutroGravador();
     void arquivosDanificados_data();
     void arquivosDanificados();
@@ -368,6 +370,63 @@ void TstTabelaParadox::arquivoDeclaraPagina1252EAbreEmOutroLeitor()
     QCOMPARE(PX_get_data_long(doc, dados.data() + 23, 4, &valor), 1);
     QCOMPARE(qint64(valor), qint64(-5));
     PX_delete(doc);
+}
+
+// The header the writer leaves at the close (records, blocks, the last
+// block) and the chain of blocks, as another reader takes them: empty, one
+// record, a block filled to the last record, one record past it, many blocks.
+void TstTabelaParadox::variosBlocosAbremEmOutroLeitor_data()
+{
+    QTest::addColumn<int>("linhas");
+    // 2 KB blocks of 27-byte records: 75 records a block
+    QTest::newRow("vazia") << 0;
+    QTest::newRow("um registro") << 1;
+    QTest::newRow("um bloco cheio") << 75;
+    QTest::newRow("um registro no segundo bloco") << 76;
+    QTest::newRow("muitos blocos") << 3000;
+}
+
+void TstTabelaParadox::variosBlocosAbremEmOutroLeitor()
+{
+    QFETCH(int, linhas);
+    const QString arquivo = m_dir.filePath(QStringLiteral("PacFAT.DB"));
+    const QList<Campo> estrutura = campos({alfaC("C_UPS", 7), alfaC("C_ID_NOME", 12), dataC("D_LIBERA"), inteiroC("N_QTD")});
+    {
+        Escritor escritor(arquivo, estrutura);
+        for (int i = 0; i < linhas; ++i)
+            escritor.acrescentar({i % 2 ? QStringLiteral("2077817") : QStringLiteral("6792405"),
+                                  QStringLiteral("JOSÉ %1").arg(i), QDate(2026, 2, 1).addDays(i % 28), i - 7});
+        escritor.fechar();
+    }
+    const QByteArray b = le(arquivo);
+    const int bloco = int(uchar(b[0x05])) * 0x400;
+    QCOMPARE(bloco, 2048);
+    const int blocos = (linhas + 74) / 75;
+    QCOMPARE(b.size(), qsizetype(u16(b, 0x02)) + qsizetype(blocos) * bloco);
+
+    pxdoc_t* doc = PX_new();
+    QVERIFY(doc);
+    QCOMPARE(PX_open_file(doc, QFile::encodeName(arquivo).constData()), 0);
+    QCOMPARE(PX_get_num_records(doc), linhas);
+    QByteArray dados(PX_get_recordsize(doc), '\0');
+    for (int i = 0; i < linhas; ++i) {
+        QVERIFY(PX_get_record(doc, i, dados.data()));
+        QCOMPARE(dados.mid(7, 12), QStringLiteral("JOSÉ %1").arg(i).toLatin1().leftJustified(12, '\0'));
+        long valor = 0;
+        QCOMPARE(PX_get_data_long(doc, dados.data() + 23, 4, &valor), 1);
+        QCOMPARE(qint64(valor), qint64(i - 7));
+    }
+    PX_delete(doc);
+
+    Leitor leitor(arquivo);
+    QCOMPARE(leitor.linhas(), qint64(linhas));
+    QVector<QVariant> lida;
+    int n = 0;
+    while (leitor.proxima(&lida)) {
+        QCOMPARE(lida.at(3).toInt(), n - 7);
+        ++n;
+    }
+    QCOMPARE(n, linhas);
 }
 
 // A table made by another program: other field order, a short integer,
