@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+
+#include <functional>
 #include <QRegularExpression>
 
 namespace zentra {
@@ -104,11 +106,16 @@ QDate data(const QVariant& v) { return QDate::fromString(v.toString().trimmed(),
 
 QStringList MaquinaAuxiliar::competencias(TDm_ZENTRA& dm) { return relatorios::competenciasRecentes(dm.estado.Cfg_Comp); }
 
+bool MaquinaAuxiliar::mesValido(const QString& texto)
+{
+    const int mes = texto.trimmed().left(2).toInt();
+    return mes >= 1 && mes <= 12;
+}
+
 QString MaquinaAuxiliar::conferirMes(const QString& texto)
 {
     const QString t = texto.trimmed();
-    const int mes = t.left(2).toInt();
-    if (mes < 1 || mes > 12) {
+    if (!mesValido(t)) {
         Msg_Simples(QStringLiteral("Mês inválido."));
         return QString();
     }
@@ -282,14 +289,14 @@ bool MaquinaAuxiliar::importar(TDm_ZENTRA& dm, const QString& arquivo, QList<Pac
         registro("Pat", QStringLiteral("Patologistas"), QStringLiteral("Aguarde. Importando Patologistas..."));
 
         // the new slot of every result of the package, by type, laboratory and number
-        QHash<QString, QHash<QString, QString>> porTipo;
+        QHash<QString, QHash<QString, QString>> slotsPorTipo;
         for (const TabelaExame& e : kExames) {
             if (!importado(e))
                 continue;
             const db::TableDef& def = schema::def(QString::fromLatin1(e.tabela));
             const int u = def.fieldIndex(QStringLiteral("C_UPS")), x = def.fieldIndex(QStringLiteral("C_EXAME")),
                       f = def.fieldIndex(QStringLiteral("C_FCOM")), d = def.fieldIndex(QStringLiteral("D_LIBERA"));
-            QHash<QString, QString>& s = porTipo[QString::fromLatin1(e.tipo)];
+            QHash<QString, QString>& s = slotsPorTipo[QString::fromLatin1(e.tipo)];
             LeituraDoPacote r(arquivos.value(QString::fromLatin1(e.prefixo)), def);
             while (r.proxima()) {
                 const QVector<QVariant>& v = r.linha();
@@ -297,7 +304,26 @@ bool MaquinaAuxiliar::importar(TDm_ZENTRA& dm, const QString& arquivo, QList<Pac
             }
         }
 
-        constexpr int porLote = 5000;
+        // The rows of a package table that `ajustar` keeps (it may change
+        // them), appended to its stored table a few thousand at a time.
+        auto acrescentar = [&](const QString& arquivo, const db::TableDef& def,
+                               const std::function<bool(QVector<QVariant>&)>& ajustar) {
+            constexpr int porLote = 5000;
+            QVector<QVector<QVariant>> lote;
+            qint64 acrescentados = 0;
+            LeituraDoPacote r(arquivo, def);
+            while (r.proxima()) {
+                if (!ajustar(r.linha()))
+                    continue;
+                lote.append(r.linha());
+                if (lote.size() == porLote) {
+                    acrescentados += b.batchAppend(def, lote);
+                    lote.clear();
+                }
+            }
+            return acrescentados + b.batchAppend(def, lote);
+        };
+
         // the requisitions of those results released in the window, each with its result's slot
         n.status(QStringLiteral("Aguarde. Importando Pacientes..."));
         {
@@ -305,29 +331,19 @@ bool MaquinaAuxiliar::importar(TDm_ZENTRA& dm, const QString& arquivo, QList<Pac
             const int u = def.fieldIndex(QStringLiteral("C_UPS")), x = def.fieldIndex(QStringLiteral("C_EXAME")),
                       t = def.fieldIndex(QStringLiteral("C_TIPO")), a = def.fieldIndex(QStringLiteral("D_ID_ATUA")),
                       g = def.fieldIndex(QStringLiteral("C_ID_TAG"));
-            QVector<QVector<QVariant>> lote;
-            qint64 acrescentados = 0;
-            LeituraDoPacote r(arquivos.value(QStringLiteral("Pac")), def);
-            while (r.proxima()) {
-                QVector<QVariant>& v = r.linha();
-                const auto tipo = porTipo.constFind(v[t].toString().trimmed());
-                if (tipo == porTipo.constEnd() || !naJanela(data(v[a])))
-                    continue;
-                const auto slot = tipo->constFind(chave(v[u], v[x]));
-                if (slot == tipo->constEnd())
-                    continue;
-                v[g] = *slot;
-                lote.append(v);
-                if (lote.size() == porLote) {
-                    acrescentados += b.batchAppend(def, lote);
-                    lote.clear();
-                }
-            }
-            acrescentados += b.batchAppend(def, lote);
-            l.append({QStringLiteral("Pacientes   "), acrescentados});
+            l.append({QStringLiteral("Pacientes   "), acrescentar(arquivos.value(QStringLiteral("Pac")), def, [&](QVector<QVariant>& v) {
+                          const auto tipo = slotsPorTipo.constFind(v[t].toString().trimmed());
+                          if (tipo == slotsPorTipo.constEnd() || !naJanela(data(v[a])))
+                              return false;
+                          const auto slot = tipo->constFind(chave(v[u], v[x]));
+                          if (slot == tipo->constEnd())
+                              return false;
+                          v[g] = *slot;
+                          return true;
+                      })});
         }
 
-        // the results released in the window, with their new porTipo
+        // the results released in the window, with their new slots
         for (const char* p : {"MMam", "MCit", "MHis", "CCit", "CHis"}) {
             const TabelaExame& e = exame(p);
             if (!importado(e))
@@ -335,23 +351,13 @@ bool MaquinaAuxiliar::importar(TDm_ZENTRA& dm, const QString& arquivo, QList<Pac
             n.status(QString::fromUtf8(e.importando));
             const db::TableDef& def = schema::def(QString::fromLatin1(e.tabela));
             const int f = def.fieldIndex(QStringLiteral("C_FCOM")), d = def.fieldIndex(QStringLiteral("D_LIBERA"));
-            QVector<QVector<QVariant>> lote;
-            qint64 acrescentados = 0;
-            LeituraDoPacote r(arquivos.value(QString::fromLatin1(p)), def);
-            while (r.proxima()) {
-                QVector<QVariant>& v = r.linha();
-                const QDate liberacao = data(v[d]);
-                if (!naJanela(liberacao))
-                    continue;
-                v[f] = Reclassifica_Faturamento(liberacao, k, bpaFeito, v[f].toString());
-                lote.append(v);
-                if (lote.size() == porLote) {
-                    acrescentados += b.batchAppend(def, lote);
-                    lote.clear();
-                }
-            }
-            acrescentados += b.batchAppend(def, lote);
-            l.append({QString::fromUtf8(e.rotulo), acrescentados});
+            l.append({QString::fromUtf8(e.rotulo), acrescentar(arquivos.value(QString::fromLatin1(p)), def, [&](QVector<QVariant>& v) {
+                          const QDate liberacao = data(v[d]);
+                          if (!naJanela(liberacao))
+                              return false;
+                          v[f] = Reclassifica_Faturamento(liberacao, k, bpaFeito, v[f].toString());
+                          return true;
+                      })});
         }
         tx.commit();
     } catch (const paradox::ErroParadox& e) {

@@ -28,6 +28,9 @@ public:
     // "Mês inválido.", anything else that is not a month and a year the
     // invalid-competence message. Empty on a refusal.
     static QString conferirMes(const QString& texto);
+    // Whether the first two characters of a typed MM/AAAA are a month, 01..12
+    // (what leaving the page's month box checks).
+    static bool mesValido(const QString& texto);
     // The archive of the export: Export/EXPORTA.ARJ of the data home.
     static QString arquivoExportado(TDm_ZENTRA& dm);
     // The filter of the import's open dialog.

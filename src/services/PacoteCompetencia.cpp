@@ -278,9 +278,8 @@ bool PacoteCompetencia::Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia,
         notifier().status(QString());
         if (!motivo.isEmpty())
             Msg_Erro(motivo);
-        // nothing of a failed export is left to be sent
-        for (const QString& a : feitos)
-            QFile::remove(a);
+        // nothing of a failed export is left to be sent (its own archives
+        // never left their staging folder)
         Apaga_Arquivos(exportacao, QStringLiteral("*.A*"));
         Msg_Simples(QStringLiteral("Exportação não foi gerada."));
         return false;
@@ -330,10 +329,8 @@ bool PacoteCompetencia::Exporta_Novo(TDm_ZENTRA& dm, const QString& competencia,
         }
         tx.commit();
     } catch (const paradox::ErroParadox& e) {
-        feitos.clear();
         return falhou(e.mensagem());
     } catch (const db::DbError& e) {
-        feitos.clear();
         dm.Tbl_arqmon->refresh();
         return falhou(textoFalha(e));
     }

@@ -860,8 +860,7 @@ void TFrm_Export::TabSheet10Show()
 
 bool TFrm_Export::CbxExpMAuxExit()
 {
-    const int mes = CbxExpMAux->currentText().trimmed().left(2).toInt();
-    if (mes >= 1 && mes <= 12)
+    if (MaquinaAuxiliar::mesValido(CbxExpMAux->currentText()))
         return true;
     Msg_Simples(QStringLiteral("Mês inválido."));
     CbxExpMAux->setFocus();
