@@ -1,8 +1,7 @@
 #include "services/GeradorBase.h"
 
+#include "data/ConsultasGerador.h"
 #include "followup/RegrasSeguimento.h"
-
-#include <QSqlQuery>
 
 namespace zentra::gerador {
 
@@ -10,52 +9,21 @@ qint64 gerarSeguimentos(db::Database& b, qint64 n, const QString& ufSigla, quint
 {
     if (n <= 0)
         return 0;
-    const QString alterada = QStringLiteral("((c.C_ESC_ESCA IS NOT NULL AND c.C_ESC_ESCA NOT IN ('', '0')) OR "
-                                            "(c.C_GLA_GLAN IS NOT NULL AND c.C_GLA_GLAN NOT IN ('', '0')) OR "
-                                            "(c.C_ESC_HPV IS NOT NULL AND c.C_ESC_HPV NOT IN ('', '0')))");
-    qint64 alteradas = b.scalar(QStringLiteral("SELECT count(*) FROM Citcolo c WHERE ") + alterada).toLongLong();
+    qint64 alteradas = consultas::citologiasAlteradas(b);
     if (alteradas < n) {
         // more cases asked than the cytologies' own share of abnormal results
         // (about 5%) gives: negative satisfactory ones at even steps over the
         // period become atypias (C_ESC_ESCA '1'), the commonest finding
-        const QString negativa = QStringLiteral("c.C_ESC_ESCA = '0' AND (c.C_GLA_GLAN IS NULL OR c.C_GLA_GLAN IN ('', '0')) "
-                                                "AND (c.C_ESC_HPV IS NULL OR c.C_ESC_HPV IN ('', '0')) "
-                                                "AND c.C_RES_ADEQ NOT LIKE '34%'");
-        const qint64 negativas = b.scalar(QStringLiteral("SELECT count(*) FROM Citcolo c WHERE ") + negativa).toLongLong();
+        const qint64 negativas = consultas::citologiasNegativas(b);
         const qint64 falta = std::min(n - alteradas, negativas);
-        if (falta > 0) {
-            const qint64 salto = std::max<qint64>(1, negativas / falta);
-            alteradas += b.exec(QStringLiteral("UPDATE Citcolo SET C_ESC_ESCA = '1', C_RES_NORM = NULL WHERE rowid IN "
-                                               "(SELECT id FROM (SELECT c.rowid AS id, row_number() OVER (ORDER BY c.rowid) AS r "
-                                               "FROM Citcolo c WHERE %1) t WHERE (r - 1) % :salto = 0 LIMIT :falta)")
-                                    .arg(negativa),
-                                {{QStringLiteral(":salto"), salto}, {QStringLiteral(":falta"), falta}});
-        }
+        if (falta > 0)
+            alteradas += consultas::tornarAtipias(b, std::max<qint64>(1, negativas / falta), falta);
     }
     if (alteradas == 0)
         return 0;
     const qint64 passo = std::max<qint64>(1, alteradas / n);
-    const db::TableDef& defPac = schema::def(QStringLiteral("CadPac"));
-    QStringList deCadPac, destino;
-    for (const db::FieldDef& f : defPac.fields) {
-        deCadPac << QStringLiteral("p.") + f.name;
-        destino << f.name;
-    }
     db::Database::Transaction tx(b);
-    b.exec(QStringLiteral("INSERT INTO PACSEG (C_CHAVE, C_CHAVE_UF, %1, C_US_UF, C_US_IBGE, C_US_UPS, C_US_NOME, D_EXAME, "
-                          "C_ID_DIAG1, C_ID_DIAG2, C_ID_SEGU, C_ID_DIGI) "
-                          "SELECT CAST(k AS TEXT), :uf, %2, C_US_UF, C_US_IBGE, C_US_UPS2, C_US_NOME, D_CIT_EXAME, "
-                          "CASE WHEN C_ESC_ESCA IS NOT NULL AND C_ESC_ESCA NOT IN ('', '0') THEN '1' || C_ESC_ESCA "
-                          "WHEN C_ESC_HPV IS NOT NULL AND C_ESC_HPV NOT IN ('', '0') THEN '01' ELSE '0' END, "
-                          "CASE WHEN C_GLA_GLAN IS NOT NULL AND C_GLA_GLAN NOT IN ('', '0') THEN '2' || C_GLA_GLAN ELSE '0' END, "
-                          "'1', '1' FROM (SELECT p.*, c.C_US_UF, c.C_US_IBGE, c.C_US_UPS AS C_US_UPS2, c.C_US_NOME, c.D_CIT_EXAME, "
-                          "c.C_ESC_ESCA, c.C_ESC_HPV, c.C_GLA_GLAN, row_number() OVER (ORDER BY c.rowid) AS r, "
-                          "(row_number() OVER (ORDER BY c.rowid) - 1) / :passo + 1 AS k "
-                          "FROM Citcolo c JOIN CadPac p ON p.C_UPS = c.C_UPS AND p.C_EXAME = c.C_EXAME AND p.C_TIPO = c.C_TIPO "
-                          "WHERE %3) p WHERE (r - 1) % :passo2 = 0 AND k <= :n")
-               .arg(destino.join(QLatin1String(", ")), deCadPac.join(QLatin1String(", ")), alterada),
-           {{QStringLiteral(":uf"), ufSigla}, {QStringLiteral(":passo"), passo}, {QStringLiteral(":passo2"), passo},
-            {QStringLiteral(":n"), n}});
+    consultas::abrirCasos(b, ufSigla, passo, n);
 
     const db::TableDef& defCol = schema::def(QStringLiteral("Colseg"));
     const db::TableDef& defHis = schema::def(QStringLiteral("Colseghis"));
@@ -66,10 +34,9 @@ qint64 gerarSeguimentos(db::Database& b, qint64 n, const QString& ufSigla, quint
     Sorteio s(misturar(semente, 900));
     Linhas movimentos, historico;
     QVector<QPair<QString, QString>> situacoes; // case, C_ID_SEGU
-    QSqlQuery q = b.select(QStringLiteral("SELECT C_CHAVE, D_EXAME FROM PACSEG ORDER BY rowid"));
-    while (q.next()) {
-        const QString k = q.value(0).toString();
-        QDate d = QDate::fromString(q.value(1).toString(), Qt::ISODate);
+    for (const auto& [chave, data] : consultas::casosAbertos(b)) {
+        const QString k = chave;
+        QDate d = QDate::fromString(data, Qt::ISODate);
         if (!d.isValid())
             d = referencia.addDays(-365);
         const int nMov = s.pesadoIndice({20, 35, 25, 12, 8});
@@ -113,14 +80,11 @@ qint64 gerarSeguimentos(db::Database& b, qint64 n, const QString& ufSigla, quint
         for (int i = 0; i + 1 < feitos.size(); ++i)
             historico << feitos[i];
     }
-    q.finish();
     b.batchAppend(defCol, movimentos);
     b.batchAppend(defHis, historico);
     for (const auto& [k, segu] : situacoes)
-        b.exec(QStringLiteral("UPDATE PACSEG SET C_ID_SEGU = :s WHERE C_CHAVE = :k"),
-               {{QStringLiteral(":s"), segu}, {QStringLiteral(":k"), k}});
-    b.exec(QStringLiteral("DELETE FROM Contchave"));
-    b.exec(QStringLiteral("INSERT INTO Contchave (Cont) VALUES (:c)"), {{QStringLiteral(":c"), QString::number(movimentos.size())}});
+        consultas::mudarSituacaoDoCaso(b, k, segu);
+    consultas::acertarContadorDeCasos(b, movimentos.size());
     tx.commit();
     return movimentos.size();
 }

@@ -6,6 +6,8 @@
 // The benchmarks (bench/) and the demonstration home share it.
 
 #include "common/Rotinas.h"
+#include "data/ConsultasConfiguracao.h"
+#include "data/ConsultasGerador.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
@@ -347,8 +349,7 @@ public:
     {
         Sorteio s(misturar(m_o.semente, 1));
         lerMunicipios(s);
-        m_sigla = m_db.scalar(QStringLiteral("SELECT C_UF FROM Estado WHERE C_CUF = :c"), {{QStringLiteral(":c"), m_o.uf}})
-                      .toString();
+        m_sigla = consultas::siglaEstado(m_db, m_o.uf);
         QSet<QString> codigos;
         auto novoUps = [&] {
             for (;;) {
@@ -584,10 +585,8 @@ private:
             {"41", "4106902"}, {"42", "4205407"}, {"43", "4314902"}, {"50", "5002704"}, {"51", "5103403"},
             {"52", "5208707"}, {"53", "5300108"}};
         QList<Municipio> todos;
-        QSqlQuery q = m_db.select(QStringLiteral("SELECT C_IBGE, C_NOME FROM Municip WHERE C_CUF = :u ORDER BY C_IBGE"),
-                                  {{QStringLiteral(":u"), m_o.uf}});
-        while (q.next())
-            todos << Municipio{q.value(0).toString(), q.value(1).toString()};
+        for (const auto& [ibge, nome] : consultas::municipiosPorCodigo(m_db, m_o.uf))
+            todos << Municipio{ibge, nome};
         if (todos.isEmpty())
             throw std::invalid_argument("estado sem municípios: " + m_o.uf.toStdString());
         QString sede = m_o.municipio.isEmpty() ? capitais.value(m_o.uf) : m_o.municipio;
