@@ -31,6 +31,7 @@
 
 #include "common/Clock.h"
 #include "common/Notifier.h"
+#include "data/ConsultasMigracao.h"
 #include "data/Referencia.h"
 #include "followup/RegrasSeguimento.h"
 #include "services/Configuracao.h"
@@ -398,6 +399,20 @@ int main(int argc, char** argv)
                   .arg(g.unidades().size())
                   .arg(o.competencia, g.inicio().toString(Qt::ISODate), g.referencia().toString(Qt::ISODate)));
 
+        // a bulk load into empty tables: the search indexes of the requisitions
+        // and of the exam tables are built once at the end instead of kept up
+        // row by row (which slows each append as the tables grow)
+        QList<QPair<const db::TableDef*, db::IndexDef>> adiados;
+        for (const QString& t : {QStringLiteral("CadPac"), QStringLiteral("Citcolo"), QStringLiteral("Hiscolo"),
+                                 QStringLiteral("MAMVD"), QStringLiteral("CIMVD"), QStringLiteral("ANMVD")}) {
+            const db::TableDef& def = schema::def(t);
+            if (b.scalar(QStringLiteral("SELECT count(*) FROM ") + def.name).toLongLong() > 0)
+                continue;
+            for (const db::IndexDef& ix : consultas::migracao::indicesSecundarios(def)) {
+                b.dropIndex(db::sqlIndexName(def.name, ix));
+                adiados.append({&def, ix});
+            }
+        }
         for (int t : {3, 4, 0, 1, 2}) {
             if (o.exames[t] <= 0)
                 continue;
@@ -419,6 +434,15 @@ int main(int argc, char** argv)
                       .arg(o.exames[t])
                       .arg(double(tt.elapsed()) / 1000.0, 0, 'f', 1)
                       .arg(double(msGravando) / 1000.0, 0, 'f', 1));
+        }
+        if (!adiados.isEmpty()) {
+            QElapsedTimer ti;
+            ti.start();
+            for (const auto& [def, ix] : adiados)
+                b.createIndex(*def, ix);
+            dizer(QStringLiteral("índices de pesquisa: %1 construídos em %2 s")
+                      .arg(adiados.size())
+                      .arg(double(ti.elapsed()) / 1000.0, 0, 'f', 1));
         }
         g.gravarHistorico();
         if (seguimentos > 0) {
