@@ -3,7 +3,7 @@
 //   gerar_base --home DIR --labs N --exames M [--tipos 3,4,0,1,2]
 //              [--citcolo N] [--hiscolo N] [--mamografia N] [--cimvd N] [--anmvd N] [--outros N]
 //              [--competencia AAAAMM] [--seed S] [--uf 35|SP] [--municipio IBGE]
-//              [--meses 6] [--municipios 20] [--seguimentos N] [--lote 20000]
+//              [--meses 6] [--municipios 20] [--seguimentos N] [--lote 5000]
 //              [--a-faturar] [--modulo 1] [--substituir]
 //
 // --exames M gives M exams to each type listed in --tipos (all five when not
@@ -276,7 +276,7 @@ int main(int argc, char** argv)
         {QStringLiteral("meses"), QStringLiteral("Meses de movimento antes da competência (padrão 6)."), QStringLiteral("N")},
         {QStringLiteral("municipios"), QStringLiteral("Municípios com prestadores e unidades (padrão 20)."), QStringLiteral("N")},
         {QStringLiteral("seguimentos"), QStringLiteral("Casos de seguimento de colo, com seus movimentos (padrão 0)."), QStringLiteral("N")},
-        {QStringLiteral("lote"), QStringLiteral("Linhas por gravação (padrão 20000)."), QStringLiteral("N")},
+        {QStringLiteral("lote"), QStringLiteral("Linhas por gravação (padrão 5000)."), QStringLiteral("N")},
         {QStringLiteral("a-faturar"), QStringLiteral("Todos os exames liberados e ainda não faturados, nas janelas do "
                                                      "primeiro BPA da competência.")},
         {QStringLiteral("modulo"), QStringLiteral("Módulos instalados: 0 os dois, 1 colo, 2 mama (padrão 1)."), QStringLiteral("M")},
@@ -295,7 +295,7 @@ int main(int argc, char** argv)
     o.meses = int(std::clamp<qint64>(numero(p, QStringLiteral("meses"), 6), 0, 240));
     o.municipios = int(std::clamp<qint64>(numero(p, QStringLiteral("municipios"), 20), 1, 1000));
     const qint64 seguimentos = numero(p, QStringLiteral("seguimentos"), 0);
-    o.lote = int(std::clamp<qint64>(numero(p, QStringLiteral("lote"), 20000), 100, 1000000));
+    o.lote = int(std::clamp<qint64>(numero(p, QStringLiteral("lote"), 5000), 100, 1000000));
     o.aFaturar = p.isSet(QStringLiteral("a-faturar"));
     const QString modulo = p.value(QStringLiteral("modulo"));
     if (!modulo.isEmpty() && modulo != QLatin1String("0") && modulo != QLatin1String("1") && modulo != QLatin1String("2"))
@@ -421,7 +421,7 @@ int main(int argc, char** argv)
             const QString nome = GeradorBase::tabelaDoTipo(t).name;
             qint64 anterior = 0;
             const qint64 msGravando = gravarExames(g, b, t, o.exames[t], [&](qint64 gravados) {
-                if (gravados / (o.lote * 10) != anterior / (o.lote * 10) || gravados == o.exames[t])
+                if (gravados / 200000 != anterior / 200000 || gravados == o.exames[t])
                     dizer(QStringLiteral("  %1: %2 de %3 (%4 exames/s)")
                               .arg(nome)
                               .arg(gravados)

@@ -33,6 +33,15 @@ qint64 gerarSeguimentos(db::Database& b, qint64 n, const QString& ufSigla, quint
                                          "C_SEG_HIS",  "C_SEG_NLOC", "C_SEG_TRA",  "C_SEG_RAD", "C_SEG_OBIT"};
     Sorteio s(misturar(semente, 900));
     Linhas movimentos, historico;
+    qint64 casos = 0;
+    // written in batches: a state's 200,000 cases would otherwise be held whole
+    auto gravar = [&] {
+        b.batchAppend(defCol, movimentos);
+        b.batchAppend(defHis, historico);
+        casos += movimentos.size();
+        movimentos.clear();
+        historico.clear();
+    };
     QVector<QPair<QString, QString>> situacoes; // case, C_ID_SEGU
     for (const auto& [chave, data] : consultas::casosAbertos(b)) {
         const QString k = chave;
@@ -79,14 +88,15 @@ qint64 gerarSeguimentos(db::Database& b, qint64 n, const QString& ufSigla, quint
         movimentos << col;
         for (int i = 0; i + 1 < feitos.size(); ++i)
             historico << feitos[i];
+        if (movimentos.size() >= 10000)
+            gravar();
     }
-    b.batchAppend(defCol, movimentos);
-    b.batchAppend(defHis, historico);
+    gravar();
     for (const auto& [k, segu] : situacoes)
         consultas::mudarSituacaoDoCaso(b, k, segu);
-    consultas::acertarContadorDeCasos(b, movimentos.size());
+    consultas::acertarContadorDeCasos(b, casos);
     tx.commit();
-    return movimentos.size();
+    return casos;
 }
 
 } // namespace zentra::gerador

@@ -253,7 +253,7 @@ struct Opcoes {
     // the first BPA of the open competence (its month and the three before,
     // C_FCOM from the release date): a home waiting for its billing run.
     bool aFaturar = false;
-    int lote = 20000;               // rows handed over at a time
+    int lote = 5000;                // rows handed over at a time
 };
 
 // What became of the exams written, counted while writing.
