@@ -74,8 +74,18 @@ medir "relatório de pacientes da competência $fat" \
    LEFT JOIN Municip m ON m.C_IBGE = l.C_IBGE WHERE p.C_TIPO = '3' AND l.C_US_CGC = '$cnpj'
    AND (r.C_RES_ADEQ IS NULL OR NOT (r.C_RES_ADEQ BETWEEN '340' AND '349')) $liberado AND r.D_LIBERA >= '$fatini' AND r.D_LIBERA < '$fatfim' ORDER BY r.C_EXAME;" \
   "$zentra" --home "$casa" relatorio pacientes --cnpj "$cnpj" --competencia "$(mes "$fat")" --tipo diagnostico --pdf "$work/pacientes.pdf"
+# the list's own statement: the state's cases with their municipalities, by municipality, unit and name;
+# upper() stands for the program's accent fold, which the sqlite3 shell lacks
+uf=$(sqlite3 "$db" "SELECT e.C_UF FROM CFGCAM c JOIN Estado e ON e.C_CUF = c.C_CFG_UF")
 medir "lista de seguimento do estado" \
-  "SELECT p.*, c.D_SEG_MOV FROM Colseg c, PACSEG p WHERE c.C_CHAVE = p.C_CHAVE AND (p.C_ID_SEGU = '1' OR p.C_ID_SEGU = '3') ORDER BY p.C_ID_NOME;" \
+  "SELECT e.C_UF, m.C_IBGE, m.C_NOME, p.C_CHAVE, p.C_CHAVE_UF, p.C_ID_NOME, p.C_ID_NOMEMAE, p.C_ID_APEL, p.D_ID_DTNASC,
+   p.C_ID_ENDERECO, p.C_ID_NUMERO, p.C_ID_BAIRRO, p.C_IBGE AS C_IBGE_PAC, p.D_ID_ATUA, p.C_US_UF, p.C_US_IBGE, p.C_US_UPS,
+   p.C_US_NOME, p.D_EXAME, p.C_ID_DIGI, p.C_ID_SEGU, c.D_SEG_MOV, coalesce(mp.C_NOME, '') AS NOME_MUN_PAC,
+   coalesce(mu.C_NOME, '') AS NOME_MUN_US, coalesce(eu.C_UF, '') AS UF_US
+   FROM PACSEG p JOIN Colseg c ON c.C_CHAVE = p.C_CHAVE JOIN Estado e ON e.C_UF = p.C_CHAVE_UF
+   JOIN Municip m ON m.C_IBGE = p.C_US_IBGE LEFT JOIN Municip mp ON mp.C_IBGE = p.C_IBGE
+   LEFT JOIN Municip mu ON mu.C_IBGE = p.C_US_IBGE LEFT JOIN Estado eu ON eu.C_CUF = p.C_US_UF
+   WHERE upper(p.C_CHAVE_UF) = upper('$uf') ORDER BY upper(m.C_NOME), m.C_IBGE, p.C_US_UPS, upper(p.C_ID_NOME), p.C_CHAVE;" \
   "$zentra" --home "$casa" relatorio seguimento --situacao todos --pdf "$work/seguimento.pdf"
 
 # the reading of a billed competence: its requisitions and its billed exams. An exam billed in the

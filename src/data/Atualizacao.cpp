@@ -58,18 +58,12 @@ db::TableDef definicaoAjustada(const QString& tabela, const QList<db::ColumnInfo
     return d;
 }
 
-// The search indexes this version added that the base lacks (a state's
-// decade is read by release date and by billed competence). Any other
-// missing or damaged index is the start's index check's (Reconstroi_Indices).
-QList<QPair<const db::TableDef*, db::IndexDef>> indicesQueFaltam(db::Database& b)
+// Of the search indexes listed (table, index of the schema), those the base lacks.
+QList<QPair<const db::TableDef*, db::IndexDef>> indicesQueFaltamDe(db::Database& b,
+                                                                  const QList<QPair<QString, QString>>& lista)
 {
-    static const QList<QPair<QString, QString>> daVersao{
-        {QStringLiteral("CadPac"), QStringLiteral("competencia")}, {QStringLiteral("ANMVD"), QStringLiteral("libera")},
-        {QStringLiteral("MAMVD"), QStringLiteral("libera")},       {QStringLiteral("CIMVD"), QStringLiteral("libera")},
-        {QStringLiteral("Citcolo"), QStringLiteral("libera")},     {QStringLiteral("Hiscolo"), QStringLiteral("libera")},
-        {QStringLiteral("Citcolo"), QStringLiteral("indicadores")}};
     QList<QPair<const db::TableDef*, db::IndexDef>> l;
-    for (const auto& [tabela, indice] : daVersao) {
+    for (const auto& [tabela, indice] : lista) {
         if (!b.tableExists(tabela))
             continue;
         const db::TableDef& t = schema::def(tabela);
@@ -86,6 +80,27 @@ QList<QPair<const db::TableDef*, db::IndexDef>> indicesQueFaltam(db::Database& b
         }
     }
     return l;
+}
+
+// The search indexes this version added that the base lacks (a state's
+// decade is read by release date and by billed competence). Any other
+// missing or damaged index is the start's index check's (Reconstroi_Indices).
+QList<QPair<const db::TableDef*, db::IndexDef>> indicesQueFaltam(db::Database& b)
+{
+    static const QList<QPair<QString, QString>> daVersao{
+        {QStringLiteral("CadPac"), QStringLiteral("competencia")}, {QStringLiteral("ANMVD"), QStringLiteral("libera")},
+        {QStringLiteral("MAMVD"), QStringLiteral("libera")},       {QStringLiteral("CIMVD"), QStringLiteral("libera")},
+        {QStringLiteral("Citcolo"), QStringLiteral("libera")},     {QStringLiteral("Hiscolo"), QStringLiteral("libera")},
+        {QStringLiteral("Citcolo"), QStringLiteral("indicadores")}};
+    return indicesQueFaltamDe(b, daVersao);
+}
+
+// The provider index of the management lists (they start from one CNPJ:
+// without it a state's list of open requisitions reads every cytology).
+QList<QPair<const db::TableDef*, db::IndexDef>> indicesDosPrestadoresQueFaltam(db::Database& b)
+{
+    static const QList<QPair<QString, QString>> lista{{QStringLiteral("CadLab"), QStringLiteral("cnpj")}};
+    return indicesQueFaltamDe(b, lista);
 }
 
 [[noreturn]] void falhou(const QString& passo, const DbError& e)
@@ -318,6 +333,8 @@ bool Atualiza_Versao::precisaAtualizar()
         return true;
     if (!indicesQueFaltam(*base).isEmpty() || !indicesQueFaltamNaCopia(m_home).isEmpty())
         return true;
+    if (!indicesDosPrestadoresQueFaltam(*base).isEmpty())
+        return true;
     return base->engine() == db::Database::Engine::SQLite && base->pageSize() < kTamanhoPagina;
 }
 
@@ -441,6 +458,12 @@ void Atualiza_Versao::executar()
         } catch (const DbError&) {
         }
     }
+    // 10. The providers by CNPJ, where the management lists start.
+    if (const auto faltam = indicesDosPrestadoresQueFaltam(b); !faltam.isEmpty())
+        aplicar(QStringLiteral("índice dos prestadores por CNPJ"), [&] {
+            for (const auto& [tabela, indice] : faltam)
+                b.createIndex(*tabela, indice);
+        });
 }
 
 } // namespace zentra

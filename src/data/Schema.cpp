@@ -104,7 +104,8 @@ QList<TableDef> montarPrincipais()
                QStringLiteral("C_CUF"), {{QStringLiteral("Estado"), QStringLiteral("C_UFDesc"), true}}),
         tabela(QStringLiteral("CadLab"), QStringLiteral("CadLab.db"),
                QStringLiteral("C_US_UPS:A7 C_US_TIPO:A1 C_US_NOME:A40 C_US_UF:A2 C_IBGE:A7 C_US_CGC:A14 C_US_SIGLA:A6 C_US_SOCIAL:A40 C_US_ENDERECO:A35 C_US_NUMERO:A6 C_US_COMPLEM:A15 C_US_BAIRRO:A15 C_US_CIDADE:A40 C_US_CEP:A8 C_US_TELEFONE:A11 C_US_TIPOP:A1 C_US_DESTINO:A25 C_US_ORGDES:A1 C_US_ATCCIT:A2 C_US_ATCHIS:A2 C_US_ATCME:A2 C_US_ATMMAMA:A2 C_US_ATMCIT:A2 C_US_ATMHIS:A2 C_US_ATMME:A2 C_US_GESTAO:A1"),
-               QStringLiteral("C_US_UPS"), {}),
+               // by CNPJ: the management lists start from one provider's CNPJ
+               QStringLiteral("C_US_UPS"), {{QStringLiteral("cnpj"), QStringLiteral("C_US_CGC"), false}}),
         tabela(QStringLiteral("CadPac"), QStringLiteral("CadPac.db"),
                QStringLiteral("C_UPS:A7 C_EXAME:A14 C_TIPO:A1 C_ID_NOME:A70 C_ID_NOMEMAE:A70 C_ID_APEL:A30 D_ID_DTNASC:D C_ID_IDAD:A2 C_ID_IDENT:A12 C_ID_EMIS:A5 C_ID_UFIDE:A2 C_ID_CIC:A11 C_ID_RACA:A1 C_ID_ESCO:A1 C_ID_ENDERECO:A35 C_ID_NUMERO:A6 C_ID_COMPLEM:A15 C_ID_BAIRRO:A15 C_ID_UF:A2 C_IBGE:A7 C_ID_CEP:A8 C_ID_REFE:A35 C_ID_ZONA:A1 C_ID_FONE:A11 C_ID_SUS:A11 D_ID_ATUA:D C_ID_COMP:A6 C_ID_TAG:A1"),
                QStringLiteral("C_UPS;C_EXAME;C_TIPO"),

@@ -4,17 +4,36 @@
 
 namespace zentra::print {
 
-RecordSnapshot::RecordSnapshot(const DataSource& source)
+QVector<QVariant> DataSource::values() const
 {
-    const QStringList names = source.fieldNames();
-    m_values.reserve(names.size());
-    for (const QString& n : names)
-        m_values.insert(n.toLower(), source.value(n));
+    QVector<QVariant> v;
+    for (const QString& n : fieldNames())
+        v << value(n);
+    return v;
+}
+
+RecordSnapshot::RecordSnapshot(const DataSource& source, const RecordSnapshot* previous)
+    : m_names(source.fieldNames()), m_values(source.values())
+{
+    if (previous && previous->m_index && previous->m_names == m_names) {
+        m_index = previous->m_index;
+        return;
+    }
+    auto index = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < m_names.size(); ++i) {
+        const QString chave = m_names[i].toLower();
+        if (!index->contains(chave)) // of two alike names the first, as value() reads it
+            index->insert(chave, i);
+    }
+    m_index = std::move(index);
 }
 
 QVariant RecordSnapshot::value(const QString& field) const
 {
-    return m_values.value(field.toLower());
+    if (!m_index)
+        return {};
+    const int i = m_index->value(field.toLower(), -1);
+    return i >= 0 && i < m_values.size() ? m_values[i] : QVariant();
 }
 
 bool ListSource::next()
@@ -58,16 +77,26 @@ bool DatasetSource::next()
 
 QVariant DatasetSource::value(const QString& field) const
 {
-    const QString key = field.toLower();
-    auto it = m_index.constFind(key);
+    // the bands ask for the same few names on every record, each spelt one way
+    auto it = m_index.constFind(field);
     if (it == m_index.constEnd())
-        it = m_index.insert(key, m_ds.fieldIndex(field));
+        it = m_index.insert(field, m_ds.fieldIndex(field));
     return *it < 0 ? QVariant() : m_ds.currentValue(*it);
 }
 
 QStringList DatasetSource::fieldNames() const
 {
     return m_ds.fieldNames();
+}
+
+QVector<QVariant> DatasetSource::values() const
+{
+    const int n = m_ds.fieldCount();
+    QVector<QVariant> v;
+    v.reserve(n);
+    for (int i = 0; i < n; ++i)
+        v << m_ds.currentValue(i);
+    return v;
 }
 
 } // namespace zentra::print

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVector>
+
+#include <memory>
 
 namespace zentra::db {
 class Dataset;
@@ -29,19 +32,25 @@ public:
     // The fields of a record, for keeping a copy of it (group footers and the
     // summary print after the source has moved on).
     virtual QStringList fieldNames() const = 0;
+    // The values of the current record, in the order of fieldNames().
+    virtual QVector<QVariant> values() const;
 };
 
 // A copy of one record.
 class RecordSnapshot : public Record {
 public:
     RecordSnapshot() = default;
-    // Copies the current record of `source`.
-    explicit RecordSnapshot(const DataSource& source);
+    // Copies the current record of `source`. A snapshot taken before from a
+    // record with the same fields lends its index of names (a report copies
+    // every record it reads).
+    explicit RecordSnapshot(const DataSource& source, const RecordSnapshot* previous = nullptr);
     QVariant value(const QString& field) const override;
     bool isEmpty() const { return m_values.isEmpty(); }
 
 private:
-    QHash<QString, QVariant> m_values; // keys in lower case
+    QStringList m_names;                             // as the source gave them
+    std::shared_ptr<const QHash<QString, int>> m_index; // lower-case name -> position
+    QVector<QVariant> m_values;
 };
 
 // Records held in memory, for tests and callers that build their rows themselves.
@@ -70,11 +79,12 @@ public:
     bool next() override;
     QVariant value(const QString& field) const override;
     QStringList fieldNames() const override;
+    QVector<QVariant> values() const override;
 
 private:
     db::Dataset& m_ds;
     bool m_started = false;
-    mutable QHash<QString, int> m_index; // lower-case field name -> column
+    mutable QHash<QString, int> m_index; // field name as asked -> column
 };
 
 } // namespace zentra::print

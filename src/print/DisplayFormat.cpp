@@ -26,28 +26,36 @@ bool isBlank(const QVariant& v)
     return false;
 }
 
+// A day or an hour alone is shown as it is kept: its date and time are put
+// together in UTC, never through the local time zone (which would read the
+// zone's file for every value, and move a midnight that a summer time skips).
 QDateTime asDateTime(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::QDateTime:
         return v.toDateTime();
     case QMetaType::QDate:
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
     case QMetaType::QTime:
-        return QDateTime(QDate(2000, 1, 1), v.toTime());
+        return QDateTime(QDate(2000, 1, 1), v.toTime(), Qt::UTC);
     default:
         break;
     }
     const QString s = v.toString().trimmed();
+    if (s.size() == 10) {
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0), Qt::UTC);
+    }
     QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
     if (dt.isValid())
         return dt;
     const QDate d = QDate::fromString(s, Qt::ISODate);
     if (d.isValid())
-        return QDateTime(d, QTime(0, 0));
+        return QDateTime(d, QTime(0, 0), Qt::UTC);
     const QTime t = QTime::fromString(s, Qt::ISODate);
     if (t.isValid())
-        return QDateTime(QDate(2000, 1, 1), t);
+        return QDateTime(QDate(2000, 1, 1), t, Qt::UTC);
     return {};
 }
 

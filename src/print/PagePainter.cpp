@@ -7,6 +7,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 namespace zentra::print {
 
 namespace {
@@ -90,6 +95,11 @@ void PagePainter::paint(QPainter& painter, const Page& page, double k)
     }
 }
 
+// The pages are painted on a thread of their own while the report lays out
+// the next ones: the PDF writer's painting and compressing take as long as the
+// layout. At most kFila pages wait between the two. The writer, its painter
+// and the file are the painting thread's from begin() until finish() (or the
+// destructor) has joined it.
 struct PdfPageSink::Private {
     // The PDF writer's device: the bytes go straight to the temporary file.
     class Device : public QIODevice {
@@ -108,31 +118,96 @@ struct PdfPageSink::Private {
         GravacaoAtomica& m_g;
     };
 
+    static constexpr int kFila = 8;
+
     explicit Private(const QString& f) : fileName(f), file(f), device(file) {}
+
+    // The painting thread: every page handed over, in order, then the end of
+    // the PDF. A failure is kept for finish() and the pages after it are dropped.
+    void pintar()
+    {
+        for (;;) {
+            Page page;
+            {
+                std::unique_lock<std::mutex> l(mutex);
+                temPagina.wait(l, [this] { return !fila.empty() || fechando; });
+                if (fila.empty())
+                    break;
+                page = std::move(fila.front());
+                fila.pop_front();
+            }
+            temVaga.notify_one();
+            if (falhou())
+                continue;
+            try {
+                if (pintadas == 0) {
+                    if (!painter.begin(writer.get()))
+                        falhar(QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(fileName));
+                } else {
+                    writer->newPage();
+                }
+                if (!falhou()) {
+                    PagePainter::paint(painter, page, k);
+                    ++pintadas;
+                }
+            } catch (...) {
+                falhar(QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(fileName));
+            }
+        }
+        if (painter.isActive() && !painter.end() && !falhou())
+            falhar(QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(fileName));
+    }
+
+    bool falhou()
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        return !error.isEmpty();
+    }
+    void falhar(const QString& msg)
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        if (error.isEmpty())
+            error = msg;
+    }
+    // Ends the painting thread (the PDF's end written) and waits for it.
+    void encerrar()
+    {
+        if (!pintor.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> l(mutex);
+            fechando = true;
+        }
+        temPagina.notify_one();
+        pintor.join();
+    }
+
     QString fileName;
     GravacaoAtomica file;
     Device device;
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     double k = 0;
-    int pages = 0;
+    int pages = 0;   // handed over
+    int pintadas = 0; // painted (the painting thread's)
+    std::thread pintor;
+    std::mutex mutex;
+    std::condition_variable temPagina, temVaga;
+    std::deque<Page> fila;
+    bool fechando = false;
     QString error;
 };
 
 PdfPageSink::PdfPageSink(const QString& fileName) : d(std::make_unique<Private>(fileName)) {}
 
-PdfPageSink::~PdfPageSink()
-{
-    if (d->painter.isActive())
-        d->painter.end();
-}
+PdfPageSink::~PdfPageSink() { d->encerrar(); }
 
 void PdfPageSink::begin(const QString& title, const PageSetup& setup)
 {
-    if (d->writer || !d->error.isEmpty())
+    if (d->writer || d->falhou())
         return;
     if (!d->file.abrir()) {
-        d->error = d->file.erro();
+        d->falhar(d->file.erro());
         return;
     }
     d->device.open(QIODevice::WriteOnly);
@@ -142,26 +217,27 @@ void PdfPageSink::begin(const QString& title, const PageSetup& setup)
     d->writer->setResolution(1200);
     d->writer->setPageLayout(setup.pageLayout());
     d->k = d->writer->resolution() / 25.4;
+    d->pintor = std::thread([p = d.get()] { p->pintar(); });
 }
 
 void PdfPageSink::addPage(const Page& page)
 {
-    if (!d->writer || !d->error.isEmpty())
+    if (!d->writer || d->falhou())
         return;
-    if (d->pages == 0) {
-        if (!d->painter.begin(d->writer.get())) {
-            d->error = QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(d->fileName);
+    {
+        std::unique_lock<std::mutex> l(d->mutex);
+        d->temVaga.wait(l, [this] { return int(d->fila.size()) < Private::kFila || !d->error.isEmpty(); });
+        if (!d->error.isEmpty())
             return;
-        }
-    } else {
-        d->writer->newPage();
+        d->fila.push_back(page);
     }
-    PagePainter::paint(d->painter, page, d->k);
+    d->temPagina.notify_one();
     ++d->pages;
 }
 
 bool PdfPageSink::finish(QString* error)
 {
+    d->encerrar();
     auto fail = [&](const QString& msg) {
         d->file.descartar();
         if (error)
@@ -172,8 +248,6 @@ bool PdfPageSink::finish(QString* error)
         return fail(d->error);
     if (d->pages == 0)
         return fail(QStringLiteral("Não existe nenhuma página para gravar."));
-    if (!d->painter.end())
-        return fail(QStringLiteral("Não foi possível montar o PDF do arquivo %1.").arg(d->fileName));
     d->device.close();
     if (!d->file.confirmar())
         return fail(d->file.erro());

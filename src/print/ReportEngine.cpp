@@ -323,7 +323,7 @@ PageModel ReportRun::execute()
         if (printed)
             accumulate();
 
-        m_last = RecordSnapshot(m_source);
+        m_last = RecordSnapshot(m_source, &m_last);
         prevKeys = std::move(keys);
         first = false;
         has = m_source.next();

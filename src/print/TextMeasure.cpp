@@ -2,6 +2,7 @@
 
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 
 namespace zentra::print {
@@ -27,6 +28,16 @@ TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_RGB32)
 }
 
 TextMeasure::Metrics& TextMeasure::metrics(const QFont& fonteDada)
+{
+    // a band's texts come one after the other in the same few fonts
+    if (m_ultima && m_ultimaFonte == fonteDada)
+        return *m_ultima;
+    m_ultimaFonte = fonteDada;
+    m_ultima = &metricsDe(fonteDada);
+    return *m_ultima;
+}
+
+TextMeasure::Metrics& TextMeasure::metricsDe(const QFont& fonteDada)
 {
     const QFont font = fonteDeRelatorio(fonteDada);
     auto it = m_cache.constFind(font);
@@ -87,11 +98,19 @@ void TextMeasure::layout(PageItem& item, bool wordWrap, double padding)
     const Metrics& m = metrics(item.font);
 
     // Paragraphs: any of \r\n, \r, \n and the line separator breaks a line.
-    QString text = item.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    const QStringList pars = text.split(QLatin1Char('\n'));
+    const bool quebra = std::any_of(item.text.cbegin(), item.text.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator;
+    });
+    QStringList pars;
+    if (quebra) {
+        QString text = item.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        pars = text.split(QLatin1Char('\n'));
+    } else {
+        pars << item.text;
+    }
 
     QVector<TextLine> lines;
     for (const QString& par : pars) {

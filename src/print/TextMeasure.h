@@ -34,11 +34,14 @@ private:
         double lineSpacing; // mm
     };
     Metrics& metrics(const QFont& font);
+    Metrics& metricsDe(const QFont& font);
     void wrapParagraph(const QFont& font, const QString& par, double widthMm, QVector<TextLine>& out);
 
     QImage m_device; // reference paint device
     double m_mmPerPx;
     QHash<QFont, Metrics*> m_cache;
+    QFont m_ultimaFonte;          // the font asked for last
+    Metrics* m_ultima = nullptr;  // and its metrics
     std::vector<std::unique_ptr<Metrics>> m_owned;
 };
 

@@ -3,6 +3,7 @@
 // failing step leaving the database as it was.
 #include "common/Notifier.h"
 #include "data/Atualizacao.h"
+#include "data/ConsultasRelatorios.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "services/Inicio.h"
@@ -284,6 +285,50 @@ private slots:
         // the start that follows finds its indexes whole
         QVERIFY2(abrirBase(home, &erro), qPrintable(erro));
         QCOMPARE(msgs.textos(), QStringList());
+    }
+
+    // A base made before the providers' CNPJ index gets it, in a step of its
+    // own, keeping every row; the open requisitions of one provider are then
+    // read from that provider's results alone, not from every cytology.
+    void indiceDosPrestadoresAcrescentado()
+    {
+        test::TempFolder dir;
+        const DataHome home(dir.path());
+        QString erro;
+        {
+            auto dm = abrirBase(home, &erro);
+            QVERIFY2(dm, qPrintable(erro));
+        }
+        const QString indice = "CadLab__cnpj";
+        {
+            auto b = Database::open(home.bancoPrincipal());
+            b->exec("INSERT INTO CadLab (C_US_UPS, C_US_TIPO, C_US_NOME, C_US_CGC) VALUES "
+                    "('0000019', '1', 'LAB A', '11222333000181'), ('0000027', '1', 'LAB B', '44555666000172')");
+            b->dropIndex(indice);
+        }
+        Atualiza_Versao a(home);
+        QVERIFY(a.precisaAtualizar());
+        a.executar();
+        QCOMPARE(a.passosExecutados(), 1);
+        auto b = Database::open(home.bancoPrincipal());
+        QStringList campos;
+        for (const StoredIndex& s : b->indexes("CadLab"))
+            if (s.sqlName.compare(indice, Qt::CaseInsensitive) == 0)
+                campos = s.fields;
+        QCOMPARE(campos, QStringList{"C_US_CGC"});
+        QCOMPARE(b->scalar("SELECT group_concat(C_US_NOME, ',') FROM (SELECT C_US_NOME FROM CadLab ORDER BY 1)").toString(),
+                 QString("LAB A,LAB B"));
+        for (const auto exame : {consultas::ExameColo::Citopatologico, consultas::ExameColo::Histopatologico}) {
+            db::Query q(b.get(), "abertas");
+            consultas::prepararExamesAbertos(q, exame, "11222333000181");
+            QSqlQuery plano = b->select("EXPLAIN QUERY PLAN " + q.sql(), {{":cgc", "11222333000181"}});
+            QStringList passos;
+            while (plano.next())
+                passos << plano.value(3).toString();
+            QVERIFY2(passos.value(0).startsWith("SEARCH l USING INDEX " + indice), qPrintable(passos.join(" | ")));
+        }
+        b.reset();
+        QVERIFY(!Atualiza_Versao(home).precisaAtualizar());
     }
 
     void passoQueFalhaDeixaABaseComoEstava()

@@ -2,6 +2,7 @@
 // used without writing anything, and several stations on one database. Runs
 // only against the throwaway cluster of the server variant of the tests.
 #include "common/Notifier.h"
+#include "data/Atualizacao.h"
 #include "data/DataHome.h"
 #include "data/Database.h"
 #include "services/Bpa.h"
@@ -112,6 +113,33 @@ private slots:
         QVERIFY(!QFileInfo::exists(DataHome(casa).arquivoConfiguracoes()));
         auto b = db::Database::openServer(conexao);
         QCOMPARE(b->tableNames(), QStringList{"clientes"});
+    }
+
+    // The providers' CNPJ index of the management lists, missing from a
+    // database made before it, is made on the server by the upgrade.
+    void indiceDosPrestadoresNoServidor()
+    {
+        test::TempFolder dir;
+        const QString casa = casaNova(dir);
+        const QString conexao = test::novoBancoServidor();
+        QCOMPARE(rodar({"--home", casa, "iniciar", "--servidor", conexao}).codigo, 0);
+        const DataHome home(casa);
+        auto campos = [&] {
+            auto b = home.abrirPrincipal(true);
+            for (const db::StoredIndex& s : b->indexes("CadLab"))
+                if (s.sqlName.compare("CadLab__cnpj", Qt::CaseInsensitive) == 0)
+                    return s.fields;
+            return QStringList();
+        };
+        QCOMPARE(campos(), QStringList{"C_US_CGC"}); // a new database has it
+        home.abrirPrincipal()->dropIndex("CadLab__cnpj");
+        QCOMPARE(campos(), QStringList());
+        Atualiza_Versao a(home);
+        QVERIFY(a.precisaAtualizar());
+        a.executar();
+        QCOMPARE(a.passosExecutados(), 1);
+        QCOMPARE(campos(), QStringList{"C_US_CGC"});
+        QVERIFY(!Atualiza_Versao(home).precisaAtualizar());
     }
 
     void bancoDeVersaoMaisNovaEhRecusado()

@@ -622,6 +622,39 @@ private slots:
         QCOMPARE(janela, 7);
     }
 
+    // A group's footer prints its last record after the source has moved on:
+    // the copy it reads has that record's own fields, when the next record
+    // has other fields, and of two columns of one name the first, as the
+    // detail read it.
+    void rodapeLeACopiaDoUltimoRegistro()
+    {
+        Report r;
+        Group& g = r.addGroup(QStringLiteral("G"));
+        g.footer().height = 5;
+        g.footer().addField(QRectF(0, 0, 40, 5), QStringLiteral("B"));
+        g.footer().addField(QRectF(40, 0, 40, 5), QStringLiteral("c"));
+        r.detail().height = 5;
+        r.detail().addField(QRectF(0, 0, 40, 5), QStringLiteral("G"));
+        ListSource lista({{{QStringLiteral("G"), 1}, {QStringLiteral("B"), QStringLiteral("b1")}},
+                          {{QStringLiteral("G"), 2}, {QStringLiteral("C"), QStringLiteral("c2")}},
+                          {{QStringLiteral("G"), 3}, {QStringLiteral("B"), QStringLiteral("b3")}, {QStringLiteral("C"), QStringLiteral("c3")}}});
+        QCOMPARE(bodyTexts(ReportEngine::run(r, lista).pages[0]),
+                 (QStringList{"1", "b1", "", "2", "", "c2", "3", "b3", "c3"}));
+
+        test::TempFolder dir;
+        auto db = db::Database::open(dir.file(QStringLiteral("copia.db")));
+        db::Query q(db.get(), QStringLiteral("Qry_teste"));
+        q.setSql(QStringLiteral("SELECT 'x' AS G, 'primeiro' AS B, 'segundo' AS b"));
+        q.open();
+        Report d;
+        d.addGroup(QStringLiteral("G")).footer().height = 5;
+        d.group(0).footer().addField(QRectF(0, 0, 40, 5), QStringLiteral("B"));
+        d.detail().height = 5;
+        d.detail().addField(QRectF(0, 0, 40, 5), QStringLiteral("b"));
+        DatasetSource fonte(q);
+        QCOMPARE(bodyTexts(ReportEngine::run(d, fonte).pages[0]), (QStringList{"primeiro", "primeiro"}));
+    }
+
     void consultaDoBancoComoFonte()
     {
         test::TempFolder dir;

@@ -188,6 +188,12 @@ private slots:
             PdfPageSink interrompido(file);
             ReportEngine::run(r, poucos, interrompido);
         }
+        {
+            // left with pages still waiting to be painted
+            ListSource muitos(names(300));
+            PdfPageSink interrompido(file);
+            ReportEngine::run(r, muitos, interrompido);
+        }
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), antes);

@@ -57,6 +57,9 @@ class TstTexto : public QObject {
     Q_OBJECT
 
 private slots:
+    // the local time of a state that kept summer time
+    void initTestCase() { qputenv("TZ", "America/Sao_Paulo"); }
+
     void quebraDentroDaCaixa()
     {
         const PageItem it = layoutOne([](Band& b) -> Element& {
@@ -181,7 +184,7 @@ private slots:
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("parametro");
         QTest::addColumn<QString>("esperado");
-        enum { Simples, Data, Hora, Numero0, Numero2, Mascara };
+        enum { Simples, Data, Hora, Numero0, Numero2, Mascara, DataHora };
         QTest::newRow("data ISO guardada") << QVariant("2024-02-29") << int(Data) << "" << "29/02/2024";
         QTest::newRow("QDate") << QVariant(QDate(2023, 12, 1)) << int(Data) << "" << "01/12/2023";
         QTest::newRow("data vazia") << QVariant("") << int(Data) << "" << "";
@@ -200,6 +203,13 @@ private slots:
         QTest::newRow("simples: texto") << QVariant("São João") << int(Simples) << "" << QStringLiteral("São João");
         QTest::newRow("simples: QDate") << QVariant(QDate(2024, 3, 5)) << int(Simples) << "" << "05/03/2024";
         QTest::newRow("simples: real") << QVariant(2.5) << int(Simples) << "" << "2,5";
+        // a day alone is its midnight, even one the local summer time skips
+        // (São Paulo, 04/11/2018: the clocks went from 23:59 to 01:00)
+        QTest::newRow("dia sem meia-noite local, texto") << QVariant("2018-11-04") << int(DataHora) << "" << "04/11/2018 00:00:00";
+        QTest::newRow("dia sem meia-noite local, QDate") << QVariant(QDate(2018, 11, 4)) << int(DataHora) << "" << "04/11/2018 00:00:00";
+        QTest::newRow("dia sem meia-noite local, data") << QVariant("2018-11-04") << int(Data) << "" << "04/11/2018";
+        QTest::newRow("dia sem meia-noite local, QDate como data") << QVariant(QDate(2018, 11, 4)) << int(Data) << "" << "04/11/2018";
+        QTest::newRow("data e hora em texto") << QVariant("2018-11-03T23:30:00") << int(DataHora) << "" << "03/11/2018 23:30:00";
     }
     void formatos()
     {
@@ -214,6 +224,7 @@ private slots:
         case 3: f = DisplayFormat::number(0); break;
         case 4: f = DisplayFormat::number(2); break;
         case 5: f = DisplayFormat::mask(parametro); break;
+        case 6: f = DisplayFormat::dateTime(); break;
         default: break;
         }
         QCOMPARE(f.apply(valor), esperado);
