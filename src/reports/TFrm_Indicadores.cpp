@@ -310,6 +310,9 @@ void TFrm_Indicadores::mostrarPositividade(const indicadores::Resultado& r)
         alto->append(-0.5, f.ate);
         alto->append(double(n) - 0.5, f.ate);
         auto* area = new QAreaSeries(alto, baixo);
+        // the area draws its two lines but does not own them
+        alto->setParent(area);
+        baixo->setParent(area);
         area->setName(indicadores::nomeFaixa(f.faixa));
         const QColor cor = indicadores::corFaixa(f.faixa).lighter(112);
         area->setColor(cor);
