@@ -14,11 +14,10 @@ cmake --build build
 CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZENTRA_SANITIZERS=ON -DZENTRA_FUZZ=ON -DZENTRA_BENCH=OFF -DZENTRA_PACOTE=OFF >/dev/null
 cmake --build build-san
-# Qt keeps some memory to the end of a process on purpose: leaks are looked for
-# in the fuzz targets (their tests turn the check on), not in the windows' tests.
+# Leaks are looked for too: every test, windows included, must end without one.
 # On a small machine the server variants (already run above) are left out here,
 # so that the whole run stays well within CI's time.
 fora=()
 [ "$jobs" -lt 4 ] && fora=(-E '^pg_')
-(cd build-san && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+(cd build-san && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" "${fora[@]}")
