@@ -332,6 +332,30 @@ private:
             return nullptr;
         return *static_cast<PGconn* const*>(h.data());
     }
+    // Appends a text in COPY's text form: UTF-8, backslash, tab and line
+    // breaks escaped, NUL left out.
+    static void textoCopia(QByteArray& buf, QStringView t)
+    {
+        auto byte = [&buf](char c) {
+            switch (c) {
+            case '\\': buf += "\\\\"; break;
+            case '\t': buf += "\\t"; break;
+            case '\n': buf += "\\n"; break;
+            case '\r': buf += "\\r"; break;
+            case '\0': break;
+            default: buf += c;
+            }
+        };
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t c = t[i].unicode();
+            if (c >= 0x80) { // the rest through the encoder
+                for (const char b : t.mid(i).toUtf8())
+                    byte(b);
+                return;
+            }
+            byte(char(c));
+        }
+    }
     // Streams the rows in COPY's text form: tab between fields, \N for NULL,
     // backslash, tab and line breaks escaped.
     // `ordem`: each row ends with its number. `chaveRepetida`: a repeated key
@@ -350,29 +374,39 @@ private:
         if (!pronto)
             falhar(erroInicio);
         const int n = int(def.fields.size());
+        const QVariant nulo;
         QByteArray buf;
         buf.reserve(1 << 20);
         bool enviou = true;
         for (qsizetype k = 0; k < rows.size() && enviou; ++k) {
             const auto& row = rows[k];
             for (int i = 0; i < n; ++i) {
-                const QVariant v = Database::toStorage(i < row.size() ? row[i] : QVariant(), &def.fields[i]);
+                const FieldDef& f = def.fields[i];
+                const QVariant& dado = i < row.size() ? row[i] : nulo;
+                // a text read as a text (nearly every value): straight into the
+                // buffer, cut to the field's width as toStorage does, with no copy
+                if (dado.metaType().id() == QMetaType::QString && f.type != FieldType::Integer) {
+                    QStringView t(*static_cast<const QString*>(dado.constData()));
+                    if (f.type == FieldType::Alpha && f.width > 0 && t.size() > f.width) {
+                        t = t.left(f.width);
+                        if (!t.isEmpty() && t.back().isHighSurrogate())
+                            t.chop(1);
+                    }
+                    if (t.isEmpty())
+                        buf += "\\N";
+                    else
+                        textoCopia(buf, t);
+                    if (i + 1 < n || ordem)
+                        buf += '\t';
+                    continue;
+                }
+                const QVariant v = Database::toStorage(dado, &f);
                 if (!v.isValid() || v.isNull()) {
                     buf += "\\N";
                 } else if (def.fields[i].type == FieldType::Integer) {
                     buf += QByteArray::number(v.toLongLong());
                 } else {
-                    const QByteArray t = v.toString().toUtf8();
-                    for (const char c : t) {
-                        switch (c) {
-                        case '\\': buf += "\\\\"; break;
-                        case '\t': buf += "\\t"; break;
-                        case '\n': buf += "\\n"; break;
-                        case '\r': buf += "\\r"; break;
-                        case '\0': break;
-                        default: buf += c;
-                        }
-                    }
+                    textoCopia(buf, v.toString());
                 }
                 if (i + 1 < n || ordem)
                     buf += '\t';
