@@ -6,7 +6,7 @@
 #                            a folder in /dev/shm when the disk is short;
 #                            shared_buffers 512MB; LOG_SQL=1 logs every
 #                            statement with its duration, in PG_DADOS/servidor.log),
-#                            or uses it when it is running; sets $servidor
+#                            or uses the one running on PG_DADOS; sets $servidor
 #   servidor_carregar HOME   loads HOME's main database once (bench_bpa
 #                            --so-carregar, kept between runs); echoes its name
 #   servidor_copiar DE PARA  PARA made anew as a copy of DE (CREATE DATABASE ... TEMPLATE)
@@ -20,8 +20,12 @@ adm() { psql -X -q -At -v ON_ERROR_STOP=1 -d "$servidor dbname=postgres" -c "$1"
 
 servidor_iniciar() {
   local porta=$1 registro=""
+  if como "$bin/pg_ctl" -D "$dados" status > /dev/null 2>&1; then
+    # the running cluster's port and socket folder, from its pid file
+    servidor="host=$(sed -n 5p "$dados/postmaster.pid") port=$(sed -n 4p "$dados/postmaster.pid") user=postgres"
+    return 0
+  fi
   servidor="host=$pg port=$porta user=postgres"
-  como "$bin/pg_ctl" -D "$dados" status > /dev/null 2>&1 && return 0
   rm -rf "$pg" "$dados"; mkdir -p "$pg" "$dados"; chmod 755 "$pg"; chmod 700 "$dados"
   if [ "$(id -u)" -eq 0 ]; then chown postgres: "$pg" "$dados"; fi
   como "$bin/initdb" -D "$dados" -U postgres -A trust -E UTF8 --locale=C.UTF-8 > "$pg/initdb.log" 2>&1 \
