@@ -71,26 +71,42 @@ janela="((m.C_FCOM = '1' AND m.D_LIBERA >= '2026-11-01' AND m.D_LIBERA < '2026-1
 janela+=" OR (m.C_FCOM = '2' AND m.D_LIBERA >= '2026-10-01' AND m.D_LIBERA < '2026-11-01')"
 janela+=" OR (m.C_FCOM = '3' AND m.D_LIBERA >= '2026-09-01' AND m.D_LIBERA < '2026-10-01')"
 janela+=" OR (m.C_FCOM = '4' AND m.D_LIBERA >= '2026-08-01' AND m.D_LIBERA < '2026-09-01'))"
-servidor_copiar "$carga_estado" zentra_estado_puro
-saida=""; entrada="BEGIN;"
-for t in CadLab UnidSaude CadPat CadPac MAMVD CIMVD ANMVD Citcolo Hiscolo; do
-  cols=$(psql -X -q -At -d "$servidor dbname=zentra_lab" -c "SELECT string_agg(column_name, ', ' ORDER BY ordinal_position) FROM information_schema.columns WHERE table_schema = 'public' AND table_name = lower('$t') AND column_name <> 'zrowid'")
-  case $t in
-    CadLab | UnidSaude | CadPat) filtro="" ;;
-    CadPac) filtro="WHERE m.C_ID_TAG <> '0'" ;;
-    *) filtro="WHERE $janela" ;;
-  esac
-  saida+=$'\n'"\\copy (SELECT $cols FROM $t m $filtro) TO '$work/puro_$t.txt'"
-  entrada+=$'\n'"CREATE TEMP TABLE z_$t AS SELECT $cols FROM $t WITH NO DATA;"
-  entrada+=$'\n'"\\copy z_$t FROM '$work/puro_$t.txt'"
-  entrada+=$'\n'"INSERT INTO $t ($cols) SELECT $cols FROM z_$t ON CONFLICT DO NOTHING;"
+# the same appends as bare SQL: the laboratory's rows out with COPY, then into the state's tables in
+# one transaction. `$1` a municipality: only its package's rows (its laboratories', and the
+# health units and pathologists whole, as every package carries them)
+tabelas=(CadLab UnidSaude CadPat CadPac MAMVD CIMVD ANMVD Citcolo Hiscolo)
+declare -A colunas
+for t in "${tabelas[@]}"; do
+  colunas[$t]=$(psql -X -q -At -d "$servidor dbname=zentra_lab" -c "SELECT string_agg(column_name, ', ' ORDER BY ordinal_position) FROM information_schema.columns WHERE table_schema = 'public' AND table_name = lower('$t') AND column_name <> 'zrowid'")
 done
-entrada+=$'\n'"COMMIT;"
-sql() {
+acrescimos() {
+  local saida="" entrada="BEGIN;" t cols filtro labs=""
+  if [ -n "${1:-}" ]; then labs=" AND m.C_UPS IN (SELECT C_US_UPS FROM CadLab WHERE C_IBGE = '$1')"; fi
+  for t in "${tabelas[@]}"; do
+    cols=${colunas[$t]}
+    case $t in
+      CadLab) filtro="WHERE true${1:+ AND m.C_IBGE = '$1'}" ;;
+      UnidSaude | CadPat) filtro="" ;;
+      CadPac) filtro="WHERE m.C_ID_TAG <> '0'$labs" ;;
+      *) filtro="WHERE $janela$labs" ;;
+    esac
+    saida+=$'\n'"\\copy (SELECT $cols FROM $t m $filtro) TO '$work/puro_$t.txt'"
+    entrada+=$'\n'"CREATE TEMP TABLE z_$t AS SELECT $cols FROM $t WITH NO DATA;"
+    entrada+=$'\n'"\\copy z_$t FROM '$work/puro_$t.txt'"
+    entrada+=$'\n'"INSERT INTO $t ($cols) SELECT $cols FROM z_$t ON CONFLICT DO NOTHING;"
+  done
+  entrada+=$'\n'"COMMIT;"
   printf '%s\n' "$saida" | psql -X -q -v ON_ERROR_STOP=1 -d "$servidor dbname=zentra_lab" &&
     printf '%s\n' "$entrada" | psql -X -q -v ON_ERROR_STOP=1 -d "$servidor dbname=zentra_estado_puro"
 }
-medir "SQL puro dos mesmos acréscimos (COPY para fora e para dentro)" sql
+servidor_copiar "$carga_estado" zentra_estado_puro
+medir "SQL puro dos mesmos acréscimos (COPY para fora e para dentro)" acrescimos
+echo "exames no estado depois: $(contar zentra_estado_puro)"
+# one package (municipality) at a time, each in its own psql processes and transaction, as the
+# program's imports
+servidor_copiar "$carga_estado" zentra_estado_puro
+por_pacote() { for p in "${pacotes[@]}"; do m=$(basename "$p" .ARJ); acrescimos "${m:1}" || return 1; done; }
+medir "SQL puro, um pacote por vez (${#pacotes[@]} × 2 processos psql)" por_pacote
 echo "exames no estado depois: $(contar zentra_estado_puro)"
 rm -f "$work"/puro_*.txt
 for b in zentra_lab zentra_estado zentra_estado_puro; do adm "DROP DATABASE $b WITH (FORCE)"; done
