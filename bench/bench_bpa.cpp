@@ -14,7 +14,7 @@
 // On a PostgreSQL server:
 //
 //   bench_bpa --servidor "host=... port=... user=..." --base /tmp/bpa-base [--execucoes N]
-//             [--sql bench/bpa_sql_puro_pg.sql] [--recarregar] [--apagar-carga]
+//             [--sql bench/bpa_sql_puro_pg.sql] [--recarregar] [--apagar-carga] [--so-carregar]
 //
 // CONEXAO is a libpq connection string without dbname. Every table of the
 // base's main database is copied once, row by row through batchAppend, into a
@@ -23,7 +23,8 @@
 // run then works on a fresh copy of it (CREATE DATABASE ... TEMPLATE), named
 // in the settings of a home, and the bare SQL in psql on another copy. The
 // memory of the server's process that did the work is printed beside the
-// program's.
+// program's. With --so-carregar it only loads the base (or finds it loaded)
+// and prints, last, "banco: NOME": other benchmarks copy that database.
 
 #include "common/Notifier.h"
 #include "data/DataModule.h"
@@ -311,6 +312,10 @@ int medirNoServidor(const QCommandLineParser& p, const DataHome& base, const QSt
         }
         if (pronta) {
             std::printf("base já carregada no servidor: %s\n", qPrintable(carga));
+        } else if (p.isSet(QStringLiteral("so-carregar"))) {
+            std::printf("carregando %s no servidor (%s):\n", qPrintable(base.bancoPrincipal()), qPrintable(carga));
+            std::fflush(stdout);
+            carregar(base, carga, trabalho);
         } else {
             std::printf("carregando %s no servidor (%s):\n", qPrintable(base.bancoPrincipal()), qPrintable(carga));
             std::fflush(stdout);
@@ -324,6 +329,10 @@ int medirNoServidor(const QCommandLineParser& p, const DataHome& base, const QSt
             filho.start(QCoreApplication::applicationFilePath(), args);
             filho.waitForFinished(-1);
             return filho.exitStatus() == QProcess::NormalExit ? filho.exitCode() : 1;
+        }
+        if (p.isSet(QStringLiteral("so-carregar"))) {
+            std::printf("banco: %s\n", qPrintable(carga));
+            return 0;
         }
         const QString puro = carga.left(20) + QStringLiteral("_puro"), copia = carga.left(20) + QStringLiteral("_bpa");
         for (int i = 0; i < execucoes; ++i) {
@@ -372,6 +381,7 @@ int main(int argc, char** argv)
     p.addOption({QStringLiteral("execucoes"), QStringLiteral("BPAs medidos no servidor, cada um numa cópia nova."),
                  QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("recarregar"), QStringLiteral("Carrega a base no servidor de novo.")});
+    p.addOption({QStringLiteral("so-carregar"), QStringLiteral("Só carrega a base no servidor e mostra o nome do banco.")});
     p.addOption({QStringLiteral("apagar-carga"), QStringLiteral("Apaga a base carregada no servidor no fim.")});
     p.process(app);
     if (!p.isSet(QStringLiteral("base")))

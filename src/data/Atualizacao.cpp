@@ -293,6 +293,7 @@ void Atualiza_Versao::recusarBaseMaisNova()
         if (!motivo.isEmpty())
             throw DbError(DbError::Code::Newer, mensagemBaseMaisNova(QDir::toNativeSeparators(arquivo), motivo));
     }
+    m_conferida = true;
 }
 
 QString Atualiza_Versao::mensagemBaseMaisNova(const QString& nome, const QString& motivo)
@@ -344,7 +345,8 @@ void Atualiza_Versao::executar()
     if (!m_home.basePrincipalExiste())
         return; // a new home: its tables are created in the current structure
     // A database of a newer version is refused before anything is written.
-    recusarBaseMaisNova();
+    if (!m_conferida)
+        recusarBaseMaisNova();
     if (!precisaAtualizar())
         return; // current (or not a database of an older version): only read
     // The copy of the data folder is taken before the database is opened for

@@ -36,7 +36,8 @@ public:
     // it, and the steps already done stay done.
     void executar();
     // Throws db::DbError (Code::Newer) naming the file when the main or the
-    // monitoring database was made by a newer version of the program.
+    // monitoring database was made by a newer version of the program. Once it
+    // has passed, executar() of the same object does not look again.
     void recusarBaseMaisNova();
     // Why a database is newer than this program (a higher version, a table or
     // field it does not know, a text field wider than its own); empty when not.
@@ -57,6 +58,7 @@ private:
     std::function<void()> m_mostrarEspera;
     bool m_esperaMostrada = false;
     bool m_copiada = false;
+    bool m_conferida = false; // recusarBaseMaisNova() has passed
     int m_passos = 0;
 };
 

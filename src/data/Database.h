@@ -57,6 +57,10 @@ struct StoredIndex {
     QStringList fields;
     bool unique = false;
     QString where; // the condition of a partial index; empty otherwise
+    // The key expressions with their order as the server keeps them
+    // ("c_ups NULLS FIRST", "lower(c_id_nome::text) NULLS FIRST"): an ORDER
+    // BY the index serves. Empty on the embedded engine.
+    QStringList keys;
 };
 
 // One database file and its connection. The handle is owned here and lent out

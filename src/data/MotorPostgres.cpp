@@ -83,8 +83,14 @@ public:
 
     bool tableExists(const QString& table) override
     {
-        return m_db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
-                                          "current_schema() AND table_name = lower(:n)"),
+        // the catalogue itself, as information_schema.tables answers (the
+        // relations of the schema the user has any right on) at a fraction of
+        // its cost: a start asks this for every table
+        return m_db.scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                          "WHERE n.nspname = current_schema() AND c.relname = lower(:n) "
+                                          "AND c.relkind IN ('r', 'v', 'f', 'p') AND (pg_has_role(c.relowner, 'USAGE') OR "
+                                          "has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, "
+                                          "TRIGGER') OR has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))"),
                            {{QStringLiteral(":n"), table}})
                    .toInt()
             > 0;
@@ -102,9 +108,15 @@ public:
     {
         QList<ColumnInfo> l;
         QSqlQuery q = m_db.select(
-            QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
-                           "WHERE table_schema = current_schema() AND table_name = lower(:t) AND column_name <> :r "
-                           "ORDER BY ordinal_position"),
+            // the catalogue itself, with the type names and widths of
+            // information_schema.columns (and its rights), at a fraction of its cost
+            QStringLiteral("SELECT a.attname, CASE y.typname WHEN 'varchar' THEN 'character varying' WHEN 'bpchar' THEN "
+                           "'character' ELSE format_type(a.atttypid, NULL) END, CASE WHEN y.typname IN ('varchar', 'bpchar') "
+                           "AND a.atttypmod > 4 THEN a.atttypmod - 4 END FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                           "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type y ON y.oid = a.atttypid "
+                           "WHERE n.nspname = current_schema() AND c.relname = lower(:t) AND c.relkind IN ('r', 'v', 'f', 'p') "
+                           "AND a.attnum > 0 AND NOT a.attisdropped AND a.attname <> :r AND (pg_has_role(c.relowner, 'USAGE') "
+                           "OR has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) ORDER BY a.attnum"),
             {{QStringLiteral(":t"), table}, {QStringLiteral(":r"), kNumeroLinha}});
         while (q.next())
             l << colunaDoServidor(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt());
@@ -112,37 +124,38 @@ public:
     }
     QList<StoredIndex> indexes(const QString& table) override
     {
+        // one statement: every index of the table with each of its key expressions
         QList<StoredIndex> l;
         QSqlQuery q = m_db.select(
-            QStringLiteral("SELECT i.relname, x.indisunique, x.indnatts, x.indexrelid, pg_get_expr(x.indpred, x.indrelid) "
-                           "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
-                           "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = current_schema() AND "
-                           "t.relname = lower(:t) AND NOT x.indisprimary ORDER BY i.relname"),
+            QStringLiteral("SELECT i.relname, x.indisunique, pg_get_expr(x.indpred, x.indrelid), "
+                           "pg_get_indexdef(x.indexrelid, k, true), x.indoption[k - 1] FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                           "JOIN pg_class t ON t.oid = x.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace "
+                           "CROSS JOIN LATERAL generate_series(1, x.indnatts) k WHERE n.nspname = current_schema() AND "
+                           "t.relname = lower(:t) AND NOT x.indisprimary ORDER BY i.relname, k"),
             {{QStringLiteral(":t"), table}});
-        QList<QPair<StoredIndex, QPair<qint64, int>>> lidos;
         while (q.next()) {
-            StoredIndex ix;
-            ix.sqlName = schema::nomeCanonico(q.value(0).toString());
-            ix.unique = q.value(1).toBool();
-            ix.where = q.value(4).toString();
-            lidos.append({ix, {q.value(3).toLongLong(), q.value(2).toInt()}});
-        }
-        q.finish();
-        for (auto& [ix, dados] : lidos) {
-            for (int k = 1; k <= dados.second; ++k) {
-                QString c = m_db.scalar(QStringLiteral("SELECT pg_get_indexdef(:o, :k, true)"),
-                                        {{QStringLiteral(":o"), dados.first}, {QStringLiteral(":k"), k}})
-                                .toString();
-                // a plain column, or lower((column)::text) for a case-insensitive one
-                c.remove(QLatin1String(" NULLS FIRST"));
-                c.remove(QLatin1String("lower("));
-                c.remove(QLatin1String("::text"));
-                c.remove(QLatin1Char('"'));
-                c.remove(QLatin1Char('('));
-                c.remove(QLatin1Char(')'));
-                ix.fields << schema::nomeCanonico(c.trimmed());
+            const QString nome = schema::nomeCanonico(q.value(0).toString());
+            if (l.isEmpty() || l.last().sqlName != nome) {
+                StoredIndex ix;
+                ix.sqlName = nome;
+                ix.unique = q.value(1).toBool();
+                ix.where = q.value(2).toString();
+                l << ix;
             }
-            l << ix;
+            // a plain column, or lower((column)::text) for a case-insensitive one;
+            // its order from the index's options (1: descending, 2: NULL first)
+            const QString chave = q.value(3).toString();
+            const int opcoes = q.value(4).toInt();
+            QString c = chave;
+            c.remove(QLatin1String(" NULLS FIRST"));
+            c.remove(QLatin1String("lower("));
+            c.remove(QLatin1String("::text"));
+            c.remove(QLatin1Char('"'));
+            c.remove(QLatin1Char('('));
+            c.remove(QLatin1Char(')'));
+            l.last().fields << schema::nomeCanonico(c.trimmed());
+            l.last().keys << chave + QLatin1String(opcoes & 1 ? " DESC" : "")
+                    + QLatin1String(opcoes & 2 ? " NULLS FIRST" : " NULLS LAST");
         }
         return l;
     }
@@ -229,9 +242,13 @@ public:
         QStringList cols;
         for (const auto& f : index.fields)
             cols << quoteIdent(f);
-        return responde(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 LIMIT 1")
+        // ordered as the index holds its keys, so that the index answers and
+        // not a reading of the whole table
+        const QStringList ordem = index.keys.size() == index.fields.size() ? index.keys : cols;
+        return responde(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
                             .arg(cols.join(QLatin1String(", ")), quoteIdent(table),
-                                 index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where),
+                                 index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where,
+                                 ordem.join(QLatin1String(", "))),
                         error);
     }
     void forceDropIndex(const QString& sqlName) override { m_db.dropIndex(sqlName); }
@@ -315,6 +332,30 @@ private:
             return nullptr;
         return *static_cast<PGconn* const*>(h.data());
     }
+    // Appends a text in COPY's text form: UTF-8, backslash, tab and line
+    // breaks escaped, NUL left out.
+    static void textoCopia(QByteArray& buf, QStringView t)
+    {
+        auto byte = [&buf](char c) {
+            switch (c) {
+            case '\\': buf += "\\\\"; break;
+            case '\t': buf += "\\t"; break;
+            case '\n': buf += "\\n"; break;
+            case '\r': buf += "\\r"; break;
+            case '\0': break;
+            default: buf += c;
+            }
+        };
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t c = t[i].unicode();
+            if (c >= 0x80) { // the rest through the encoder
+                for (const char b : t.mid(i).toUtf8())
+                    byte(b);
+                return;
+            }
+            byte(char(c));
+        }
+    }
     // Streams the rows in COPY's text form: tab between fields, \N for NULL,
     // backslash, tab and line breaks escaped.
     // `ordem`: each row ends with its number. `chaveRepetida`: a repeated key
@@ -333,29 +374,39 @@ private:
         if (!pronto)
             falhar(erroInicio);
         const int n = int(def.fields.size());
+        const QVariant nulo;
         QByteArray buf;
         buf.reserve(1 << 20);
         bool enviou = true;
         for (qsizetype k = 0; k < rows.size() && enviou; ++k) {
             const auto& row = rows[k];
             for (int i = 0; i < n; ++i) {
-                const QVariant v = Database::toStorage(i < row.size() ? row[i] : QVariant(), &def.fields[i]);
+                const FieldDef& f = def.fields[i];
+                const QVariant& dado = i < row.size() ? row[i] : nulo;
+                // a text read as a text (nearly every value): straight into the
+                // buffer, cut to the field's width as toStorage does, with no copy
+                if (dado.metaType().id() == QMetaType::QString && f.type != FieldType::Integer) {
+                    QStringView t(*static_cast<const QString*>(dado.constData()));
+                    if (f.type == FieldType::Alpha && f.width > 0 && t.size() > f.width) {
+                        t = t.left(f.width);
+                        if (!t.isEmpty() && t.back().isHighSurrogate())
+                            t.chop(1);
+                    }
+                    if (t.isEmpty())
+                        buf += "\\N";
+                    else
+                        textoCopia(buf, t);
+                    if (i + 1 < n || ordem)
+                        buf += '\t';
+                    continue;
+                }
+                const QVariant v = Database::toStorage(dado, &f);
                 if (!v.isValid() || v.isNull()) {
                     buf += "\\N";
                 } else if (def.fields[i].type == FieldType::Integer) {
                     buf += QByteArray::number(v.toLongLong());
                 } else {
-                    const QByteArray t = v.toString().toUtf8();
-                    for (const char c : t) {
-                        switch (c) {
-                        case '\\': buf += "\\\\"; break;
-                        case '\t': buf += "\\t"; break;
-                        case '\n': buf += "\\n"; break;
-                        case '\r': buf += "\\r"; break;
-                        case '\0': break;
-                        default: buf += c;
-                        }
-                    }
+                    textoCopia(buf, v.toString());
                 }
                 if (i + 1 < n || ordem)
                     buf += '\t';

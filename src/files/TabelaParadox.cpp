@@ -219,11 +219,29 @@ QDate dataDe(const QVariant& v)
     const QString s = v.toString().trimmed();
     if (s.size() < 10)
         return {};
+    // the stored form, "yyyy-mm-dd", read digit by digit (the format parser
+    // costs a good part of a table's writing); anything else goes to it
+    auto digito = [&s](int i) { return s[i].unicode() >= '0' && s[i].unicode() <= '9' ? s[i].unicode() - '0' : -1; };
+    bool simples = s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-');
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        simples = simples && digito(i) >= 0;
+    if (simples)
+        return QDate(digito(0) * 1000 + digito(1) * 100 + digito(2) * 10 + digito(3), digito(5) * 10 + digito(6),
+                     digito(8) * 10 + digito(9));
     return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 QString textoData(const QDate& d)
 {
+    int a = 0, m = 0, dia = 0;
+    d.getDate(&a, &m, &dia);
+    if (a >= 1 && a <= 9999) {
+        const char16_t t[10] = {char16_t('0' + a / 1000),      char16_t('0' + a / 100 % 10), char16_t('0' + a / 10 % 10),
+                                char16_t('0' + a % 10),        u'-',                         char16_t('0' + m / 10),
+                                char16_t('0' + m % 10),        u'-',                         char16_t('0' + dia / 10),
+                                char16_t('0' + dia % 10)};
+        return QString(reinterpret_cast<const QChar*>(t), 10);
+    }
     return QStringLiteral("%1-%2-%3")
         .arg(d.year(), 4, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))

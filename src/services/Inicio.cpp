@@ -17,10 +17,11 @@ std::unique_ptr<TDm_ZENTRA> abrirBase(const DataHome& home, QString* erro,
                                       const std::function<void()>& mostrarEsperaAtualizacao)
 {
     QString msg = home.verificar();
+    Atualiza_Versao atualizacao(home, mostrarEsperaAtualizacao);
     if (msg.isEmpty()) {
         // a database of a newer version is refused before a folder is made
         try {
-            Atualiza_Versao(home).recusarBaseMaisNova();
+            atualizacao.recusarBaseMaisNova();
         } catch (const db::DbError& e) {
             msg = textoFalha(e);
         }
@@ -33,7 +34,6 @@ std::unique_ptr<TDm_ZENTRA> abrirBase(const DataHome& home, QString* erro,
         return nullptr;
     }
     try {
-        Atualiza_Versao atualizacao(home, mostrarEsperaAtualizacao);
         atualizacao.executar();
         auto dm = std::make_unique<TDm_ZENTRA>(home);
         dm->CloseTables();

@@ -16,12 +16,106 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace zentra {
 
 namespace pc = consultas::pacote;
 
 namespace {
+
+using Lote = QVector<QVector<QVariant>>;
+
+// Batches read in a thread of their own, at most two ahead of the one taken:
+// a table's file is decoded while the batches read before it are appended.
+// The reading's failure comes out of proximo(), after the batches read before it.
+class LeituraAdiantada {
+public:
+    // `ler` fills a batch and answers whether more may follow
+    explicit LeituraAdiantada(std::function<bool(Lote*)> ler) : m_ler(std::move(ler))
+    {
+        m_thread.reset(QThread::create([this] { rodar(); }));
+        m_thread->start();
+    }
+    ~LeituraAdiantada()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_parar = true;
+        }
+        m_cv.notify_all();
+        m_thread->wait();
+    }
+    LeituraAdiantada(const LeituraAdiantada&) = delete;
+    LeituraAdiantada& operator=(const LeituraAdiantada&) = delete;
+
+    // The next batch in place of the one given, which the reading's thread
+    // frees (where its values were made, off the appending's way); false after the last one.
+    bool proximo(Lote* lote)
+    {
+        std::unique_lock<std::mutex> g(m_mutex);
+        if (!lote->isEmpty() && !m_fim)
+            m_gastos.push_back(std::move(*lote));
+        *lote = Lote();
+        m_cv.wait(g, [&] { return !m_fila.empty() || m_fim; });
+        if (!m_fila.empty()) {
+            *lote = std::move(m_fila.front());
+            m_fila.pop_front();
+            m_cv.notify_all();
+            return true;
+        }
+        if (m_falha)
+            std::rethrow_exception(m_falha);
+        return false;
+    }
+
+private:
+    void rodar()
+    {
+        try {
+            for (bool mais = true; mais;) {
+                std::deque<Lote> gastos;
+                {
+                    std::lock_guard<std::mutex> g(m_mutex);
+                    gastos.swap(m_gastos);
+                }
+                gastos.clear();
+                Lote lote;
+                mais = m_ler(&lote);
+                std::unique_lock<std::mutex> g(m_mutex);
+                m_cv.wait(g, [&] { return m_fila.size() < 2 || m_parar; });
+                if (m_parar)
+                    break;
+                if (!lote.isEmpty())
+                    m_fila.push_back(std::move(lote));
+                m_cv.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_falha = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_fim = true;
+        }
+        m_cv.notify_all();
+    }
+
+    std::function<bool(Lote*)> m_ler;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Lote> m_fila, m_gastos;
+    bool m_parar = false, m_fim = false;
+    std::exception_ptr m_falha;
+    std::unique_ptr<QThread> m_thread;
+};
 
 // A package table: its prefix and the stored table it comes from.
 struct TabelaDoPacote {
@@ -129,36 +223,37 @@ qint64 PacoteCompetencia::acrescentarTabela(db::Database& b, const QString& arqu
     db::TableDef defCopia = def;
     defCopia.name = copia;
     constexpr int porLote = 5000;
-    QVector<QVector<QVariant>> lote;
-    lote.reserve(porLote);
-    qint64 acrescentados = 0;
-    auto gravar = [&] {
-        if (!soNaCopia)
-            acrescentados += b.batchAppend(def, lote);
-        if (!copia.isEmpty())
-            b.batchAppend(defCopia, lote);
-        lote.clear();
-    };
     // a table of this system has the stored table's fields in its order: its rows go as they are read
     bool naOrdem = leitor.campos().size() == def.fields.size();
     for (int i = 0; naOrdem && i < pos.size(); ++i)
         naOrdem = pos[i] == i;
-    QVector<QVariant> lida;
-    while (leitor.proxima(&lida)) {
-        if (naOrdem) {
-            lote.append(std::move(lida));
-            lida = QVector<QVariant>();
-        } else {
-            QVector<QVariant> linha(def.fields.size());
-            for (int i = 0; i < linha.size(); ++i)
-                if (pos[i] >= 0)
-                    linha[i] = lida[pos[i]];
-            lote.append(std::move(linha));
+    const int campos = int(def.fields.size());
+    LeituraAdiantada leitura([&](Lote* lote) {
+        lote->reserve(porLote);
+        QVector<QVariant> lida;
+        while (lote->size() < porLote) {
+            if (!leitor.proxima(&lida))
+                return false;
+            if (naOrdem) {
+                lote->append(std::move(lida));
+                lida = QVector<QVariant>();
+            } else {
+                QVector<QVariant> linha(campos);
+                for (int i = 0; i < campos; ++i)
+                    if (pos[i] >= 0)
+                        linha[i] = lida[pos[i]];
+                lote->append(std::move(linha));
+            }
         }
-        if (lote.size() == porLote)
-            gravar();
+        return true;
+    });
+    qint64 acrescentados = 0;
+    for (Lote lote; leitura.proximo(&lote);) {
+        if (!soNaCopia)
+            acrescentados += b.batchAppend(def, lote);
+        if (!copia.isEmpty())
+            b.batchAppend(defCopia, lote);
     }
-    gravar();
     return acrescentados;
 }
 

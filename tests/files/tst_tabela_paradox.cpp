@@ -211,7 +211,7 @@ private:
 };
 
 // A table with the layout of the patients' table and two integer fields:
-// accented names, texts cut at the width, dates old and blank, integers
+// accented names, texts cut at the width, dates old, impossible and blank, integers
 // with 0 told apart from blank. An empty text is stored blank and reads
 // back as null, the same as a null text. Enough rows for several blocks.
 void TstTabelaParadox::idaEVolta()
@@ -258,6 +258,7 @@ void TstTabelaParadox::idaEVolta()
             g[iBairro] = QStringLiteral("JARDIM SÃO JOÃO DA BOA VISTA");
             e[iBairro] = QStringLiteral("JARDIM SÃO JOÃO"); // 15 characters
             g[iAtua] = QString(); // null date
+            g[iNasc] = QStringLiteral("2026-02-30"); // no such day: blank
             g[iSel] = QVariant();
             g[iAtu] = qlonglong(2147483647);
             e[iAtu] = qlonglong(2147483647);

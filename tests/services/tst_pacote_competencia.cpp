@@ -365,6 +365,7 @@ void TstPacoteCompetencia::pacoteIncompletoOuDanificadoNaoAcrescenta_data()
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("sem uma tabela") << "falta" << "Arquivo MHisFAT.DB faltando.\rImpossível prosseguir importação.";
     QTest::newRow("tabela danificada") << "danificada" << "CHisFAT.DB";
+    QTest::newRow("tabela cortada no meio dos dados") << "cortada" << "CHisFAT.DB";
     QTest::newRow("campo que falta") << "campo" << "CHisFAT.DB";
 }
 
@@ -382,6 +383,10 @@ void TstPacoteCompetencia::pacoteIncompletoOuDanificadoNaoAcrescenta()
         QVERIFY(f.open(QIODevice::ReadWrite));
         f.seek(0);
         f.write(QByteArray(64, '\xFF'));
+    } else if (caso == "cortada") {
+        // the header whole, the end of the last block of rows gone
+        QFile f(extraido("CHisFAT.DB"));
+        QVERIFY(f.resize(f.size() - 100));
     } else {
         // a requisitions table of another structure, saved as CHis
         QVERIFY(QFile::remove(extraido("CHisFAT.DB")));
