@@ -8,6 +8,12 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace zentra::dbf {
 
 ErroDbf::ErroDbf(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
@@ -161,8 +167,136 @@ bool Leitor::proxima(QVector<QVariant>* linha)
     return false;
 }
 
+namespace {
+
+// The file shapelib writes through. shapelib places each record with a seek
+// and a write of its own, which the C library turns into a system call per
+// record: here the writes that continue where the last one ended gather in
+// one buffer, and only a write elsewhere (the header, at the close), a read
+// or the close take it to the file.
+struct ArquivoGravado {
+    std::FILE* fp = nullptr;
+    std::string buffer;
+    SAOffset inicioBuffer = 0; // where the buffered bytes go in the file
+    SAOffset pos = 0;
+    bool falhou = false;
+
+    SAOffset tamanhoArquivo = 0; // of the file, without the buffer
+
+    SAOffset tamanho() const { return std::max<SAOffset>(tamanhoArquivo, inicioBuffer + buffer.size()); }
+
+    bool descarregar()
+    {
+        if (buffer.empty())
+            return !falhou;
+        tamanhoArquivo = tamanho();
+        if (std::fseek(fp, long(inicioBuffer), SEEK_SET) != 0
+            || std::fwrite(buffer.data(), 1, buffer.size(), fp) != buffer.size())
+            falhou = true;
+        buffer.clear();
+        return !falhou;
+    }
+
+    static ArquivoGravado* de(SAFile f) { return reinterpret_cast<ArquivoGravado*>(f); }
+
+    static SAFile abrir(const char* nome, const char* modo)
+    {
+        std::FILE* fp = std::fopen(nome, modo);
+        if (!fp)
+            return nullptr;
+        auto* a = new ArquivoGravado;
+        a->fp = fp;
+        if (std::fseek(fp, 0, SEEK_END) == 0)
+            a->tamanhoArquivo = SAOffset(std::max(0L, std::ftell(fp)));
+        return reinterpret_cast<SAFile>(a);
+    }
+    static SAOffset ler(void* p, SAOffset tamanho, SAOffset n, SAFile f)
+    {
+        ArquivoGravado* a = de(f);
+        if (!a->descarregar() || std::fseek(a->fp, long(a->pos), SEEK_SET) != 0)
+            return 0;
+        const size_t lidos = std::fread(p, size_t(tamanho), size_t(n), a->fp);
+        a->pos += SAOffset(lidos) * tamanho;
+        return lidos;
+    }
+    static SAOffset gravar(void* p, SAOffset tamanho, SAOffset n, SAFile f)
+    {
+        ArquivoGravado* a = de(f);
+        const size_t bytes = size_t(tamanho * n);
+        // within the buffer or at its end (each record overwrites the end-of-file mark after the last)
+        const bool noBuffer = a->pos >= a->inicioBuffer && a->pos <= a->inicioBuffer + a->buffer.size();
+        if (!a->buffer.empty() && !noBuffer && !a->descarregar())
+            return 0;
+        if (a->buffer.empty())
+            a->inicioBuffer = a->pos;
+        const size_t dentro = size_t(a->pos - a->inicioBuffer);
+        if (dentro + bytes > a->buffer.size())
+            a->buffer.resize(dentro + bytes);
+        std::memcpy(a->buffer.data() + dentro, p, bytes);
+        a->pos += bytes;
+        if (a->buffer.size() >= (1u << 20) && !a->descarregar())
+            return 0;
+        return n;
+    }
+    static SAOffset posicionar(SAFile f, SAOffset deslocamento, int origem)
+    {
+        ArquivoGravado* a = de(f);
+        if (origem == SEEK_SET) {
+            a->pos = deslocamento;
+            return 0;
+        }
+        if (origem == SEEK_CUR) {
+            a->pos += deslocamento;
+            return 0;
+        }
+        // the end: the file's, or the buffer's when that goes past it
+        a->pos = a->tamanho() + deslocamento;
+        return 0;
+    }
+    static SAOffset posicao(SAFile f) { return de(f)->pos; }
+    // shapelib asks for this after every record: the buffer stays (the close
+    // takes it to the file, and a read goes after it).
+    static int esvaziar(SAFile f) { return de(f)->falhou ? EOF : 0; }
+    static int fechar(SAFile f)
+    {
+        ArquivoGravado* a = de(f);
+        bool ok = a->descarregar();
+        ok = std::fclose(a->fp) == 0 && ok;
+        // the close's outcome outlives the handle: the writer asks for it
+        t_falhaAoFechar = t_falhaAoFechar || !ok;
+        delete a;
+        return ok ? 0 : EOF;
+    }
+    static int apagar(const char* nome) { return std::remove(nome); }
+    static double numero(const char* texto) { return std::atof(texto); }
+
+    static thread_local bool t_falhaAoFechar;
+};
+
+thread_local bool ArquivoGravado::t_falhaAoFechar = false;
+
+SAHooks ganchosDeGravacao()
+{
+    SAHooks g;
+    SASetupDefaultHooks(&g);
+    g.FOpen = &ArquivoGravado::abrir;
+    g.FRead = &ArquivoGravado::ler;
+    g.FWrite = &ArquivoGravado::gravar;
+    g.FSeek = &ArquivoGravado::posicionar;
+    g.FTell = &ArquivoGravado::posicao;
+    g.FFlush = &ArquivoGravado::esvaziar;
+    g.FClose = &ArquivoGravado::fechar;
+    g.Remove = &ArquivoGravado::apagar;
+    g.Error = &guardarErro;
+    g.Atof = &ArquivoGravado::numero;
+    return g;
+}
+
+} // namespace
+
 struct Escritor::Dados {
     QString arquivo, provisorio;
+    SAHooks ganchos = ganchosDeGravacao();
     DBFHandle h = nullptr;
     QList<Campo> campos;
     int linhas = 0;
@@ -178,7 +312,7 @@ Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos) : d(std::
     d->provisorio = arquivo + QStringLiteral(".novo.dbf");
     QFile::remove(d->provisorio);
     t_erroShapelib.clear();
-    d->h = DBFCreateEx(QFile::encodeName(d->provisorio).constData(), "LDID/87");
+    d->h = DBFCreateLL(QFile::encodeName(d->provisorio).constData(), "LDID/87", &d->ganchos);
     const QString nome = QFileInfo(arquivo).fileName();
     if (!d->h)
         throw ErroDbf(QStringLiteral("Não foi possível criar a tabela %1.").arg(nome));
@@ -232,10 +366,12 @@ void Escritor::fechar()
 {
     if (!d->h)
         return;
+    ArquivoGravado::t_falhaAoFechar = false;
     DBFClose(d->h);
     d->h = nullptr;
+    const bool gravado = !ArquivoGravado::t_falhaAoFechar;
     QFile::remove(d->arquivo);
-    if (!QFile::rename(d->provisorio, d->arquivo)) {
+    if (!gravado || !QFile::rename(d->provisorio, d->arquivo)) {
         QFile::remove(d->provisorio);
         throw ErroDbf(QStringLiteral("Não foi possível gravar a tabela %1.").arg(QFileInfo(d->arquivo).fileName()));
     }
