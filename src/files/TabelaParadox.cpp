@@ -526,16 +526,17 @@ void poeLongo(char* destino, qint32 n)
 }
 
 // "yyyy-mm-dd" at the start of a text: its date, or an invalid one.
-QDate dataDoTexto(QStringView s)
+template<typename Texto>
+QDate dataDoTexto(Texto s)
 {
-    while (!s.isEmpty() && s.front().isSpace())
+    while (!s.isEmpty() && QChar(s.front()).isSpace())
         s = s.mid(1);
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+    if (s.size() < 10 || QChar(s[4]) != u'-' || QChar(s[7]) != u'-')
         return {};
     auto digitos = [&](int de, int n, int* v) {
         int r = 0;
         for (int i = de; i < de + n; ++i) {
-            const char16_t c = s[i].unicode();
+            const char16_t c = QChar(s[i]).unicode();
             if (c < u'0' || c > u'9')
                 return false;
             r = r * 10 + (c - u'0');
@@ -623,6 +624,110 @@ void Escritor::acrescentar(const QVector<QVariant>& linha)
         } else {
             poeLongo(destino, numeros[i]);
         }
+    }
+    d->registroFeito();
+}
+
+namespace {
+
+// The value an engine gave as the QVariant its driver would have made.
+QVariant comoVariant(const db::ValorBruto& v)
+{
+    switch (v.tipo) {
+    case db::ValorBruto::Tipo::Nulo:
+        return {};
+    case db::ValorBruto::Tipo::Inteiro:
+        return qlonglong(v.inteiro);
+    case db::ValorBruto::Tipo::Real:
+        return v.real;
+    case db::ValorBruto::Tipo::Texto:
+        break;
+    }
+    return QString::fromUtf8(v.utf8, v.bytes);
+}
+
+bool soAscii(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (uchar(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void Escritor::acrescentar(const db::ValorBruto* valores, int n)
+{
+    if (!d->doc)
+        d->erroGravacao(QStringLiteral("a tabela já foi fechada"));
+    if (n != d->campos.size())
+        d->erroGravacao(QStringLiteral("a linha tem %1 valores para %2 campos").arg(n).arg(d->campos.size()));
+    // Texts of plain ASCII (nearly all) are copied as they are; anything
+    // else takes the way of a QVariant, whose rules are the same.
+    bool simples = true;
+    for (int i = 0; simples && i < n; ++i) {
+        const db::ValorBruto& v = valores[i];
+        switch (v.tipo) {
+        case db::ValorBruto::Tipo::Nulo:
+            break;
+        case db::ValorBruto::Tipo::Inteiro:
+            simples = d->tipos.at(i) == 'I';
+            break;
+        case db::ValorBruto::Tipo::Real:
+            simples = false;
+            break;
+        case db::ValorBruto::Tipo::Texto:
+            simples = d->tipos.at(i) != 'I' && soAscii(v.utf8, v.bytes);
+            break;
+        }
+    }
+    if (!simples) {
+        QVector<QVariant> linha(n);
+        for (int i = 0; i < n; ++i)
+            linha[i] = comoVariant(valores[i]);
+        acrescentar(linha);
+        return;
+    }
+    if (d->linhas >= d->capacidade)
+        d->erroGravacao(QStringLiteral("a tabela chegou ao limite de %1 linhas").arg(d->capacidade));
+    if (d->falhou)
+        d->erroGravacao(qt_error_string(errno));
+
+    QVarLengthArray<qint32, 64> numeros(n);
+    QVarLengthArray<bool, 64> vazios(n);
+    for (int i = 0; i < n; ++i) {
+        const db::ValorBruto& v = valores[i];
+        vazios[i] = v.tipo == db::ValorBruto::Tipo::Nulo;
+        if (vazios[i])
+            continue;
+        switch (d->tipos.at(i)) {
+        case 'A':
+            vazios[i] = v.bytes == 0;
+            break;
+        case 'D': {
+            const QDate data = dataDoTexto(QLatin1StringView(v.utf8, v.bytes));
+            vazios[i] = !data.isValid() || data.year() < 1;
+            if (!vazios[i])
+                numeros[i] = qint32(data.toJulianDay() - kDesvioJuliano);
+            break;
+        }
+        case 'I':
+            if (v.inteiro <= INT_MIN || v.inteiro > INT_MAX)
+                d->erroGravacao(QStringLiteral("o valor %1 do campo %2 não cabe no campo").arg(v.inteiro).arg(d->campos.at(i).nome));
+            numeros[i] = qint32(v.inteiro);
+            break;
+        }
+    }
+
+    char* reg = d->proximoRegistro();
+    for (int i = 0; i < n; ++i) {
+        if (vazios[i])
+            continue;
+        char* destino = reg + d->deslocamentos.at(i);
+        if (d->tipos.at(i) == 'A')
+            std::memcpy(destino, valores[i].utf8, size_t(qMin(valores[i].bytes, d->campos.at(i).largura)));
+        else
+            poeLongo(destino, numeros[i]);
     }
     d->registroFeito();
 }
@@ -980,7 +1085,7 @@ bool Leitor::proxima(QVector<QVariant>* linha, QList<int>* datasInvalidas)
             break;
         }
         }
-        (*linha)[i] = v;
+        (*linha)[i] = std::move(v);
     }
     return true;
 }

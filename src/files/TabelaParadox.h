@@ -1,4 +1,5 @@
 #pragma once
+#include "data/LeituraDireta.h"
 #include "data/TableDef.h"
 
 #include <QList>
@@ -62,6 +63,9 @@ public:
     Escritor& operator=(const Escritor&) = delete;
 
     void acrescentar(const QVector<QVariant>& linha); // throws ErroParadox
+    // The same row as the engine gave it (LeituraDireta), without a QVariant
+    // for each value: the same rules, the same bytes.
+    void acrescentar(const db::ValorBruto* valores, int n); // throws ErroParadox
     // Closes the file; throws ErroParadox when it could not be completed.
     // The destructor closes it too, silently.
     void fechar();

@@ -107,6 +107,16 @@ qint64 PacoteCompetencia::escreverTabela(const QString& arquivo, const QString& 
 {
     const db::TableDef& def = schema::def(fonte);
     paradox::Escritor e(arquivo, paradox::camposDe(def));
+    if (!ajustar) {
+        // the values go from the engine to the record
+        for (const Consulta& c : consultas) {
+            QSqlQuery q = c();
+            for (db::LeituraDireta l(q); l.proxima();)
+                e.acrescentar(l.valores(), l.colunas());
+        }
+        e.fechar();
+        return e.linhas();
+    }
     QVector<QVariant> linha(def.fields.size());
     for (const Consulta& c : consultas)
         for (QSqlQuery q = c(); q.next();) {

@@ -3,6 +3,7 @@
 #include "common/Rotinas.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/LeituraDireta.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
@@ -112,6 +113,51 @@ private slots:
             if (!guardado.isNull())
                 QCOMPARE(v.toString(), guardado.toString());
         }
+    }
+
+    // The rows of a query read from the engine's statement are the rows the
+    // driver gives, value by value, first and last row included, on both
+    // engines: none, one, several.
+    void leituraDiretaComoODriver_data()
+    {
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("nenhuma") << 0;
+        QTest::newRow("uma") << 1;
+        QTest::newRow("várias") << 5;
+    }
+    void leituraDiretaComoODriver()
+    {
+        QFETCH(int, linhas);
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < linhas; ++i)
+            rows.append({QStringLiteral("000001%1").arg(i), QString::number(i), QStringLiteral("3"),
+                         i % 2 ? QVariant() : QVariant(QStringLiteral("JOÃO %1").arg(i)),
+                         i % 3 ? QVariant(QStringLiteral("2026-02-0%1").arg(i + 1)) : QVariant(), i == 2 ? QVariant() : QVariant(i * 7 - 3)});
+        m_db->batchAppend(m_def, rows);
+        const QString sql = QStringLiteral("SELECT C_UPS, C_NOME, D_LIBERA, N_CONT FROM Exame WHERE C_TIPO = :t ORDER BY C_UPS");
+        const Params p {{QStringLiteral(":t"), QStringLiteral("3")}};
+        QSqlQuery q = m_db->select(sql, p);
+        LeituraDireta l(q);
+        QCOMPARE(l.colunas(), 4);
+        int n = 0;
+        for (QSqlQuery driver = m_db->select(sql, p); driver.next(); ++n) {
+            QVERIFY2(l.proxima(), qPrintable(QStringLiteral("faltou a linha %1").arg(n)));
+            for (int i = 0; i < 4; ++i) {
+                const QVariant esperado = driver.value(i);
+                const ValorBruto& v = l.valor(i);
+                QVariant lido;
+                if (v.tipo == ValorBruto::Tipo::Inteiro)
+                    lido = qlonglong(v.inteiro);
+                else if (v.tipo == ValorBruto::Tipo::Texto)
+                    lido = QString::fromUtf8(v.utf8, v.bytes);
+                QCOMPARE(lido.isNull(), esperado.isNull());
+                if (!esperado.isNull())
+                    QCOMPARE(lido.toString(), esperado.toString());
+            }
+        }
+        QCOMPARE(n, linhas);
+        QVERIFY(!l.proxima());
+        QVERIFY(!l.proxima());
     }
 
     void chaveOrdenadaComoTexto()

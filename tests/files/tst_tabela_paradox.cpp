@@ -17,6 +17,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <cstring>
 #include <optional>
 
 using namespace zentra;
@@ -209,6 +210,7 @@ private slots:
     void valoresRecusadosNaGravacao();
     void mesmosBytesDaBiblioteca_data();
     void mesmosBytesDaBiblioteca();
+    void valoresDoMotorComoVariants();
 
 private:
     QTemporaryDir m_dir;
@@ -859,6 +861,78 @@ void TstTabelaParadox::mesmosBytesDaBiblioteca()
     Leitor leitor(nosso, QString::fromLatin1(senha));
     QCOMPARE(leitor.protegida(), !senha.isEmpty());
     QCOMPARE(lerTudo(leitor).size(), linhas);
+}
+
+// A row as the engine gives it (texts in UTF-8, integers, reals, nulls) is
+// written as the same row of QVariants: plain and accented texts, texts
+// longer than the field, numbers in text fields and texts in number fields,
+// dates with spaces before them and dates that are not dates; and a value
+// that is refused is refused the same way.
+void TstTabelaParadox::valoresDoMotorComoVariants()
+{
+    using db::ValorBruto;
+    const QList<Campo> estrutura = campos({alfaC("C_NOME", 6), dataC("D_LIBERA"), inteiroC("N_QTD")});
+    auto texto = [](const char* t) {
+        ValorBruto v;
+        v.tipo = ValorBruto::Tipo::Texto;
+        v.utf8 = t;
+        v.bytes = int(std::strlen(t));
+        return v;
+    };
+    auto inteiro = [](qint64 n) {
+        ValorBruto v;
+        v.tipo = ValorBruto::Tipo::Inteiro;
+        v.inteiro = n;
+        return v;
+    };
+    auto real = [](double x) {
+        ValorBruto v;
+        v.tipo = ValorBruto::Tipo::Real;
+        v.real = x;
+        return v;
+    };
+    const ValorBruto nulo;
+    const QList<QVector<ValorBruto>> brutas = {
+        {texto("MARIA"), texto("2026-02-28"), inteiro(-7)},
+        {texto("CONCEIÇÃO"), texto(" 1931-02-28"), inteiro(0)},
+        {texto("ANA MARIA DA SILVA"), texto("2026-02-30"), texto(" 42 ")},
+        {inteiro(1234567), inteiro(20260228), texto("")},
+        {real(2.5), texto("31/12/1950"), real(3)},
+        {texto(""), nulo, nulo},
+        {nulo, texto("2026-02-01T10:00:00"), inteiro(2147483647)},
+    };
+    const QString porVariants = m_dir.filePath(QStringLiteral("Variants.DB"));
+    const QString porBrutos = m_dir.filePath(QStringLiteral("Brutos.DB"));
+    {
+        Escritor a(porVariants, estrutura);
+        Escritor b(porBrutos, estrutura);
+        for (const QVector<ValorBruto>& linha : brutas) {
+            QVector<QVariant> v;
+            for (const ValorBruto& x : linha)
+                v << (x.tipo == ValorBruto::Tipo::Nulo      ? QVariant()
+                      : x.tipo == ValorBruto::Tipo::Inteiro ? QVariant(qlonglong(x.inteiro))
+                      : x.tipo == ValorBruto::Tipo::Real    ? QVariant(x.real)
+                                                            : QVariant(QString::fromUtf8(x.utf8, x.bytes)));
+            a.acrescentar(v);
+            b.acrescentar(linha.constData(), int(linha.size()));
+        }
+        for (const QVector<ValorBruto>& ruim : {QVector<ValorBruto> {texto("X"), nulo, texto("doze")},
+                                                QVector<ValorBruto> {texto("X"), nulo, inteiro(qint64(1) << 40)},
+                                                QVector<ValorBruto> {texto("X"), nulo}}) {
+            QVERIFY_THROWS_EXCEPTION(ErroParadox, b.acrescentar(ruim.constData(), int(ruim.size())));
+        }
+        a.fechar();
+        b.fechar();
+    }
+    const QByteArray x = le(porVariants), y = le(porBrutos);
+    const int cabecalho = u16(x, 0x02);
+    QCOMPARE(y.size(), x.size());
+    QVERIFY(x.mid(cabecalho) == y.mid(cabecalho));
+    Leitor leitor(porBrutos);
+    const QList<QVector<QVariant>> lidas = lerTudo(leitor);
+    QCOMPARE(lidas.size(), brutas.size());
+    QCOMPARE(lidas.at(1), (QVector<QVariant> {QStringLiteral("CONCEI"), QStringLiteral("1931-02-28"), qlonglong(0)}));
+    QCOMPARE(lidas.at(2), (QVector<QVariant> {QStringLiteral("ANA MA"), QVariant(), qlonglong(42)}));
 }
 
 QTEST_GUILESS_MAIN(TstTabelaParadox)
