@@ -105,18 +105,10 @@ pc::Janelas janelasDa(const QString& competencia)
 qint64 PacoteCompetencia::escreverTabela(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas,
                                          const std::function<void(QVector<QVariant>&)>& ajustar)
 {
+    if (!ajustar)
+        return escreverTabelaVendo(arquivo, fonte, consultas, {});
     const db::TableDef& def = schema::def(fonte);
     paradox::Escritor e(arquivo, paradox::camposDe(def));
-    if (!ajustar) {
-        // the values go from the engine to the record
-        for (const Consulta& c : consultas) {
-            QSqlQuery q = c();
-            for (db::LeituraDireta l(q); l.proxima();)
-                e.acrescentar(l.valores(), l.colunas());
-        }
-        e.fechar();
-        return e.linhas();
-    }
     QVector<QVariant> linha(def.fields.size());
     for (const Consulta& c : consultas)
         for (QSqlQuery q = c(); q.next();) {
@@ -126,6 +118,23 @@ qint64 PacoteCompetencia::escreverTabela(const QString& arquivo, const QString& 
                 ajustar(linha);
             e.acrescentar(linha);
         }
+    e.fechar();
+    return e.linhas();
+}
+
+qint64 PacoteCompetencia::escreverTabelaVendo(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas,
+                                              const std::function<void(const db::ValorBruto*, int)>& ver)
+{
+    paradox::Escritor e(arquivo, paradox::camposDe(schema::def(fonte)));
+    // the values go from the engine to the record
+    for (const Consulta& c : consultas) {
+        QSqlQuery q = c();
+        for (db::LeituraDireta l(q); l.proxima();) {
+            if (ver)
+                ver(l.valores(), l.colunas());
+            e.acrescentar(l.valores(), l.colunas());
+        }
+    }
     e.fechar();
     return e.linhas();
 }

@@ -136,14 +136,18 @@ private slots:
         m_db->batchAppend(m_def, rows);
         const QString sql = QStringLiteral("SELECT C_UPS, C_NOME, D_LIBERA, N_CONT FROM Exame WHERE C_TIPO = :t ORDER BY C_UPS");
         const Params p {{QStringLiteral(":t"), QStringLiteral("3")}};
+        // one query at a time: a server streams only one result
+        QList<QVector<QVariant>> doDriver;
+        for (QSqlQuery driver = m_db->select(sql, p); driver.next();)
+            doDriver.append({driver.value(0), driver.value(1), driver.value(2), driver.value(3)});
+        QCOMPARE(doDriver.size(), linhas);
         QSqlQuery q = m_db->select(sql, p);
         LeituraDireta l(q);
         QCOMPARE(l.colunas(), 4);
-        int n = 0;
-        for (QSqlQuery driver = m_db->select(sql, p); driver.next(); ++n) {
+        for (int n = 0; n < linhas; ++n) {
             QVERIFY2(l.proxima(), qPrintable(QStringLiteral("faltou a linha %1").arg(n)));
             for (int i = 0; i < 4; ++i) {
-                const QVariant esperado = driver.value(i);
+                const QVariant esperado = doDriver.at(n).at(i);
                 const ValorBruto& v = l.valor(i);
                 QVariant lido;
                 if (v.tipo == ValorBruto::Tipo::Inteiro)
@@ -155,7 +159,6 @@ private slots:
                     QCOMPARE(lido.toString(), esperado.toString());
             }
         }
-        QCOMPARE(n, linhas);
         QVERIFY(!l.proxima());
         QVERIFY(!l.proxima());
     }
