@@ -2,6 +2,7 @@
 
 #include "files/TabelaParadox.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -331,27 +332,77 @@ Escritor::~Escritor()
     }
 }
 
+int Escritor::gravarCampo(int i, const QVariant& v)
+{
+    const Campo& c = d->campos[i];
+    if (v.isNull() || !v.isValid())
+        return DBFWriteNULLAttribute(d->h, d->linhas, i);
+    if (c.tipo == 'D') {
+        // as text shapelib would write a date as a number: the eight digits go as they are
+        QByteArray oito = v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        if (oito.size() != 8)
+            return DBFWriteNULLAttribute(d->h, d->linhas, i);
+        return DBFWriteAttributeDirectly(d->h, d->linhas, i, oito.data());
+    }
+    if (d->texto.size() < c.largura + 1)
+        d->texto.resize(c.largura + 1);
+    const QString texto = v.toString();
+    d->texto[paradox::codificarPagina(1252, texto, d->texto.data(), c.largura)] = '\0';
+    return DBFWriteStringAttribute(d->h, d->linhas, i, d->texto.constData());
+}
+
 void Escritor::acrescentar(const QVector<QVariant>& linha)
 {
     static const QVariant nulo;
     for (int i = 0; i < d->campos.size(); ++i) {
+        const int ok = gravarCampo(i, i < linha.size() ? linha.at(i) : nulo);
+        if (!ok)
+            throw ErroDbf(QStringLiteral("Não foi possível gravar o registro %1 da tabela %2.")
+                              .arg(d->linhas + 1)
+                              .arg(QFileInfo(d->arquivo).fileName()));
+    }
+    ++d->linhas;
+}
+
+void Escritor::acrescentar(const db::ValorBruto* valores, int n)
+{
+    using db::ValorBruto;
+    for (int i = 0; i < d->campos.size(); ++i) {
         const Campo& c = d->campos[i];
-        const QVariant& v = i < linha.size() ? linha.at(i) : nulo;
+        const ValorBruto nulo;
+        const ValorBruto& v = i < n ? valores[i] : nulo;
         int ok = 1;
-        if (v.isNull() || !v.isValid()) {
+        if (v.tipo == ValorBruto::Tipo::Nulo) {
             ok = DBFWriteNULLAttribute(d->h, d->linhas, i);
-        } else if (c.tipo == 'D') {
-            // as text shapelib would write a date as a number: the eight digits go as they are
-            QByteArray oito = v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-            if (oito.size() != 8)
-                ok = DBFWriteNULLAttribute(d->h, d->linhas, i);
+        } else if (c.tipo == 'D' || v.tipo == ValorBruto::Tipo::Real
+                   || (v.tipo == ValorBruto::Tipo::Texto
+                       && std::any_of(v.utf8, v.utf8 + v.bytes, [](char ch) { return uchar(ch) >= 0x80; }))) {
+            // the rare values, and the dates: as the QVariant of the driver would go
+            QVariant x;
+            if (v.tipo == ValorBruto::Tipo::Inteiro)
+                x = qlonglong(v.inteiro);
+            else if (v.tipo == ValorBruto::Tipo::Real)
+                x = v.real;
             else
-                ok = DBFWriteAttributeDirectly(d->h, d->linhas, i, oito.data());
+                x = QString::fromUtf8(v.utf8, v.bytes);
+            if (c.tipo == 'D')
+                x = QDate::fromString(x.toString().left(10), Qt::ISODate);
+            ok = gravarCampo(i, x);
         } else {
-            if (d->texto.size() < c.largura + 1)
-                d->texto.resize(c.largura + 1);
-            const QString texto = v.toString();
-            d->texto[paradox::codificarPagina(1252, texto, d->texto.data(), c.largura)] = '\0';
+            // plain ASCII text or an integer: its bytes, cut to the field
+            QByteArray numero;
+            const char* p = v.utf8;
+            int bytes = v.bytes;
+            if (v.tipo == ValorBruto::Tipo::Inteiro) {
+                numero = QByteArray::number(v.inteiro);
+                p = numero.constData();
+                bytes = int(numero.size());
+            }
+            bytes = std::min(bytes, c.largura);
+            if (d->texto.size() < bytes + 1)
+                d->texto.resize(bytes + 1);
+            std::memcpy(d->texto.data(), p, size_t(bytes));
+            d->texto[bytes] = '\0';
             ok = DBFWriteStringAttribute(d->h, d->linhas, i, d->texto.constData());
         }
         if (!ok)
