@@ -117,4 +117,81 @@ bool LeituraDireta::proxima()
     return true;
 }
 
+void LoteBruto::limpar()
+{
+    m_valores.clear();
+    m_inicios.clear();
+    m_textos.clear();
+    m_linhas = 0;
+}
+
+void LoteBruto::novaLinha(int colunas)
+{
+    m_colunas = colunas;
+    ++m_linhas;
+    m_valores.resize(qsizetype(m_linhas) * colunas);
+    m_inicios.resize(m_valores.size());
+    ValorBruto* l = ultimaLinha();
+    for (int i = 0; i < colunas; ++i)
+        l[i] = ValorBruto();
+}
+
+void LoteBruto::poeInteiro(int coluna, qint64 n)
+{
+    ValorBruto& v = ultimaLinha()[coluna];
+    v.tipo = ValorBruto::Tipo::Inteiro;
+    v.inteiro = n;
+}
+
+char* LoteBruto::espacoTexto(int coluna, int bytes)
+{
+    const qsizetype inicio = m_textos.size();
+    m_inicios[qsizetype(m_linhas - 1) * m_colunas + coluna] = inicio;
+    m_textos.resize(inicio + bytes);
+    return m_textos.data() + inicio;
+}
+
+void LoteBruto::usouTexto(int coluna, int bytes)
+{
+    const qsizetype k = qsizetype(m_linhas - 1) * m_colunas + coluna;
+    m_textos.resize(m_inicios[k] + bytes);
+    ValorBruto& v = m_valores[k];
+    v.tipo = ValorBruto::Tipo::Texto;
+    v.bytes = bytes;
+}
+
+ValorBruto LoteBruto::valor(int linha, int coluna) const
+{
+    const qsizetype k = qsizetype(linha) * m_colunas + coluna;
+    ValorBruto v = m_valores.at(k);
+    if (v.tipo == ValorBruto::Tipo::Texto)
+        v.utf8 = m_textos.constData() + m_inicios.at(k);
+    return v;
+}
+
+QVector<QVector<QVariant>> LoteBruto::comoVariants() const
+{
+    QVector<QVector<QVariant>> rows(m_linhas);
+    for (int r = 0; r < m_linhas; ++r) {
+        rows[r].resize(m_colunas);
+        for (int c = 0; c < m_colunas; ++c) {
+            const ValorBruto v = valor(r, c);
+            switch (v.tipo) {
+            case ValorBruto::Tipo::Nulo:
+                break;
+            case ValorBruto::Tipo::Inteiro:
+                rows[r][c] = qlonglong(v.inteiro);
+                break;
+            case ValorBruto::Tipo::Real:
+                rows[r][c] = v.real;
+                break;
+            case ValorBruto::Tipo::Texto:
+                rows[r][c] = QString::fromUtf8(v.utf8, v.bytes);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 } // namespace zentra::db

@@ -40,4 +40,31 @@ private:
     QVector<ValorBruto> m_valores;
 };
 
+// Rows of values kept together, their texts (UTF-8) in one buffer: a batch
+// for Database::batchAppend without a QVariant for each value.
+class LoteBruto {
+public:
+    void limpar();
+    int linhas() const { return m_linhas; }
+    int colunas() const { return m_colunas; }
+    // A new row of `colunas` values, all null until given.
+    void novaLinha(int colunas);
+    ValorBruto* ultimaLinha() { return m_valores.data() + qsizetype(m_linhas - 1) * m_colunas; }
+    void poeInteiro(int coluna, qint64 n);
+    // Room for the text of `coluna` in the last row: `bytes` at most, of which
+    // the caller then says how many it used.
+    char* espacoTexto(int coluna, int bytes);
+    void usouTexto(int coluna, int bytes);
+    // Value `coluna` of row `linha`; a text holds until the next change.
+    ValorBruto valor(int linha, int coluna) const;
+    QVector<QVector<QVariant>> comoVariants() const;
+
+private:
+    QVector<ValorBruto> m_valores; // texts by their offset in m_textos (in utf8's place: the offset)
+    QVector<qsizetype> m_inicios;
+    QByteArray m_textos;
+    int m_linhas = 0;
+    int m_colunas = 0;
+};
+
 } // namespace zentra::db

@@ -783,6 +783,8 @@ struct Leitor::Dados {
     int blocoAtual = -1;
     int registroNoBloco = 0;
     QByteArray dadosBloco;
+
+    const uchar* proximoRegistro();
 };
 
 // A whole block of a protected table, deciphered.
@@ -1018,35 +1020,116 @@ bool Leitor::protegida() const
     return d->chave != 0;
 }
 
+// The next record of the table (its block read when it begins one), or
+// null after the last.
+const uchar* Leitor::Dados::proximoRegistro()
+{
+    if (blocoAtual < 0 || registroNoBloco >= blocos.at(blocoAtual).registros) {
+        if (blocoAtual + 1 >= blocos.size())
+            return nullptr;
+        ++blocoAtual;
+        registroNoBloco = 0;
+        const Bloco& b = blocos.at(blocoAtual);
+        const qint64 bytes = qint64(b.registros) * tamanhoRegistro;
+        if (chave) {
+            const qint64 inicio = inicioBlocos + qint64(b.numero - 1) * tamanhoBloco;
+            dadosBloco = blocoDecifrado(f, inicio, tamanhoBloco, b.numero, chave);
+            if (dadosBloco.isEmpty())
+                danificada(arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
+            dadosBloco = dadosBloco.mid(kCabecalhoBloco, bytes);
+        } else {
+            if (!f.seek(b.posicao))
+                danificada(arquivo, QStringLiteral("um bloco de dados não pôde ser lido"));
+            dadosBloco = f.read(bytes);
+        }
+        if (dadosBloco.size() != bytes)
+            danificada(arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
+    }
+
+    return reinterpret_cast<const uchar*>(dadosBloco.constData())
+        + qsizetype(registroNoBloco++) * tamanhoRegistro;
+}
+
+bool Leitor::proxima(db::LoteBruto* lote, const QVector<int>& posicoes)
+{
+    const uchar* reg = d->proximoRegistro();
+    if (!reg)
+        return false;
+    const int colunas = int(posicoes.size());
+    lote->novaLinha(colunas);
+    for (int k = 0; k < colunas; ++k) {
+        const int i = posicoes.at(k);
+        if (i < 0)
+            continue;
+        const CampoLido& cl = d->campos.at(i);
+        const uchar* p = reg + cl.deslocamento;
+        switch (cl.tipo) {
+        case kAlpha: {
+            int n = 0;
+            while (n < cl.tamanho && p[n] != 0)
+                ++n;
+            int fim = n;
+            while (fim > 0 && p[fim - 1] == ' ')
+                --fim;
+            if (fim == 0)
+                break;
+            // each byte of the page is one character, of up to three bytes in UTF-8
+            char* destino = lote->espacoTexto(k, 3 * n);
+            int usados = 0;
+            for (int j = 0; j < n; ++j) {
+                const char16_t c = p[j] < 0x80 ? char16_t(p[j]) : d->pagina->alta[p[j] - 0x80];
+                if (c < 0x80) {
+                    destino[usados++] = char(c);
+                } else if (c < 0x800) {
+                    destino[usados++] = char(0xC0 | (c >> 6));
+                    destino[usados++] = char(0x80 | (c & 0x3F));
+                } else {
+                    destino[usados++] = char(0xE0 | (c >> 12));
+                    destino[usados++] = char(0x80 | ((c >> 6) & 0x3F));
+                    destino[usados++] = char(0x80 | (c & 0x3F));
+                }
+            }
+            lote->usouTexto(k, usados);
+            break;
+        }
+        case kData: {
+            qint64 dias = 0;
+            if (!lerInteiro(p, 4, &dias))
+                break;
+            const QDate data = dias > 0 ? QDate::fromJulianDay(dias + kDesvioJuliano) : QDate();
+            if (!data.isValid() || data.year() > 9999)
+                break;
+            int a = 0, m = 0, dia = 0;
+            data.getDate(&a, &m, &dia);
+            const char iso[10] = {char('0' + a / 1000), char('0' + a / 100 % 10), char('0' + a / 10 % 10),
+                                  char('0' + a % 10),   '-',
+                                  char('0' + m / 10),   char('0' + m % 10),
+                                  '-',                  char('0' + dia / 10),
+                                  char('0' + dia % 10)};
+            std::memcpy(lote->espacoTexto(k, 10), iso, 10);
+            lote->usouTexto(k, 10);
+            break;
+        }
+        case kCurto:
+        case kLongo:
+        case kAutoInc: {
+            qint64 n = 0;
+            if (lerInteiro(p, cl.tamanho, &n))
+                lote->poeInteiro(k, n);
+            break;
+        }
+        }
+    }
+    return true;
+}
+
 bool Leitor::proxima(QVector<QVariant>* linha, QList<int>* datasInvalidas)
 {
     if (datasInvalidas)
         datasInvalidas->clear();
-    if (d->blocoAtual < 0 || d->registroNoBloco >= d->blocos.at(d->blocoAtual).registros) {
-        if (d->blocoAtual + 1 >= d->blocos.size())
-            return false;
-        ++d->blocoAtual;
-        d->registroNoBloco = 0;
-        const Bloco& b = d->blocos.at(d->blocoAtual);
-        const qint64 bytes = qint64(b.registros) * d->tamanhoRegistro;
-        if (d->chave) {
-            const qint64 inicio = d->inicioBlocos + qint64(b.numero - 1) * d->tamanhoBloco;
-            d->dadosBloco = blocoDecifrado(d->f, inicio, d->tamanhoBloco, b.numero, d->chave);
-            if (d->dadosBloco.isEmpty())
-                danificada(d->arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
-            d->dadosBloco = d->dadosBloco.mid(kCabecalhoBloco, bytes);
-        } else {
-            if (!d->f.seek(b.posicao))
-                danificada(d->arquivo, QStringLiteral("um bloco de dados não pôde ser lido"));
-            d->dadosBloco = d->f.read(bytes);
-        }
-        if (d->dadosBloco.size() != bytes)
-            danificada(d->arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
-    }
-
-    const auto* reg = reinterpret_cast<const uchar*>(d->dadosBloco.constData())
-        + qsizetype(d->registroNoBloco) * d->tamanhoRegistro;
-    ++d->registroNoBloco;
+    const uchar* reg = d->proximoRegistro();
+    if (!reg)
+        return false;
 
     linha->resize(d->campos.size());
     for (int i = 0; i < d->campos.size(); ++i) {

@@ -101,6 +101,10 @@ public:
     // `datasInvalidas`, when given, receives the positions of the date
     // fields whose stored value is not a date (they read as null).
     bool proxima(QVector<QVariant>* linha, QList<int>* datasInvalidas = nullptr); // throws ErroParadox
+    // The next row as a new row of `lote` without a QVariant for each value:
+    // column i takes field posicoes[i] (null for -1), texts in UTF-8, dates
+    // as ISO text, integers as numbers; the values proxima() gives.
+    bool proxima(db::LoteBruto* lote, const QVector<int>& posicoes); // throws ErroParadox
 
 private:
     struct Dados;

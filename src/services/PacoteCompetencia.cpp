@@ -148,33 +148,18 @@ qint64 PacoteCompetencia::acrescentarTabela(db::Database& b, const QString& arqu
     db::TableDef defCopia = def;
     defCopia.name = copia;
     constexpr int porLote = 5000;
-    QVector<QVector<QVariant>> lote;
-    lote.reserve(porLote);
+    db::LoteBruto lote;
     qint64 acrescentados = 0;
     auto gravar = [&] {
         if (!soNaCopia)
             acrescentados += b.batchAppend(def, lote);
         if (!copia.isEmpty())
             b.batchAppend(defCopia, lote);
-        lote.clear();
+        lote.limpar();
     };
-    // a table of this system has the stored table's fields in its order: its rows go as they are read
-    bool naOrdem = leitor.campos().size() == def.fields.size();
-    for (int i = 0; naOrdem && i < pos.size(); ++i)
-        naOrdem = pos[i] == i;
-    QVector<QVariant> lida;
-    while (leitor.proxima(&lida)) {
-        if (naOrdem) {
-            lote.append(std::move(lida));
-            lida = QVector<QVariant>();
-        } else {
-            QVector<QVariant> linha(def.fields.size());
-            for (int i = 0; i < linha.size(); ++i)
-                if (pos[i] >= 0)
-                    linha[i] = lida[pos[i]];
-            lote.append(std::move(linha));
-        }
-        if (lote.size() == porLote)
+    // the values go from the table's records to the engine, fields matched by name
+    while (leitor.proxima(&lote, pos)) {
+        if (lote.linhas() == porLote)
             gravar();
     }
     gravar();

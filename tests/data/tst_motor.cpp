@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 using namespace zentra;
 using namespace zentra::db;
 
@@ -161,6 +163,63 @@ private slots:
         }
         QVERIFY(!l.proxima());
         QVERIFY(!l.proxima());
+    }
+
+    // A batch of the engine's values is appended as the same rows of
+    // QVariants are: texts cut at the width (accented, and a character
+    // outside the 16-bit range never cut in half), empty texts as null,
+    // numbers into text fields and texts into number fields, keys that exist.
+    void loteComoVariants()
+    {
+        const QList<QVector<QVariant>> linhas = {
+            {QStringLiteral("0000001"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("JOÃOÇÉÍÓÚÂXYZ"),
+             QStringLiteral("2026-02-28"), qlonglong(-7)},
+            {QStringLiteral("0000001"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("ABCDEFGHI\U0001F600"),
+             QString(), QStringLiteral("42")},
+            {QStringLiteral("0000001"), QStringLiteral("3"), QStringLiteral("3"), qlonglong(12345678901), QVariant(),
+             QStringLiteral("doze")},
+            {QStringLiteral("0000001"), QStringLiteral("4"), QStringLiteral("3"), QString(), QStringLiteral("2026-02-01"),
+             QVariant()},
+            {QStringLiteral("0000001"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("REPETIDA")},
+        };
+        TableDef outra = m_def;
+        outra.name = QStringLiteral("ExameLote");
+        m_db->dropTable(outra.name);
+        m_db->createTable(outra);
+        LoteBruto lote;
+        QList<QByteArray> textos;
+        for (const QVector<QVariant>& l : linhas) {
+            lote.novaLinha(int(m_def.fields.size()));
+            for (int i = 0; i < l.size(); ++i) {
+                if (l[i].isNull())
+                    continue;
+                if (l[i].typeId() == QMetaType::LongLong) {
+                    lote.poeInteiro(i, l[i].toLongLong());
+                    continue;
+                }
+                const QByteArray t = l[i].toString().toUtf8();
+                std::memcpy(lote.espacoTexto(i, int(t.size())), t.constData(), size_t(t.size()));
+                lote.usouTexto(i, int(t.size()));
+            }
+        }
+        int repetidasV = -1, repetidasL = -1;
+        QCOMPARE(m_db->batchAppend(m_def, QVector<QVector<QVariant>>(linhas.begin(), linhas.end()), &repetidasV), 4);
+        QCOMPARE(m_db->batchAppend(outra, lote, &repetidasL), 4);
+        QCOMPARE(repetidasL, repetidasV);
+        const QString sql = QStringLiteral("SELECT C_EXAME, C_NOME, D_LIBERA, N_CONT FROM %1 ORDER BY C_EXAME");
+        QList<QStringList> a, b;
+        for (QSqlQuery q = m_db->select(sql.arg(m_def.name)); q.next();)
+            a << QStringList {q.value(0).toString(), q.value(1).isNull() ? QStringLiteral("<nulo>") : q.value(1).toString(),
+                              q.value(2).isNull() ? QStringLiteral("<nulo>") : q.value(2).toString(),
+                              q.value(3).isNull() ? QStringLiteral("<nulo>") : q.value(3).toString()};
+        for (QSqlQuery q = m_db->select(sql.arg(outra.name)); q.next();)
+            b << QStringList {q.value(0).toString(), q.value(1).isNull() ? QStringLiteral("<nulo>") : q.value(1).toString(),
+                              q.value(2).isNull() ? QStringLiteral("<nulo>") : q.value(2).toString(),
+                              q.value(3).isNull() ? QStringLiteral("<nulo>") : q.value(3).toString()};
+        QCOMPARE(b, a);
+        QCOMPARE(a.size(), 4);
+        QCOMPARE(a.at(0).at(1), QStringLiteral("JOÃOÇÉÍÓÚÂ"));
+        QCOMPARE(a.at(1).at(1), QStringLiteral("ABCDEFGHI"));
     }
 
     void chaveOrdenadaComoTexto()

@@ -485,6 +485,21 @@ void TstTabelaParadox::tabelaDeOutroGravador()
     // mapped by name, whatever the order and case
     const QList<Campo> nossos = campos({alfaC("C_UF", 2), dataC("D_COLETA"), alfaC("C_FALTA", 3), inteiroC("n_qtd")});
     QCOMPARE(posicoes(leitor, nossos), (QVector<int> {3, 2, -1, 0}));
+
+    // read into a batch of the engine's values, by those positions: the same values
+    Leitor outra(arquivo);
+    db::LoteBruto lote;
+    const QVector<int> pos {3, 2, -1, 0, 1, 4};
+    while (outra.proxima(&lote, pos)) {
+    }
+    const QVector<QVector<QVariant>> doLote = lote.comoVariants();
+    QCOMPARE(doLote.size(), lidas.size());
+    for (int n = 0; n < lidas.size(); ++n) {
+        QVector<QVariant> esperada;
+        for (int i : pos)
+            esperada << (i < 0 ? QVariant() : lidas.at(n).at(i));
+        QCOMPARE(doLote.at(n), esperada);
+    }
 }
 
 void TstTabelaParadox::arquivosDanificados_data()
