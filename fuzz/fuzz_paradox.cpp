@@ -30,6 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n)
             if (!e.mensagem().contains(QLatin1String("PacFAT.DB")))
                 fuzz::falhou("recusa sem o nome do arquivo:", e.mensagem());
         }
+        // the same table read into batches of the engine's values, as the imports read it
+        try {
+            paradox::Leitor l(arquivo, senha);
+            const QVector<int> pos = paradox::posicoes(l, paradox::camposDe(schema::def(QStringLiteral("CadPac"))));
+            db::LoteBruto lote;
+            while (l.proxima(&lote, pos)) {
+                if (lote.linhas() > l.linhas())
+                    fuzz::falhou("mais linhas que o cabeçalho declara");
+            }
+            lote.comoVariants();
+        } catch (const paradox::ErroParadox& e) {
+            if (!e.mensagem().contains(QLatin1String("PacFAT.DB")))
+                fuzz::falhou("recusa sem o nome do arquivo:", e.mensagem());
+        }
     }
     return 0;
 }

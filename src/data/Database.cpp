@@ -502,6 +502,17 @@ void Database::release(const QString& name) { m_motor->liberar(name); }
 void Database::batchMemory(bool large) { m_motor->memoriaLote(large); }
 bool Database::updateTouchesEveryIndex() const { return m_motor->alteracaoEmTodosOsIndices(); }
 
+int Database::batchAppend(const TableDef& def, const LoteBruto& lote, int* keyViolations)
+{
+    Transaction tx(*this);
+    int skipped = 0;
+    const int added = m_motor->batchAppend(def, lote, &skipped);
+    tx.commit();
+    if (keyViolations)
+        *keyViolations = skipped;
+    return added;
+}
+
 int Database::batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* keyViolations)
 {
     Transaction tx(*this);

@@ -11,6 +11,7 @@
 namespace zentra::db {
 
 class Motor;
+class LoteBruto;
 
 // An engine failure. what() is the engine's own text; `message()` the same as QString.
 // textoFalha() (data/TextoFalha.h) gives the text a user reads.
@@ -175,6 +176,9 @@ public:
     // Appends rows (values in the order of def.fields; shorter rows leave the
     // rest NULL). A row whose key exists is skipped and counted. Returns rows added.
     int batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* keyViolations = nullptr);
+    // The same from a batch of values read from a file (LoteBruto): texts in
+    // UTF-8, integers; the same rules as their QVariants.
+    int batchAppend(const TableDef& def, const LoteBruto& lote, int* keyViolations = nullptr);
 
     // Key-order navigation for the datasets: the column that numbers a
     // table's rows for good, and an expression folded for case.

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Database.h"
+#include "data/LeituraDireta.h"
 
 #include <QSqlError>
 
@@ -64,6 +65,11 @@ public:
 
     // Bulk append; a row whose key exists is skipped and counted.
     virtual int batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* skipped) = 0;
+    // The same from a batch of the engine's values (as QVariants where the engine has no way of its own).
+    virtual int batchAppend(const TableDef& def, const LoteBruto& lote, int* skipped)
+    {
+        return batchAppend(def, lote.comoVariants(), skipped);
+    }
 
     // Other connections to this database than this program's own.
     virtual int outrasSessoes() = 0;

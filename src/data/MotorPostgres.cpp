@@ -253,6 +253,7 @@ public:
     }
     void forceDropIndex(const QString& sqlName) override { m_db.dropIndex(sqlName); }
 
+    using Motor::batchAppend;
     int batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* skipped) override
     {
         // The server's bulk path: the rows stream into a work table with COPY,

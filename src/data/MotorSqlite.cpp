@@ -56,6 +56,7 @@ public:
     bool indexAnswers(const QString& table, const StoredIndex& index, QString* error) override;
     void forceDropIndex(const QString& sqlName) override;
     int batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* skipped) override;
+    int batchAppend(const TableDef& def, const LoteBruto& lote, int* skipped) override;
 
     // The engine does not list the other programs that have the file open.
     int outrasSessoes() override { return 0; }
@@ -593,8 +594,128 @@ bool appendDireto(sqlite3* h, const QString& sql, const TableDef& def, const QVe
     return true;
 }
 
+// The bytes of the first `largura` characters of a UTF-8 text, as
+// fitToWidth() counts them (a character outside the 16-bit range counts two
+// and is never cut in half).
+int bytesNaLargura(const char* p, int bytes, int largura)
+{
+    int unidades = 0;
+    for (int i = 0; i < bytes;) {
+        const uchar b = uchar(p[i]);
+        const int tamanho = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        unidades += tamanho == 4 ? 2 : 1;
+        if (unidades > largura)
+            return i;
+        i += tamanho;
+    }
+    return bytes;
+}
+
+// The same append from a batch of the engine's own values: texts bound from
+// the batch's buffer, integers as they are.
+bool appendLote(sqlite3* h, const QString& sql, const TableDef& def, const LoteBruto& lote, int* added, int* skipped,
+                QString* erro)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sqlUtf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, sqlUtf8.constData(), int(sqlUtf8.size()), &st, nullptr) != SQLITE_OK) {
+        *erro = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    }
+    const int n = int(def.fields.size());
+    QVector<QByteArray> convertidos(n); // the texts of numbers bound to text fields
+    for (int r = 0; r < lote.linhas(); ++r) {
+        for (int i = 0; i < n; ++i) {
+            const FieldDef& f = def.fields[i];
+            const ValorBruto v = i < lote.colunas() ? lote.valor(r, i) : ValorBruto();
+            const char* texto = nullptr;
+            int bytes = 0;
+            switch (v.tipo) {
+            case ValorBruto::Tipo::Nulo:
+                break;
+            case ValorBruto::Tipo::Inteiro:
+                if (f.type == FieldType::Integer) {
+                    sqlite3_bind_int64(st, i + 1, v.inteiro);
+                    continue;
+                }
+                convertidos[i] = QByteArray::number(v.inteiro);
+                texto = convertidos[i].constData();
+                bytes = int(convertidos[i].size());
+                break;
+            case ValorBruto::Tipo::Real:
+            case ValorBruto::Tipo::Texto: {
+                const QVariant x = v.tipo == ValorBruto::Tipo::Real ? QVariant(v.real)
+                                                                    : QVariant();
+                if (f.type == FieldType::Integer) {
+                    bool ok = false;
+                    const qint64 k = v.tipo == ValorBruto::Tipo::Real ? x.toLongLong(&ok)
+                                                                      : QString::fromUtf8(v.utf8, v.bytes).toLongLong(&ok);
+                    if (ok)
+                        sqlite3_bind_int64(st, i + 1, k);
+                    else
+                        sqlite3_bind_null(st, i + 1);
+                    continue;
+                }
+                if (v.tipo == ValorBruto::Tipo::Real) {
+                    convertidos[i] = x.toString().toUtf8();
+                    texto = convertidos[i].constData();
+                    bytes = int(convertidos[i].size());
+                } else {
+                    texto = v.utf8;
+                    bytes = v.bytes;
+                }
+                break;
+            }
+            }
+            if (texto && f.type == FieldType::Alpha && f.width > 0)
+                bytes = bytesNaLargura(texto, bytes, f.width);
+            if (!texto || bytes == 0)
+                sqlite3_bind_null(st, i + 1);
+            else
+                sqlite3_bind_text(st, i + 1, texto, bytes, SQLITE_STATIC);
+        }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            *erro = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(st);
+            return false;
+        }
+        if (sqlite3_changes(h) > 0)
+            ++*added;
+        else
+            ++*skipped;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return true;
+}
+
+// The statement that appends a row of `def`, a row whose key exists left out.
+QString sqlAcrescentar(const TableDef& def)
+{
+    QStringList cols, marks;
+    for (const auto& f : def.fields) {
+        cols << quoteIdent(f.name);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+        .arg(quoteIdent(def.name), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+}
+
 } // namespace
 
+int MotorSqlite::batchAppend(const TableDef& def, const LoteBruto& lote, int* skippedOut)
+{
+    const QVariant h = con().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(h.data()))
+        return Motor::batchAppend(def, lote, skippedOut);
+    int added = 0, skipped = 0;
+    QString erro;
+    if (!appendLote(*static_cast<sqlite3* const*>(h.data()), sqlAcrescentar(def), def, lote, &added, &skipped, &erro))
+        throw DbError(Database::classificar(erro), QStringLiteral("%1 (%2)").arg(erro, m_db.fileName()));
+    *skippedOut = skipped;
+    return added;
+}
 
 int MotorSqlite::batchAppend(const TableDef& def, const QVector<QVector<QVariant>>& rows, int* skippedOut)
 {

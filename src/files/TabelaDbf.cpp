@@ -2,11 +2,18 @@
 
 #include "files/TabelaParadox.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <shapefil.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace zentra::dbf {
 
@@ -161,8 +168,136 @@ bool Leitor::proxima(QVector<QVariant>* linha)
     return false;
 }
 
+namespace {
+
+// The file shapelib writes through. shapelib places each record with a seek
+// and a write of its own, which the C library turns into a system call per
+// record: here the writes that continue where the last one ended gather in
+// one buffer, and only a write elsewhere (the header, at the close), a read
+// or the close take it to the file.
+struct ArquivoGravado {
+    std::FILE* fp = nullptr;
+    std::string buffer;
+    SAOffset inicioBuffer = 0; // where the buffered bytes go in the file
+    SAOffset pos = 0;
+    bool falhou = false;
+
+    SAOffset tamanhoArquivo = 0; // of the file, without the buffer
+
+    SAOffset tamanho() const { return std::max<SAOffset>(tamanhoArquivo, inicioBuffer + buffer.size()); }
+
+    bool descarregar()
+    {
+        if (buffer.empty())
+            return !falhou;
+        tamanhoArquivo = tamanho();
+        if (std::fseek(fp, long(inicioBuffer), SEEK_SET) != 0
+            || std::fwrite(buffer.data(), 1, buffer.size(), fp) != buffer.size())
+            falhou = true;
+        buffer.clear();
+        return !falhou;
+    }
+
+    static ArquivoGravado* de(SAFile f) { return reinterpret_cast<ArquivoGravado*>(f); }
+
+    static SAFile abrir(const char* nome, const char* modo)
+    {
+        std::FILE* fp = std::fopen(nome, modo);
+        if (!fp)
+            return nullptr;
+        auto* a = new ArquivoGravado;
+        a->fp = fp;
+        if (std::fseek(fp, 0, SEEK_END) == 0)
+            a->tamanhoArquivo = SAOffset(std::max(0L, std::ftell(fp)));
+        return reinterpret_cast<SAFile>(a);
+    }
+    static SAOffset ler(void* p, SAOffset tamanho, SAOffset n, SAFile f)
+    {
+        ArquivoGravado* a = de(f);
+        if (!a->descarregar() || std::fseek(a->fp, long(a->pos), SEEK_SET) != 0)
+            return 0;
+        const size_t lidos = std::fread(p, size_t(tamanho), size_t(n), a->fp);
+        a->pos += SAOffset(lidos) * tamanho;
+        return lidos;
+    }
+    static SAOffset gravar(void* p, SAOffset tamanho, SAOffset n, SAFile f)
+    {
+        ArquivoGravado* a = de(f);
+        const size_t bytes = size_t(tamanho * n);
+        // within the buffer or at its end (each record overwrites the end-of-file mark after the last)
+        const bool noBuffer = a->pos >= a->inicioBuffer && a->pos <= a->inicioBuffer + a->buffer.size();
+        if (!a->buffer.empty() && !noBuffer && !a->descarregar())
+            return 0;
+        if (a->buffer.empty())
+            a->inicioBuffer = a->pos;
+        const size_t dentro = size_t(a->pos - a->inicioBuffer);
+        if (dentro + bytes > a->buffer.size())
+            a->buffer.resize(dentro + bytes);
+        std::memcpy(a->buffer.data() + dentro, p, bytes);
+        a->pos += bytes;
+        if (a->buffer.size() >= (1u << 20) && !a->descarregar())
+            return 0;
+        return n;
+    }
+    static SAOffset posicionar(SAFile f, SAOffset deslocamento, int origem)
+    {
+        ArquivoGravado* a = de(f);
+        if (origem == SEEK_SET) {
+            a->pos = deslocamento;
+            return 0;
+        }
+        if (origem == SEEK_CUR) {
+            a->pos += deslocamento;
+            return 0;
+        }
+        // the end: the file's, or the buffer's when that goes past it
+        a->pos = a->tamanho() + deslocamento;
+        return 0;
+    }
+    static SAOffset posicao(SAFile f) { return de(f)->pos; }
+    // shapelib asks for this after every record: the buffer stays (the close
+    // takes it to the file, and a read goes after it).
+    static int esvaziar(SAFile f) { return de(f)->falhou ? EOF : 0; }
+    static int fechar(SAFile f)
+    {
+        ArquivoGravado* a = de(f);
+        bool ok = a->descarregar();
+        ok = std::fclose(a->fp) == 0 && ok;
+        // the close's outcome outlives the handle: the writer asks for it
+        t_falhaAoFechar = t_falhaAoFechar || !ok;
+        delete a;
+        return ok ? 0 : EOF;
+    }
+    static int apagar(const char* nome) { return std::remove(nome); }
+    static double numero(const char* texto) { return std::atof(texto); }
+
+    static thread_local bool t_falhaAoFechar;
+};
+
+thread_local bool ArquivoGravado::t_falhaAoFechar = false;
+
+SAHooks ganchosDeGravacao()
+{
+    SAHooks g;
+    SASetupDefaultHooks(&g);
+    g.FOpen = &ArquivoGravado::abrir;
+    g.FRead = &ArquivoGravado::ler;
+    g.FWrite = &ArquivoGravado::gravar;
+    g.FSeek = &ArquivoGravado::posicionar;
+    g.FTell = &ArquivoGravado::posicao;
+    g.FFlush = &ArquivoGravado::esvaziar;
+    g.FClose = &ArquivoGravado::fechar;
+    g.Remove = &ArquivoGravado::apagar;
+    g.Error = &guardarErro;
+    g.Atof = &ArquivoGravado::numero;
+    return g;
+}
+
+} // namespace
+
 struct Escritor::Dados {
     QString arquivo, provisorio;
+    SAHooks ganchos = ganchosDeGravacao();
     DBFHandle h = nullptr;
     QList<Campo> campos;
     int linhas = 0;
@@ -178,7 +313,7 @@ Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos) : d(std::
     d->provisorio = arquivo + QStringLiteral(".novo.dbf");
     QFile::remove(d->provisorio);
     t_erroShapelib.clear();
-    d->h = DBFCreateEx(QFile::encodeName(d->provisorio).constData(), "LDID/87");
+    d->h = DBFCreateLL(QFile::encodeName(d->provisorio).constData(), "LDID/87", &d->ganchos);
     const QString nome = QFileInfo(arquivo).fileName();
     if (!d->h)
         throw ErroDbf(QStringLiteral("Não foi possível criar a tabela %1.").arg(nome));
@@ -197,27 +332,77 @@ Escritor::~Escritor()
     }
 }
 
+int Escritor::gravarCampo(int i, const QVariant& v)
+{
+    const Campo& c = d->campos[i];
+    if (v.isNull() || !v.isValid())
+        return DBFWriteNULLAttribute(d->h, d->linhas, i);
+    if (c.tipo == 'D') {
+        // as text shapelib would write a date as a number: the eight digits go as they are
+        QByteArray oito = v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        if (oito.size() != 8)
+            return DBFWriteNULLAttribute(d->h, d->linhas, i);
+        return DBFWriteAttributeDirectly(d->h, d->linhas, i, oito.data());
+    }
+    if (d->texto.size() < c.largura + 1)
+        d->texto.resize(c.largura + 1);
+    const QString texto = v.toString();
+    d->texto[paradox::codificarPagina(1252, texto, d->texto.data(), c.largura)] = '\0';
+    return DBFWriteStringAttribute(d->h, d->linhas, i, d->texto.constData());
+}
+
 void Escritor::acrescentar(const QVector<QVariant>& linha)
 {
     static const QVariant nulo;
     for (int i = 0; i < d->campos.size(); ++i) {
+        const int ok = gravarCampo(i, i < linha.size() ? linha.at(i) : nulo);
+        if (!ok)
+            throw ErroDbf(QStringLiteral("Não foi possível gravar o registro %1 da tabela %2.")
+                              .arg(d->linhas + 1)
+                              .arg(QFileInfo(d->arquivo).fileName()));
+    }
+    ++d->linhas;
+}
+
+void Escritor::acrescentar(const db::ValorBruto* valores, int n)
+{
+    using db::ValorBruto;
+    for (int i = 0; i < d->campos.size(); ++i) {
         const Campo& c = d->campos[i];
-        const QVariant& v = i < linha.size() ? linha.at(i) : nulo;
+        const ValorBruto nulo;
+        const ValorBruto& v = i < n ? valores[i] : nulo;
         int ok = 1;
-        if (v.isNull() || !v.isValid()) {
+        if (v.tipo == ValorBruto::Tipo::Nulo) {
             ok = DBFWriteNULLAttribute(d->h, d->linhas, i);
-        } else if (c.tipo == 'D') {
-            // as text shapelib would write a date as a number: the eight digits go as they are
-            QByteArray oito = v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-            if (oito.size() != 8)
-                ok = DBFWriteNULLAttribute(d->h, d->linhas, i);
+        } else if (c.tipo == 'D' || v.tipo == ValorBruto::Tipo::Real
+                   || (v.tipo == ValorBruto::Tipo::Texto
+                       && std::any_of(v.utf8, v.utf8 + v.bytes, [](char ch) { return uchar(ch) >= 0x80; }))) {
+            // the rare values, and the dates: as the QVariant of the driver would go
+            QVariant x;
+            if (v.tipo == ValorBruto::Tipo::Inteiro)
+                x = qlonglong(v.inteiro);
+            else if (v.tipo == ValorBruto::Tipo::Real)
+                x = v.real;
             else
-                ok = DBFWriteAttributeDirectly(d->h, d->linhas, i, oito.data());
+                x = QString::fromUtf8(v.utf8, v.bytes);
+            if (c.tipo == 'D')
+                x = QDate::fromString(x.toString().left(10), Qt::ISODate);
+            ok = gravarCampo(i, x);
         } else {
-            if (d->texto.size() < c.largura + 1)
-                d->texto.resize(c.largura + 1);
-            const QString texto = v.toString();
-            d->texto[paradox::codificarPagina(1252, texto, d->texto.data(), c.largura)] = '\0';
+            // plain ASCII text or an integer: its bytes, cut to the field
+            QByteArray numero;
+            const char* p = v.utf8;
+            int bytes = v.bytes;
+            if (v.tipo == ValorBruto::Tipo::Inteiro) {
+                numero = QByteArray::number(v.inteiro);
+                p = numero.constData();
+                bytes = int(numero.size());
+            }
+            bytes = std::min(bytes, c.largura);
+            if (d->texto.size() < bytes + 1)
+                d->texto.resize(bytes + 1);
+            std::memcpy(d->texto.data(), p, size_t(bytes));
+            d->texto[bytes] = '\0';
             ok = DBFWriteStringAttribute(d->h, d->linhas, i, d->texto.constData());
         }
         if (!ok)
@@ -232,10 +417,12 @@ void Escritor::fechar()
 {
     if (!d->h)
         return;
+    ArquivoGravado::t_falhaAoFechar = false;
     DBFClose(d->h);
     d->h = nullptr;
+    const bool gravado = !ArquivoGravado::t_falhaAoFechar;
     QFile::remove(d->arquivo);
-    if (!QFile::rename(d->provisorio, d->arquivo)) {
+    if (!gravado || !QFile::rename(d->provisorio, d->arquivo)) {
         QFile::remove(d->provisorio);
         throw ErroDbf(QStringLiteral("Não foi possível gravar a tabela %1.").arg(QFileInfo(d->arquivo).fileName()));
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/LeituraDireta.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -64,10 +66,14 @@ public:
     Escritor& operator=(const Escritor&) = delete;
 
     void acrescentar(const QVector<QVariant>& linha); // throws ErroDbf
+    // The same row as the engine gave it (LeituraDireta), dates as ISO text
+    // ("yyyy-mm-dd..."): the same bytes as its QVariants would give.
+    void acrescentar(const db::ValorBruto* valores, int n); // throws ErroDbf
     // Closes the file; throws ErroDbf when it could not be completed.
     void fechar();
 
 private:
+    int gravarCampo(int i, const QVariant& v);
     struct Dados;
     std::unique_ptr<Dados> d;
 };

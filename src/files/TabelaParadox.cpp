@@ -8,14 +8,17 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSettings>
+#include <QVarLengthArray>
 
 // the library's header declares C functions without saying so
 extern "C" {
 #include <paradox.h>
-// The library's block cipher of protected tables and the key a password
-// gives, exported by it but left out of its header.
+// The library's block cipher of protected tables (both ways) and the key a
+// password gives, exported by it but left out of its header.
 long px_passwd_checksum(const char* senha);
 void px_decrypt_db_block(unsigned char* origem, unsigned char* destino, unsigned long chave, unsigned long tamanho,
+                         unsigned long bloco);
+void px_encrypt_db_block(unsigned char* origem, unsigned char* destino, unsigned long chave, unsigned long tamanho,
                          unsigned long bloco);
 // The library's writing of the header from its document, also exported.
 int put_px_head(pxdoc_t* doc, pxhead_t* cabecalho, pxstream_t* fluxo);
@@ -210,42 +213,17 @@ quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
 qint16 i16(const uchar* p) { return qint16(u16(p)); }
 quint32 u32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
 
-QDate dataDe(const QVariant& v)
-{
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString s = v.toString().trimmed();
-    if (s.size() < 10)
-        return {};
-    // the stored form, "yyyy-mm-dd", read digit by digit (the format parser
-    // costs a good part of a table's writing); anything else goes to it
-    auto digito = [&s](int i) { return s[i].unicode() >= '0' && s[i].unicode() <= '9' ? s[i].unicode() - '0' : -1; };
-    bool simples = s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-');
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        simples = simples && digito(i) >= 0;
-    if (simples)
-        return QDate(digito(0) * 1000 + digito(1) * 100 + digito(2) * 10 + digito(3), digito(5) * 10 + digito(6),
-                     digito(8) * 10 + digito(9));
-    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
+// "yyyy-mm-dd" of a date of the years 1 to 9999.
 QString textoData(const QDate& d)
 {
     int a = 0, m = 0, dia = 0;
     d.getDate(&a, &m, &dia);
-    if (a >= 1 && a <= 9999) {
-        const char16_t t[10] = {char16_t('0' + a / 1000),      char16_t('0' + a / 100 % 10), char16_t('0' + a / 10 % 10),
-                                char16_t('0' + a % 10),        u'-',                         char16_t('0' + m / 10),
-                                char16_t('0' + m % 10),        u'-',                         char16_t('0' + dia / 10),
-                                char16_t('0' + dia % 10)};
-        return QString(reinterpret_cast<const QChar*>(t), 10);
-    }
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
+    const char16_t t[10] = {char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
+                            char16_t(u'0' + a % 10),   u'-',
+                            char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                            u'-',                      char16_t(u'0' + dia / 10),
+                            char16_t(u'0' + dia % 10)};
+    return QString(reinterpret_cast<const QChar*>(t), 10);
 }
 
 } // namespace
@@ -266,207 +244,36 @@ QList<Campo> camposDe(const db::TableDef& def)
 }
 
 // ===========================================================================
-// Escritor
-
-// The library keeps the header and the block links current after every
-// record, with a seek and a small read or write for each step. Its I/O goes
-// through this cache instead: the header and the last few blocks stay in
-// memory and reach the file when they are left behind or at the close.
-class ArquivoEmBlocos {
-public:
-    void iniciar(FILE* fp, qint64 tamanhoCabecalho, qint64 tamanhoBloco, qint64 tamanhoAtual)
-    {
-        m_fp = fp;
-        m_cabecalho = tamanhoCabecalho;
-        m_bloco = tamanhoBloco;
-        m_tamanho = tamanhoAtual;
-        m_pos = 0;
-    }
-
-    size_t ler(size_t n, void* destino)
-    {
-        auto* out = static_cast<char*>(destino);
-        if (Pagina* p = naUltima(n); p && m_pos + qint64(n) <= m_tamanho) {
-            std::memcpy(out, p->dados->constData() + (m_pos - p->inicio), n);
-            m_pos += qint64(n);
-            return n;
-        }
-        size_t feito = 0;
-        while (feito < n && m_pos < m_tamanho) {
-            Pagina& p = pagina(m_pos);
-            if (!p.dados)
-                return feito;
-            const qint64 dentro = m_pos - p.inicio;
-            const qint64 k = std::min({qint64(n - feito), p.tamanho - dentro, m_tamanho - m_pos});
-            std::memcpy(out + feito, p.dados->constData() + dentro, size_t(k));
-            feito += size_t(k);
-            m_pos += k;
-        }
-        return feito;
-    }
-
-    size_t gravar(size_t n, const void* origem)
-    {
-        const auto* in = static_cast<const char*>(origem);
-        // the library writes a field or a byte at a time: most writes stay in the page of the last one
-        if (Pagina* p = naUltima(n)) {
-            std::memcpy(p->dados->data() + (m_pos - p->inicio), in, n);
-            p->suja = true;
-            m_pos += qint64(n);
-            m_tamanho = qMax(m_tamanho, m_pos);
-            return n;
-        }
-        size_t feito = 0;
-        while (feito < n) {
-            Pagina& p = pagina(m_pos);
-            if (!p.dados)
-                return feito;
-            const qint64 dentro = m_pos - p.inicio;
-            const qint64 k = qMin<qint64>(qint64(n - feito), p.tamanho - dentro);
-            std::memcpy(p.dados->data() + dentro, in + feito, size_t(k));
-            p.suja = true;
-            feito += size_t(k);
-            m_pos += k;
-            m_tamanho = qMax(m_tamanho, m_pos);
-        }
-        return feito;
-    }
-
-    int posicionar(long deslocamento, int origem)
-    {
-        qint64 base = origem == SEEK_CUR ? m_pos : origem == SEEK_END ? m_tamanho : 0;
-        if (base + deslocamento < 0)
-            return -1;
-        m_pos = base + deslocamento;
-        return 0;
-    }
-
-    long posicao() const { return long(m_pos); }
-
-    // Writes every page still in memory; false on a write error.
-    bool descarregar()
-    {
-        bool ok = !m_falhou;
-        for (auto& [indice, p] : m_paginas)
-            ok = escrever(p) && ok;
-        m_paginas.clear();
-        m_ultima = nullptr;
-        return ok;
-    }
-
-    bool noCabecalho(size_t n) const { return m_pos + qint64(n) <= m_cabecalho; }
-
-private:
-    struct Pagina {
-        qint64 inicio = 0;
-        qint64 tamanho = 0;
-        std::unique_ptr<QByteArray> dados;
-        bool suja = false;
-    };
-
-    // The page last used, when the n bytes at the position lie wholly in it.
-    Pagina* naUltima(size_t n) const
-    {
-        if (!m_ultima || m_pos < m_ultima->inicio || m_pos + qint64(n) > m_ultima->inicio + m_ultima->tamanho)
-            return nullptr;
-        return m_ultima;
-    }
-
-    // Page -1 is the header; page k the block k + 1.
-    Pagina& pagina(qint64 pos)
-    {
-        const qint64 indice = pos < m_cabecalho ? -1 : (pos - m_cabecalho) / m_bloco;
-        auto it = m_paginas.find(indice);
-        if (it != m_paginas.end()) {
-            m_ultima = &it->second;
-            return it->second;
-        }
-        while (m_paginas.size() > kPaginasEmMemoria) {
-            // leave the header; the oldest block goes to the file
-            auto velha = std::next(m_paginas.begin());
-            m_falhou = !escrever(velha->second) || m_falhou;
-            if (m_ultima == &velha->second)
-                m_ultima = nullptr;
-            m_paginas.erase(velha);
-        }
-        Pagina& p = m_paginas[indice];
-        p.inicio = indice < 0 ? 0 : m_cabecalho + indice * m_bloco;
-        p.tamanho = indice < 0 ? m_cabecalho : m_bloco;
-        p.dados = std::make_unique<QByteArray>(p.tamanho, '\0');
-        const qint64 existentes = qMin(p.tamanho, m_tamanho - p.inicio);
-        if (existentes > 0) {
-            if (std::fseek(m_fp, long(p.inicio), SEEK_SET) != 0
-                || std::fread(p.dados->data(), 1, size_t(existentes), m_fp) != size_t(existentes)) {
-                m_falhou = true;
-                p.dados.reset();
-                m_paginas.erase(indice);
-                static Pagina vazia;
-                return vazia;
-            }
-        }
-        m_ultima = &p;
-        return p;
-    }
-
-    bool escrever(Pagina& p)
-    {
-        if (!p.dados || !p.suja)
-            return true;
-        const qint64 n = qMin(p.tamanho, m_tamanho - p.inicio);
-        if (n <= 0)
-            return true;
-        if (std::fseek(m_fp, long(p.inicio), SEEK_SET) != 0
-            || std::fwrite(p.dados->constData(), 1, size_t(n), m_fp) != size_t(n))
-            return false;
-        p.suja = false;
-        return true;
-    }
-
-    static constexpr size_t kPaginasEmMemoria = 4;
-    FILE* m_fp = nullptr;
-    qint64 m_cabecalho = 0;
-    qint64 m_bloco = 1;
-    qint64 m_tamanho = 0;
-    qint64 m_pos = 0;
-    bool m_falhou = false;
-    std::map<qint64, Pagina> m_paginas;
-    Pagina* m_ultima = nullptr; // a node of m_paginas (their addresses hold while they stay)
-};
+// Escritor. The library makes the table's header (from its document, at the
+// creation and once more at the close); the data blocks are laid out here, as
+// the library lays them out when it appends records: blocks numbered from 1
+// in the order of the file, each one linked to the one before and after it,
+// its records packed from the start and the rest of it zero. A protected
+// table's blocks are ciphered whole, each by its number.
 
 struct Escritor::Dados {
     QString arquivo;
     QList<Campo> campos;
     QVector<int> deslocamentos;
+    QVector<char> tipos; // 'A', 'D', 'I' per field
     int tamanhoRegistro = 0;
+    int porBloco = 0;
+    qint64 tamanhoBloco = 0;
+    qint64 tamanhoCabecalho = 0;
     qint64 capacidade = 0;
     qint64 linhas = 0;
+    unsigned long chave = 0; // of a protected table's cipher; 0 when plain
     const PaginaDeCodigo* pagina = nullptr;
     FILE* fp = nullptr;
     pxdoc_t* doc = nullptr;
     std::string ultimoErro;
-    QByteArray registro;
-    ArquivoEmBlocos cache;
-    bool comCache = false;
-    // The library writes the whole header again after every record; while a
-    // record goes in, those writes are left out and the header is written
-    // once, from the library's own document, when the table is closed.
-    bool adiandoCabecalho = false;
-    bool cabecalhoPendente = false;
-
-    static Dados* de(pxdoc_t* p) { return static_cast<Dados*>(p->errorhandler_user_data); }
-    static size_t lerCache(pxdoc_t* p, pxstream_t*, size_t n, void* b) { return de(p)->cache.ler(n, b); }
-    static size_t gravarCache(pxdoc_t* p, pxstream_t*, size_t n, void* b)
-    {
-        Dados* d = de(p);
-        if (d->adiandoCabecalho && d->cache.noCabecalho(n)) {
-            d->cabecalhoPendente = true;
-            d->cache.posicionar(long(n), SEEK_CUR);
-            return n;
-        }
-        return d->cache.gravar(n, b);
-    }
-    static int posicionarCache(pxdoc_t* p, pxstream_t*, long o, int w) { return de(p)->cache.posicionar(o, w); }
-    static long posicaoCache(pxdoc_t* p, pxstream_t*) { return de(p)->cache.posicao(); }
+    // The block being filled (number `blocoAtual`, from 1; 0 before the first
+    // record) with `noBloco` records, and the one ciphered for the file.
+    QByteArray bloco;
+    QByteArray cifrado;
+    int blocoAtual = 0;
+    int noBloco = 0;
+    bool falhou = false;
 
     static void aoErro(pxdoc_t*, int nivel, const char* msg, void* dados)
     {
@@ -486,18 +293,76 @@ struct Escritor::Dados {
         return qt_error_string(errno);
     }
 
-    // Releases the library's document and the file; true when every byte
-    // reached the file.
+    // The record of the next row, cleared: a new block is begun when the
+    // current one is full (the full one goes to the file, linked to the new).
+    char* proximoRegistro()
+    {
+        if (blocoAtual == 0 || noBloco == porBloco) {
+            if (blocoAtual > 0) {
+                poeU16(0, quint16(blocoAtual + 1));
+                if (!gravarBloco())
+                    erroGravacao(qt_error_string(errno));
+            }
+            ++blocoAtual;
+            noBloco = 0;
+            std::memset(bloco.data(), 0, size_t(tamanhoBloco));
+            poeU16(2, quint16(blocoAtual - 1));
+        }
+        char* reg = bloco.data() + kCabecalhoBloco + qsizetype(noBloco) * tamanhoRegistro;
+        return reg;
+    }
+
+    // The row written into the record proximoRegistro() gave is kept.
+    void registroFeito()
+    {
+        ++noBloco;
+        poeU16(4, quint16((noBloco - 1) * tamanhoRegistro));
+        ++linhas;
+    }
+
+    void poeU16(int pos, quint16 v)
+    {
+        bloco[pos] = char(v & 0xFF);
+        bloco[pos + 1] = char(v >> 8);
+    }
+
+    bool gravarBloco()
+    {
+        const char* dados = bloco.constData();
+        if (chave) {
+            std::memcpy(cifrado.data(), bloco.constData(), size_t(tamanhoBloco));
+            auto* p = reinterpret_cast<unsigned char*>(cifrado.data());
+            px_encrypt_db_block(p, p, chave, static_cast<unsigned long>(tamanhoBloco),
+                                static_cast<unsigned long>(blocoAtual));
+            dados = cifrado.constData();
+        }
+        const qint64 posicao = tamanhoCabecalho + qint64(blocoAtual - 1) * tamanhoBloco;
+        if (std::fseek(fp, long(posicao), SEEK_SET) != 0
+            || std::fwrite(dados, 1, size_t(tamanhoBloco), fp) != size_t(tamanhoBloco)) {
+            falhou = true;
+            return false;
+        }
+        return true;
+    }
+
+    // Writes the last block and the header, releases the library's document
+    // and the file; true when every byte reached the file.
     bool liberar()
     {
-        bool ok = true;
+        bool ok = !falhou;
         if (doc) {
-            if (cabecalhoPendente) {
-                adiandoCabecalho = cabecalhoPendente = false;
-                ok = put_px_head(doc, doc->px_head, doc->px_stream) >= 0;
+            if (ok && blocoAtual > 0) {
+                poeU16(0, 0);
+                ok = gravarBloco();
             }
-            if (comCache)
-                ok = cache.descarregar() && ok;
+            if (ok && linhas > 0) {
+                pxhead_t* h = doc->px_head;
+                h->px_numrecords = int(linhas);
+                h->px_fileblocks = blocoAtual;
+                h->px_firstblock = 1;
+                h->px_lastblock = blocoAtual;
+                ok = put_px_head(doc, h, doc->px_stream) >= 0;
+            }
             if (fp)
                 ok = std::fflush(fp) == 0 && !std::ferror(fp) && ok;
             if (doc->px_stream && fp) {
@@ -546,15 +411,19 @@ Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos, const QSt
             if (c.largura < 1 || c.largura > 255)
                 d->erroGravacao(QStringLiteral("o campo %1 tem largura %2, fora de 1 a 255").arg(c.nome).arg(c.largura));
             tamanho += c.largura;
+            d->tipos.append('A');
             break;
         case db::FieldType::Date:
+            tamanho += 4;
+            d->tipos.append('D');
+            break;
         case db::FieldType::Integer:
             tamanho += 4;
+            d->tipos.append('I');
             break;
         }
     }
     d->tamanhoRegistro = tamanho;
-    d->registro = QByteArray(tamanho, '\0');
 
     d->fp = std::fopen(QFile::encodeName(arquivo).constData(), "w+b");
     if (!d->fp)
@@ -605,24 +474,14 @@ Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos, const QSt
     }
 
     if (!senha.isEmpty()) {
-        // A protected table: the library's own reads and writes cipher each
-        // block, so they stay (and the cache is left out).
+        // a protected table: the header carries the password's key, the blocks are ciphered by it
         const QByteArray s = senha.toLatin1();
         if (PX_set_parameter(d->doc, "password", s.constData()) < 0) {
             const QString motivo = d->motivoSistema();
             d->liberar();
             d->erroGravacao(motivo);
         }
-    } else {
-        // From here on the library's reads and writes go through the cache.
-        std::fflush(d->fp);
-        d->cache.iniciar(d->fp, d->doc->px_head->px_headersize, qint64(d->doc->px_head->px_maxtablesize) * 0x400,
-                         d->doc->px_head->px_headersize);
-        d->doc->read = &Dados::lerCache;
-        d->doc->write = &Dados::gravarCache;
-        d->doc->seek = &Dados::posicionarCache;
-        d->doc->tell = &Dados::posicaoCache;
-        d->comCache = true;
+        d->chave = static_cast<unsigned long>(d->doc->px_head->px_encryption);
     }
 
     // The name inside the header: the file's own name, within the format's room.
@@ -635,12 +494,17 @@ Escritor::Escritor(const QString& arquivo, const QList<Campo>& campos, const QSt
         d->erroGravacao(motivo);
     }
 
-    const int porBloco = (d->doc->px_head->px_maxtablesize * 0x400 - kCabecalhoBloco) / tamanho;
-    if (porBloco < 1) {
+    d->tamanhoCabecalho = d->doc->px_head->px_headersize;
+    d->tamanhoBloco = qint64(d->doc->px_head->px_maxtablesize) * 0x400;
+    d->porBloco = int((d->tamanhoBloco - kCabecalhoBloco) / tamanho);
+    if (d->porBloco < 1) {
         d->liberar();
         d->erroGravacao(QStringLiteral("o registro de %1 bytes não cabe num bloco").arg(tamanho));
     }
-    d->capacidade = qint64(porBloco) * kMaxBlocos;
+    d->capacidade = qint64(d->porBloco) * kMaxBlocos;
+    d->bloco = QByteArray(d->tamanhoBloco, '\0');
+    if (d->chave)
+        d->cifrado = QByteArray(d->tamanhoBloco, '\0');
 }
 
 Escritor::~Escritor()
@@ -648,6 +512,45 @@ Escritor::~Escritor()
     if (d)
         d->liberar();
 }
+
+namespace {
+
+// A long integer field (a date's day count too), as the format stores it.
+void poeLongo(char* destino, qint32 n)
+{
+    const quint32 u = quint32(n) ^ 0x80000000u;
+    destino[0] = char(u >> 24);
+    destino[1] = char(u >> 16);
+    destino[2] = char(u >> 8);
+    destino[3] = char(u);
+}
+
+// "yyyy-mm-dd" at the start of a text: its date, or an invalid one.
+template<typename Texto>
+QDate dataDoTexto(Texto s)
+{
+    while (!s.isEmpty() && QChar(s.front()).isSpace())
+        s = s.mid(1);
+    if (s.size() < 10 || QChar(s[4]) != u'-' || QChar(s[7]) != u'-')
+        return {};
+    auto digitos = [&](int de, int n, int* v) {
+        int r = 0;
+        for (int i = de; i < de + n; ++i) {
+            const char16_t c = QChar(s[i]).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            r = r * 10 + (c - u'0');
+        }
+        *v = r;
+        return true;
+    };
+    int a = 0, m = 0, dia = 0;
+    if (!digitos(0, 4, &a) || !digitos(5, 2, &m) || !digitos(8, 2, &dia))
+        return {};
+    return QDate(a, m, dia);
+}
+
+} // namespace
 
 void Escritor::acrescentar(const QVector<QVariant>& linha)
 {
@@ -657,49 +560,176 @@ void Escritor::acrescentar(const QVector<QVariant>& linha)
         d->erroGravacao(QStringLiteral("a linha tem %1 valores para %2 campos").arg(linha.size()).arg(d->campos.size()));
     if (d->linhas >= d->capacidade)
         d->erroGravacao(QStringLiteral("a tabela chegou ao limite de %1 linhas").arg(d->capacidade));
+    if (d->falhou)
+        d->erroGravacao(qt_error_string(errno));
 
-    char* reg = d->registro.data();
-    std::memset(reg, 0, size_t(d->tamanhoRegistro));
+    // The values are checked before the record is taken: a refused row leaves the table as it was.
+    QVarLengthArray<qint32, 64> numeros(linha.size());
+    QVarLengthArray<bool, 64> vazios(linha.size());
     for (int i = 0; i < linha.size(); ++i) {
-        const Campo& c = d->campos.at(i);
         const QVariant& v = linha.at(i);
-        char* destino = reg + d->deslocamentos.at(i);
-        if (v.isNull())
+        vazios[i] = v.isNull();
+        if (vazios[i])
             continue;
-        switch (c.tipo) {
-        case db::FieldType::Alpha: {
-            const QString texto = db::fitToWidth(v.toString(), c.largura);
-            d->pagina->codificar(texto, destino, c.largura);
+        switch (d->tipos.at(i)) {
+        case 'A':
+            break;
+        case 'D': {
+            QDate data;
+            const int tipo = v.metaType().id();
+            if (tipo == QMetaType::QString)
+                data = dataDoTexto(QStringView(*static_cast<const QString*>(v.constData())));
+            else if (tipo == QMetaType::QDate)
+                data = v.toDate();
+            else if (tipo == QMetaType::QDateTime)
+                data = v.toDateTime().date();
+            else
+                data = dataDoTexto(v.toString());
+            vazios[i] = !data.isValid() || data.year() < 1;
+            if (!vazios[i])
+                numeros[i] = qint32(data.toJulianDay() - kDesvioJuliano);
             break;
         }
-        case db::FieldType::Date: {
-            const QDate data = dataDe(v);
-            if (data.isValid() && data.year() >= 1)
-                PX_put_data_long(d->doc, destino, 4, int(data.toJulianDay() - kDesvioJuliano));
-            break;
-        }
-        case db::FieldType::Integer: {
-            if (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty())
+        case 'I': {
+            const Campo& c = d->campos.at(i);
+            const bool texto = v.metaType().id() == QMetaType::QString;
+            if (texto && v.toString().trimmed().isEmpty()) {
+                vazios[i] = true;
                 break;
+            }
             bool ok = false;
-            const qlonglong n = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
-                                                                         : v.toLongLong(&ok);
+            const qlonglong n = texto ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
             if (!ok)
                 d->erroGravacao(QStringLiteral("o valor \"%1\" do campo %2 não é um número inteiro").arg(v.toString(), c.nome));
             if (n <= INT_MIN || n > INT_MAX)
                 d->erroGravacao(QStringLiteral("o valor %1 do campo %2 não cabe no campo").arg(n).arg(c.nome));
-            PX_put_data_long(d->doc, destino, 4, int(n));
+            numeros[i] = qint32(n);
             break;
         }
         }
     }
-    d->ultimoErro.clear();
-    d->adiandoCabecalho = d->comCache;
-    const int gravado = PX_put_record(d->doc, reg);
-    d->adiandoCabecalho = false;
-    if (gravado < 0)
-        d->erroGravacao(d->motivoSistema());
-    ++d->linhas;
+
+    char* reg = d->proximoRegistro();
+    for (int i = 0; i < linha.size(); ++i) {
+        if (vazios[i])
+            continue;
+        char* destino = reg + d->deslocamentos.at(i);
+        if (d->tipos.at(i) == 'A') {
+            const QVariant& v = linha.at(i);
+            const int largura = d->campos.at(i).largura;
+            if (v.metaType().id() == QMetaType::QString)
+                d->pagina->codificar(db::fitToWidth(*static_cast<const QString*>(v.constData()), largura), destino, largura);
+            else
+                d->pagina->codificar(db::fitToWidth(v.toString(), largura), destino, largura);
+        } else {
+            poeLongo(destino, numeros[i]);
+        }
+    }
+    d->registroFeito();
+}
+
+namespace {
+
+// The value an engine gave as the QVariant its driver would have made.
+QVariant comoVariant(const db::ValorBruto& v)
+{
+    switch (v.tipo) {
+    case db::ValorBruto::Tipo::Nulo:
+        return {};
+    case db::ValorBruto::Tipo::Inteiro:
+        return qlonglong(v.inteiro);
+    case db::ValorBruto::Tipo::Real:
+        return v.real;
+    case db::ValorBruto::Tipo::Texto:
+        break;
+    }
+    return QString::fromUtf8(v.utf8, v.bytes);
+}
+
+bool soAscii(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (uchar(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void Escritor::acrescentar(const db::ValorBruto* valores, int n)
+{
+    if (!d->doc)
+        d->erroGravacao(QStringLiteral("a tabela já foi fechada"));
+    if (n != d->campos.size())
+        d->erroGravacao(QStringLiteral("a linha tem %1 valores para %2 campos").arg(n).arg(d->campos.size()));
+    // Texts of plain ASCII (nearly all) are copied as they are; anything
+    // else takes the way of a QVariant, whose rules are the same.
+    bool simples = true;
+    for (int i = 0; simples && i < n; ++i) {
+        const db::ValorBruto& v = valores[i];
+        switch (v.tipo) {
+        case db::ValorBruto::Tipo::Nulo:
+            break;
+        case db::ValorBruto::Tipo::Inteiro:
+            simples = d->tipos.at(i) == 'I';
+            break;
+        case db::ValorBruto::Tipo::Real:
+            simples = false;
+            break;
+        case db::ValorBruto::Tipo::Texto:
+            simples = d->tipos.at(i) != 'I' && soAscii(v.utf8, v.bytes);
+            break;
+        }
+    }
+    if (!simples) {
+        QVector<QVariant> linha(n);
+        for (int i = 0; i < n; ++i)
+            linha[i] = comoVariant(valores[i]);
+        acrescentar(linha);
+        return;
+    }
+    if (d->linhas >= d->capacidade)
+        d->erroGravacao(QStringLiteral("a tabela chegou ao limite de %1 linhas").arg(d->capacidade));
+    if (d->falhou)
+        d->erroGravacao(qt_error_string(errno));
+
+    QVarLengthArray<qint32, 64> numeros(n);
+    QVarLengthArray<bool, 64> vazios(n);
+    for (int i = 0; i < n; ++i) {
+        const db::ValorBruto& v = valores[i];
+        vazios[i] = v.tipo == db::ValorBruto::Tipo::Nulo;
+        if (vazios[i])
+            continue;
+        switch (d->tipos.at(i)) {
+        case 'A':
+            vazios[i] = v.bytes == 0;
+            break;
+        case 'D': {
+            const QDate data = dataDoTexto(QLatin1StringView(v.utf8, v.bytes));
+            vazios[i] = !data.isValid() || data.year() < 1;
+            if (!vazios[i])
+                numeros[i] = qint32(data.toJulianDay() - kDesvioJuliano);
+            break;
+        }
+        case 'I':
+            if (v.inteiro <= INT_MIN || v.inteiro > INT_MAX)
+                d->erroGravacao(QStringLiteral("o valor %1 do campo %2 não cabe no campo").arg(v.inteiro).arg(d->campos.at(i).nome));
+            numeros[i] = qint32(v.inteiro);
+            break;
+        }
+    }
+
+    char* reg = d->proximoRegistro();
+    for (int i = 0; i < n; ++i) {
+        if (vazios[i])
+            continue;
+        char* destino = reg + d->deslocamentos.at(i);
+        if (d->tipos.at(i) == 'A')
+            std::memcpy(destino, valores[i].utf8, size_t(qMin(valores[i].bytes, d->campos.at(i).largura)));
+        else
+            poeLongo(destino, numeros[i]);
+    }
+    d->registroFeito();
 }
 
 void Escritor::fechar()
@@ -710,7 +740,6 @@ void Escritor::fechar()
     if (!d->liberar())
         d->erroGravacao(errno ? qt_error_string(errno) : QStringLiteral("erro de gravação"));
 }
-
 qint64 Escritor::linhas() const
 {
     return d->linhas;
@@ -754,6 +783,8 @@ struct Leitor::Dados {
     int blocoAtual = -1;
     int registroNoBloco = 0;
     QByteArray dadosBloco;
+
+    const uchar* proximoRegistro();
 };
 
 // A whole block of a protected table, deciphered.
@@ -989,35 +1020,116 @@ bool Leitor::protegida() const
     return d->chave != 0;
 }
 
+// The next record of the table (its block read when it begins one), or
+// null after the last.
+const uchar* Leitor::Dados::proximoRegistro()
+{
+    if (blocoAtual < 0 || registroNoBloco >= blocos.at(blocoAtual).registros) {
+        if (blocoAtual + 1 >= blocos.size())
+            return nullptr;
+        ++blocoAtual;
+        registroNoBloco = 0;
+        const Bloco& b = blocos.at(blocoAtual);
+        const qint64 bytes = qint64(b.registros) * tamanhoRegistro;
+        if (chave) {
+            const qint64 inicio = inicioBlocos + qint64(b.numero - 1) * tamanhoBloco;
+            dadosBloco = blocoDecifrado(f, inicio, tamanhoBloco, b.numero, chave);
+            if (dadosBloco.isEmpty())
+                danificada(arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
+            dadosBloco = dadosBloco.mid(kCabecalhoBloco, bytes);
+        } else {
+            if (!f.seek(b.posicao))
+                danificada(arquivo, QStringLiteral("um bloco de dados não pôde ser lido"));
+            dadosBloco = f.read(bytes);
+        }
+        if (dadosBloco.size() != bytes)
+            danificada(arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
+    }
+
+    return reinterpret_cast<const uchar*>(dadosBloco.constData())
+        + qsizetype(registroNoBloco++) * tamanhoRegistro;
+}
+
+bool Leitor::proxima(db::LoteBruto* lote, const QVector<int>& posicoes)
+{
+    const uchar* reg = d->proximoRegistro();
+    if (!reg)
+        return false;
+    const int colunas = int(posicoes.size());
+    lote->novaLinha(colunas);
+    for (int k = 0; k < colunas; ++k) {
+        const int i = posicoes.at(k);
+        if (i < 0)
+            continue;
+        const CampoLido& cl = d->campos.at(i);
+        const uchar* p = reg + cl.deslocamento;
+        switch (cl.tipo) {
+        case kAlpha: {
+            int n = 0;
+            while (n < cl.tamanho && p[n] != 0)
+                ++n;
+            int fim = n;
+            while (fim > 0 && p[fim - 1] == ' ')
+                --fim;
+            if (fim == 0)
+                break;
+            // each byte of the page is one character, of up to three bytes in UTF-8
+            char* destino = lote->espacoTexto(k, 3 * n);
+            int usados = 0;
+            for (int j = 0; j < n; ++j) {
+                const char16_t c = p[j] < 0x80 ? char16_t(p[j]) : d->pagina->alta[p[j] - 0x80];
+                if (c < 0x80) {
+                    destino[usados++] = char(c);
+                } else if (c < 0x800) {
+                    destino[usados++] = char(0xC0 | (c >> 6));
+                    destino[usados++] = char(0x80 | (c & 0x3F));
+                } else {
+                    destino[usados++] = char(0xE0 | (c >> 12));
+                    destino[usados++] = char(0x80 | ((c >> 6) & 0x3F));
+                    destino[usados++] = char(0x80 | (c & 0x3F));
+                }
+            }
+            lote->usouTexto(k, usados);
+            break;
+        }
+        case kData: {
+            qint64 dias = 0;
+            if (!lerInteiro(p, 4, &dias))
+                break;
+            const QDate data = dias > 0 ? QDate::fromJulianDay(dias + kDesvioJuliano) : QDate();
+            if (!data.isValid() || data.year() > 9999)
+                break;
+            int a = 0, m = 0, dia = 0;
+            data.getDate(&a, &m, &dia);
+            const char iso[10] = {char('0' + a / 1000), char('0' + a / 100 % 10), char('0' + a / 10 % 10),
+                                  char('0' + a % 10),   '-',
+                                  char('0' + m / 10),   char('0' + m % 10),
+                                  '-',                  char('0' + dia / 10),
+                                  char('0' + dia % 10)};
+            std::memcpy(lote->espacoTexto(k, 10), iso, 10);
+            lote->usouTexto(k, 10);
+            break;
+        }
+        case kCurto:
+        case kLongo:
+        case kAutoInc: {
+            qint64 n = 0;
+            if (lerInteiro(p, cl.tamanho, &n))
+                lote->poeInteiro(k, n);
+            break;
+        }
+        }
+    }
+    return true;
+}
+
 bool Leitor::proxima(QVector<QVariant>* linha, QList<int>* datasInvalidas)
 {
     if (datasInvalidas)
         datasInvalidas->clear();
-    if (d->blocoAtual < 0 || d->registroNoBloco >= d->blocos.at(d->blocoAtual).registros) {
-        if (d->blocoAtual + 1 >= d->blocos.size())
-            return false;
-        ++d->blocoAtual;
-        d->registroNoBloco = 0;
-        const Bloco& b = d->blocos.at(d->blocoAtual);
-        const qint64 bytes = qint64(b.registros) * d->tamanhoRegistro;
-        if (d->chave) {
-            const qint64 inicio = d->inicioBlocos + qint64(b.numero - 1) * d->tamanhoBloco;
-            d->dadosBloco = blocoDecifrado(d->f, inicio, d->tamanhoBloco, b.numero, d->chave);
-            if (d->dadosBloco.isEmpty())
-                danificada(d->arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
-            d->dadosBloco = d->dadosBloco.mid(kCabecalhoBloco, bytes);
-        } else {
-            if (!d->f.seek(b.posicao))
-                danificada(d->arquivo, QStringLiteral("um bloco de dados não pôde ser lido"));
-            d->dadosBloco = d->f.read(bytes);
-        }
-        if (d->dadosBloco.size() != bytes)
-            danificada(d->arquivo, QStringLiteral("o arquivo termina no meio de um bloco de dados"));
-    }
-
-    const auto* reg = reinterpret_cast<const uchar*>(d->dadosBloco.constData())
-        + qsizetype(d->registroNoBloco) * d->tamanhoRegistro;
-    ++d->registroNoBloco;
+    const uchar* reg = d->proximoRegistro();
+    if (!reg)
+        return false;
 
     linha->resize(d->campos.size());
     for (int i = 0; i < d->campos.size(); ++i) {
@@ -1056,7 +1168,7 @@ bool Leitor::proxima(QVector<QVariant>* linha, QList<int>* datasInvalidas)
             break;
         }
         }
-        (*linha)[i] = v;
+        (*linha)[i] = std::move(v);
     }
     return true;
 }

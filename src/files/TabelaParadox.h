@@ -1,4 +1,5 @@
 #pragma once
+#include "data/LeituraDireta.h"
 #include "data/TableDef.h"
 
 #include <QList>
@@ -62,6 +63,9 @@ public:
     Escritor& operator=(const Escritor&) = delete;
 
     void acrescentar(const QVector<QVariant>& linha); // throws ErroParadox
+    // The same row as the engine gave it (LeituraDireta), without a QVariant
+    // for each value: the same rules, the same bytes.
+    void acrescentar(const db::ValorBruto* valores, int n); // throws ErroParadox
     // Closes the file; throws ErroParadox when it could not be completed.
     // The destructor closes it too, silently.
     void fechar();
@@ -97,6 +101,10 @@ public:
     // `datasInvalidas`, when given, receives the positions of the date
     // fields whose stored value is not a date (they read as null).
     bool proxima(QVector<QVariant>* linha, QList<int>* datasInvalidas = nullptr); // throws ErroParadox
+    // The next row as a new row of `lote` without a QVariant for each value:
+    // column i takes field posicoes[i] (null for -1), texts in UTF-8, dates
+    // as ISO text, integers as numbers; the values proxima() gives.
+    bool proxima(db::LoteBruto* lote, const QVector<int>& posicoes); // throws ErroParadox
 
 private:
     struct Dados;

@@ -39,12 +39,24 @@ qint64 copiar(const QString& pasta, const QString& tabela, const QList<PacoteCom
     const db::TableDef& def = schema::def(tabela);
     const int u = def.fieldIndex(QStringLiteral("C_UPS")), x = def.fieldIndex(QStringLiteral("C_EXAME")),
               t = def.fieldIndex(QStringLiteral("C_TIPO"));
-    return PacoteCompetencia::escreverTabela(QDir(pasta).filePath(def.fileName), tabela, consultas,
-                                             [&](QVector<QVariant>& linha) {
-                                                 if (chaves)
-                                                     chaves->append({linha[u].toString(), linha[x].toString(),
-                                                                     linha[t].toString()});
-                                             });
+    auto texto = [](const db::ValorBruto& v) {
+        switch (v.tipo) {
+        case db::ValorBruto::Tipo::Nulo:
+            return QString();
+        case db::ValorBruto::Tipo::Inteiro:
+            return QString::number(v.inteiro);
+        case db::ValorBruto::Tipo::Real:
+            return QVariant(v.real).toString();
+        case db::ValorBruto::Tipo::Texto:
+            break;
+        }
+        return QString::fromUtf8(v.utf8, v.bytes);
+    };
+    return PacoteCompetencia::escreverTabelaVendo(QDir(pasta).filePath(def.fileName), tabela, consultas,
+                                                  [&](const db::ValorBruto* linha, int) {
+                                                      if (chaves)
+                                                          chaves->append({texto(linha[u]), texto(linha[x]), texto(linha[t])});
+                                                  });
 }
 
 // Empties the work folder, the scratch folders an interrupted run left there included.

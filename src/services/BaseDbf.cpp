@@ -67,17 +67,9 @@ QString BaseDbf::gerar(TDm_ZENTRA& dm, const QString& competencia)
             }
             const QString arquivo = QDir(provisoria).filePath(def.fileName.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".DBF"));
             dbf::Escritor e(arquivo, campos);
-            QVector<QVariant> linha(def.fields.size());
-            while (q.next()) {
-                for (int i = 0; i < linha.size(); ++i) {
-                    QVariant v = q.value(i);
-                    if (def.fields[i].type == db::FieldType::Date && !v.isNull())
-                        linha[i] = QDate::fromString(v.toString().left(10), Qt::ISODate);
-                    else
-                        linha[i] = std::move(v);
-                }
-                e.acrescentar(linha);
-            }
+            // the values go from the engine to the record, the dates as their ISO text
+            for (db::LeituraDireta l(q); l.proxima();)
+                e.acrescentar(l.valores(), l.colunas());
             e.fechar();
         };
         tabela(QStringLiteral("CadLab"), pc::todas(b, QStringLiteral("CadLab")));

@@ -31,7 +31,7 @@ namespace pc = consultas::pacote;
 
 namespace {
 
-using Lote = QVector<QVector<QVariant>>;
+using Lote = db::LoteBruto;
 
 // Batches read in a thread of their own, at most two ahead of the one taken:
 // a table's file is decoded while the batches read before it are appended.
@@ -61,7 +61,7 @@ public:
     bool proximo(Lote* lote)
     {
         std::unique_lock<std::mutex> g(m_mutex);
-        if (!lote->isEmpty() && !m_fim)
+        if (lote->linhas() > 0 && !m_fim)
             m_gastos.push_back(std::move(*lote));
         *lote = Lote();
         m_cv.wait(g, [&] { return !m_fila.empty() || m_fim; });
@@ -93,7 +93,7 @@ private:
                 m_cv.wait(g, [&] { return m_fila.size() < 2 || m_parar; });
                 if (m_parar)
                     break;
-                if (!lote.isEmpty())
+                if (lote.linhas() > 0)
                     m_fila.push_back(std::move(lote));
                 m_cv.notify_all();
             }
@@ -199,6 +199,8 @@ pc::Janelas janelasDa(const QString& competencia)
 qint64 PacoteCompetencia::escreverTabela(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas,
                                          const std::function<void(QVector<QVariant>&)>& ajustar)
 {
+    if (!ajustar)
+        return escreverTabelaVendo(arquivo, fonte, consultas, {});
     const db::TableDef& def = schema::def(fonte);
     paradox::Escritor e(arquivo, paradox::camposDe(def));
     QVector<QVariant> linha(def.fields.size());
@@ -214,6 +216,23 @@ qint64 PacoteCompetencia::escreverTabela(const QString& arquivo, const QString& 
     return e.linhas();
 }
 
+qint64 PacoteCompetencia::escreverTabelaVendo(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas,
+                                              const std::function<void(const db::ValorBruto*, int)>& ver)
+{
+    paradox::Escritor e(arquivo, paradox::camposDe(schema::def(fonte)));
+    // the values go from the engine to the record
+    for (const Consulta& c : consultas) {
+        QSqlQuery q = c();
+        for (db::LeituraDireta l(q); l.proxima();) {
+            if (ver)
+                ver(l.valores(), l.colunas());
+            e.acrescentar(l.valores(), l.colunas());
+        }
+    }
+    e.fechar();
+    return e.linhas();
+}
+
 qint64 PacoteCompetencia::acrescentarTabela(db::Database& b, const QString& arquivo, const QString& destino,
                                             const QString& copia, bool soNaCopia)
 {
@@ -223,28 +242,12 @@ qint64 PacoteCompetencia::acrescentarTabela(db::Database& b, const QString& arqu
     db::TableDef defCopia = def;
     defCopia.name = copia;
     constexpr int porLote = 5000;
-    // a table of this system has the stored table's fields in its order: its rows go as they are read
-    bool naOrdem = leitor.campos().size() == def.fields.size();
-    for (int i = 0; naOrdem && i < pos.size(); ++i)
-        naOrdem = pos[i] == i;
-    const int campos = int(def.fields.size());
+    // the values go from the table's records to the engine, fields matched by
+    // name, read a batch or two ahead on a thread of their own
     LeituraAdiantada leitura([&](Lote* lote) {
-        lote->reserve(porLote);
-        QVector<QVariant> lida;
-        while (lote->size() < porLote) {
-            if (!leitor.proxima(&lida))
+        while (lote->linhas() < porLote)
+            if (!leitor.proxima(lote, pos))
                 return false;
-            if (naOrdem) {
-                lote->append(std::move(lida));
-                lida = QVector<QVariant>();
-            } else {
-                QVector<QVariant> linha(campos);
-                for (int i = 0; i < campos; ++i)
-                    if (pos[i] >= 0)
-                        linha[i] = lida[pos[i]];
-                lote->append(std::move(linha));
-            }
-        }
         return true;
     });
     qint64 acrescentados = 0;

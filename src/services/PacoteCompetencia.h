@@ -1,4 +1,6 @@
 #pragma once
+#include "data/LeituraDireta.h"
+
 #include <QList>
 #include <QSqlQuery>
 #include <QVariant>
@@ -73,6 +75,9 @@ public:
     // written. Throws paradox::ErroParadox.
     static qint64 escreverTabela(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas,
                                  const std::function<void(QVector<QVariant>&)>& ajustar = {});
+    // The same, `ver` seeing each row as the engine gives it (without changing it).
+    static qint64 escreverTabelaVendo(const QString& arquivo, const QString& fonte, const QList<Consulta>& consultas,
+                                      const std::function<void(const db::ValorBruto*, int)>& ver);
     // Appends the rows of a package table to the stored table `destino`,
     // fields matched by name, a few thousand at a time; existing keys are
     // skipped. The rows also go into the work table `copia` when it is given,

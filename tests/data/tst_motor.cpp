@@ -3,9 +3,12 @@
 #include "common/Rotinas.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/LeituraDireta.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
+
+#include <cstring>
 
 using namespace zentra;
 using namespace zentra::db;
@@ -112,6 +115,111 @@ private slots:
             if (!guardado.isNull())
                 QCOMPARE(v.toString(), guardado.toString());
         }
+    }
+
+    // The rows of a query read from the engine's statement are the rows the
+    // driver gives, value by value, first and last row included, on both
+    // engines: none, one, several.
+    void leituraDiretaComoODriver_data()
+    {
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("nenhuma") << 0;
+        QTest::newRow("uma") << 1;
+        QTest::newRow("várias") << 5;
+    }
+    void leituraDiretaComoODriver()
+    {
+        QFETCH(int, linhas);
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < linhas; ++i)
+            rows.append({QStringLiteral("000001%1").arg(i), QString::number(i), QStringLiteral("3"),
+                         i % 2 ? QVariant() : QVariant(QStringLiteral("JOÃO %1").arg(i)),
+                         i % 3 ? QVariant(QStringLiteral("2026-02-0%1").arg(i + 1)) : QVariant(), i == 2 ? QVariant() : QVariant(i * 7 - 3)});
+        m_db->batchAppend(m_def, rows);
+        const QString sql = QStringLiteral("SELECT C_UPS, C_NOME, D_LIBERA, N_CONT FROM Exame WHERE C_TIPO = :t ORDER BY C_UPS");
+        const Params p {{QStringLiteral(":t"), QStringLiteral("3")}};
+        // one query at a time: a server streams only one result
+        QList<QVector<QVariant>> doDriver;
+        for (QSqlQuery driver = m_db->select(sql, p); driver.next();)
+            doDriver.append({driver.value(0), driver.value(1), driver.value(2), driver.value(3)});
+        QCOMPARE(doDriver.size(), linhas);
+        QSqlQuery q = m_db->select(sql, p);
+        LeituraDireta l(q);
+        QCOMPARE(l.colunas(), 4);
+        for (int n = 0; n < linhas; ++n) {
+            QVERIFY2(l.proxima(), qPrintable(QStringLiteral("faltou a linha %1").arg(n)));
+            for (int i = 0; i < 4; ++i) {
+                const QVariant esperado = doDriver.at(n).at(i);
+                const ValorBruto& v = l.valor(i);
+                QVariant lido;
+                if (v.tipo == ValorBruto::Tipo::Inteiro)
+                    lido = qlonglong(v.inteiro);
+                else if (v.tipo == ValorBruto::Tipo::Texto)
+                    lido = QString::fromUtf8(v.utf8, v.bytes);
+                QCOMPARE(lido.isNull(), esperado.isNull());
+                if (!esperado.isNull())
+                    QCOMPARE(lido.toString(), esperado.toString());
+            }
+        }
+        QVERIFY(!l.proxima());
+        QVERIFY(!l.proxima());
+    }
+
+    // A batch of the engine's values is appended as the same rows of
+    // QVariants are: texts cut at the width (accented, and a character
+    // outside the 16-bit range never cut in half), empty texts as null,
+    // numbers into text fields and texts into number fields, keys that exist.
+    void loteComoVariants()
+    {
+        const QList<QVector<QVariant>> linhas = {
+            {QStringLiteral("0000001"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("JOÃOÇÉÍÓÚÂXYZ"),
+             QStringLiteral("2026-02-28"), qlonglong(-7)},
+            {QStringLiteral("0000001"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("ABCDEFGHI\U0001F600"),
+             QString(), QStringLiteral("42")},
+            {QStringLiteral("0000001"), QStringLiteral("3"), QStringLiteral("3"), qlonglong(12345678901), QVariant(),
+             QStringLiteral("doze")},
+            {QStringLiteral("0000001"), QStringLiteral("4"), QStringLiteral("3"), QString(), QStringLiteral("2026-02-01"),
+             QVariant()},
+            {QStringLiteral("0000001"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("REPETIDA")},
+        };
+        TableDef outra = m_def;
+        outra.name = QStringLiteral("ExameLote");
+        m_db->dropTable(outra.name);
+        m_db->createTable(outra);
+        LoteBruto lote;
+        QList<QByteArray> textos;
+        for (const QVector<QVariant>& l : linhas) {
+            lote.novaLinha(int(m_def.fields.size()));
+            for (int i = 0; i < l.size(); ++i) {
+                if (l[i].isNull())
+                    continue;
+                if (l[i].typeId() == QMetaType::LongLong) {
+                    lote.poeInteiro(i, l[i].toLongLong());
+                    continue;
+                }
+                const QByteArray t = l[i].toString().toUtf8();
+                std::memcpy(lote.espacoTexto(i, int(t.size())), t.constData(), size_t(t.size()));
+                lote.usouTexto(i, int(t.size()));
+            }
+        }
+        int repetidasV = -1, repetidasL = -1;
+        QCOMPARE(m_db->batchAppend(m_def, QVector<QVector<QVariant>>(linhas.begin(), linhas.end()), &repetidasV), 4);
+        QCOMPARE(m_db->batchAppend(outra, lote, &repetidasL), 4);
+        QCOMPARE(repetidasL, repetidasV);
+        const QString sql = QStringLiteral("SELECT C_EXAME, C_NOME, D_LIBERA, N_CONT FROM %1 ORDER BY C_EXAME");
+        QList<QStringList> a, b;
+        for (QSqlQuery q = m_db->select(sql.arg(m_def.name)); q.next();)
+            a << QStringList {q.value(0).toString(), q.value(1).isNull() ? QStringLiteral("<nulo>") : q.value(1).toString(),
+                              q.value(2).isNull() ? QStringLiteral("<nulo>") : q.value(2).toString(),
+                              q.value(3).isNull() ? QStringLiteral("<nulo>") : q.value(3).toString()};
+        for (QSqlQuery q = m_db->select(sql.arg(outra.name)); q.next();)
+            b << QStringList {q.value(0).toString(), q.value(1).isNull() ? QStringLiteral("<nulo>") : q.value(1).toString(),
+                              q.value(2).isNull() ? QStringLiteral("<nulo>") : q.value(2).toString(),
+                              q.value(3).isNull() ? QStringLiteral("<nulo>") : q.value(3).toString()};
+        QCOMPARE(b, a);
+        QCOMPARE(a.size(), 4);
+        QCOMPARE(a.at(0).at(1), QStringLiteral("JOÃOÇÉÍÓÚÂ"));
+        QCOMPARE(a.at(1).at(1), QStringLiteral("ABCDEFGHI"));
     }
 
     void chaveOrdenadaComoTexto()

@@ -5,6 +5,7 @@
 #include "support/Dbf.h"
 #include "support/TestSupportCore.h"
 
+#include <QDate>
 #include <QFile>
 #include <QtTest>
 
@@ -47,6 +48,77 @@ private slots:
         QVERIFY(v[1].isNull());
         QVERIFY(v[2].isNull());
         QVERIFY(!l.proxima(&v));
+    }
+
+    // A row as the engine gives it (texts in UTF-8, dates as ISO text,
+    // integers, reals, nulls) is written byte for byte as the same row of
+    // QVariants (dates as QDate) was: accented and long texts, numbers in
+    // text fields, dates that are not dates, a row shorter than the fields.
+    void valoresDoMotorComoVariants()
+    {
+        using db::ValorBruto;
+        const QList<dbf::Campo> campos{{"C_NOME", 'C', 6}, {"D_LIBERA", 'D', 8}, {"N_QTD", 'N', 11}};
+        auto texto = [](const char* t) {
+            ValorBruto v;
+            v.tipo = ValorBruto::Tipo::Texto;
+            v.utf8 = t;
+            v.bytes = int(qstrlen(t));
+            return v;
+        };
+        auto inteiro = [](qint64 n) {
+            ValorBruto v;
+            v.tipo = ValorBruto::Tipo::Inteiro;
+            v.inteiro = n;
+            return v;
+        };
+        ValorBruto real;
+        real.tipo = ValorBruto::Tipo::Real;
+        real.real = 2.5;
+        const ValorBruto nulo;
+        const QList<QVector<ValorBruto>> brutas = {
+            {texto("MARIA"), texto("2026-02-28"), inteiro(-7)},
+            {texto("CONCEIÇÃO"), texto("1931-02-28T10:00:00"), inteiro(0)},
+            {texto("ANA MARIA DA SILVA"), texto("2026-02-30"), texto("42")},
+            {inteiro(1234567), inteiro(20260228), real},
+            {real, texto("31/12/1950"), texto("")},
+            {nulo, nulo, nulo},
+            {texto("SÓ")},
+        };
+        const QString porVariants = m_pasta.file(QStringLiteral("variants.DBF"));
+        const QString porBrutos = m_pasta.file(QStringLiteral("brutos.DBF"));
+        {
+            dbf::Escritor a(porVariants, campos);
+            dbf::Escritor b(porBrutos, campos);
+            for (const QVector<ValorBruto>& linha : brutas) {
+                QVector<QVariant> v;
+                for (int i = 0; i < linha.size(); ++i) {
+                    const ValorBruto& x = linha[i];
+                    QVariant y = x.tipo == ValorBruto::Tipo::Nulo      ? QVariant()
+                                 : x.tipo == ValorBruto::Tipo::Inteiro ? QVariant(qlonglong(x.inteiro))
+                                 : x.tipo == ValorBruto::Tipo::Real    ? QVariant(x.real)
+                                                                       : QVariant(QString::fromUtf8(x.utf8, x.bytes));
+                    // as the DBF base turned the driver's dates
+                    if (campos[i].tipo == 'D' && !y.isNull())
+                        y = QDate::fromString(y.toString().left(10), Qt::ISODate);
+                    v << y;
+                }
+                a.acrescentar(v);
+                b.acrescentar(linha.constData(), int(linha.size()));
+            }
+            a.fechar();
+            b.fechar();
+        }
+        QFile x(porVariants), y(porBrutos);
+        QVERIFY(x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly));
+        const QByteArray bx = x.readAll(), by = y.readAll();
+        QVERIFY(bx.size() > 32 * 4);
+        QVERIFY(bx == by);
+        dbf::Leitor l(porBrutos);
+        QVector<QVariant> v;
+        QVERIFY(l.proxima(&v));
+        QCOMPARE(v.mid(0, 2), (QVector<QVariant> {QStringLiteral("MARIA"), QDate(2026, 2, 28)}));
+        QVERIFY(l.proxima(&v));
+        QCOMPARE(v.mid(0, 2), (QVector<QVariant> {QStringLiteral("CONCEI"), QDate(1931, 2, 28)}));
     }
 
     void paginaDeclarada()

@@ -5,7 +5,9 @@
 #include "files/TabelaParadox.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +17,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <cstring>
 #include <optional>
 
 using namespace zentra;
@@ -205,6 +208,9 @@ private slots:
     void conferirEstrutura_data();
     void conferirEstrutura();
     void valoresRecusadosNaGravacao();
+    void mesmosBytesDaBiblioteca_data();
+    void mesmosBytesDaBiblioteca();
+    void valoresDoMotorComoVariants();
 
 private:
     QTemporaryDir m_dir;
@@ -480,6 +486,21 @@ void TstTabelaParadox::tabelaDeOutroGravador()
     // mapped by name, whatever the order and case
     const QList<Campo> nossos = campos({alfaC("C_UF", 2), dataC("D_COLETA"), alfaC("C_FALTA", 3), inteiroC("n_qtd")});
     QCOMPARE(posicoes(leitor, nossos), (QVector<int> {3, 2, -1, 0}));
+
+    // read into a batch of the engine's values, by those positions: the same values
+    Leitor outra(arquivo);
+    db::LoteBruto lote;
+    const QVector<int> pos {3, 2, -1, 0, 1, 4};
+    while (outra.proxima(&lote, pos)) {
+    }
+    const QVector<QVector<QVariant>> doLote = lote.comoVariants();
+    QCOMPARE(doLote.size(), lidas.size());
+    for (int n = 0; n < lidas.size(); ++n) {
+        QVector<QVariant> esperada;
+        for (int i : pos)
+            esperada << (i < 0 ? QVariant() : lidas.at(n).at(i));
+        QCOMPARE(doLote.at(n), esperada);
+    }
 }
 
 void TstTabelaParadox::arquivosDanificados_data()
@@ -691,6 +712,243 @@ void TstTabelaParadox::valoresRecusadosNaGravacao()
             QVERIFY2(e.mensagem().contains(QLatin1String("Ruim.DB")), qPrintable(e.mensagem()));
         }
     }
+}
+
+namespace {
+
+// The records of the table mesmosBytesDaBiblioteca() writes, built here from
+// the format's layout: value (n, i) of a row n and field i, null for some.
+QVariant valorDe(const Campo& c, int n, int i)
+{
+    const int k = n * 31 + i * 7;
+    switch (c.tipo) {
+    case db::FieldType::Alpha:
+        if (k % 5 == 0)
+            return QVariant();
+        // accented letters of Latin-1 (the same bytes in 1252), texts cut at the width
+        return QStringLiteral("JOSÉ ÂNGELA %1 ").arg(n).repeated(1 + k % 30);
+    case db::FieldType::Date:
+        return k % 4 == 0 ? QVariant() : QVariant(QDate(1931, 2, 28).addDays(k % 40000));
+    case db::FieldType::Integer:
+        return k % 3 == 0 ? QVariant() : QVariant(k % 2 ? -k : k - 7);
+    }
+    return {};
+}
+
+QByteArray registroDe(const QList<Campo>& estrutura, int n)
+{
+    QByteArray r;
+    for (int i = 0; i < estrutura.size(); ++i) {
+        const Campo& c = estrutura.at(i);
+        const QVariant v = valorDe(c, n, i);
+        switch (c.tipo) {
+        case db::FieldType::Alpha:
+            r += alfa(v.toString().toLatin1(), c.largura);
+            break;
+        case db::FieldType::Date:
+            r += numero(v.isNull() ? std::nullopt : std::optional<qint64>(v.toDate().toJulianDay() - 1721425), 4);
+            break;
+        case db::FieldType::Integer:
+            r += numero(v.isNull() ? std::nullopt : std::optional<qint64>(v.toInt()), 4);
+            break;
+        }
+    }
+    return r;
+}
+
+// The header with the fields that change from one writing to the next (the
+// time of the writing, pointers into the writer's memory, and the byte at
+// 0x55, which the library leaves as it finds it in memory) zeroed.
+QByteArray semVariaveis(QByteArray b, int campos)
+{
+    b.replace(0x30, 8, QByteArray(8, '\0'));     // pointers to the field list and table name
+    b[0x55] = '\0';
+    b.replace(0x60, 4, QByteArray(4, '\0'));     // time of the writing
+    const int ponteiros = 0x78 + 2 * campos;     // table name and field name pointers
+    b.replace(ponteiros, 4 + 4 * campos, QByteArray(4 + 4 * campos, '\0'));
+    return b;
+}
+
+// The library's own writing of the same records, one at a time.
+QByteArray tabelaDaBiblioteca(const QString& arquivo, const QList<Campo>& estrutura, int linhas, const QByteArray& senha)
+{
+    pxdoc_t* doc = PX_new();
+    auto* lista = static_cast<pxfield_t*>(std::calloc(size_t(estrutura.size()), sizeof(pxfield_t)));
+    for (int i = 0; i < estrutura.size(); ++i) {
+        const Campo& c = estrutura.at(i);
+        lista[i].px_fname = ::strdup(c.nome.toLatin1().constData());
+        lista[i].px_ftype = c.tipo == db::FieldType::Alpha ? pxfAlpha : c.tipo == db::FieldType::Date ? pxfDate : pxfLong;
+        lista[i].px_flen = c.tipo == db::FieldType::Alpha ? c.largura : 4;
+    }
+    if (PX_create_file(doc, lista, int(estrutura.size()), QFile::encodeName(arquivo).constData(), pxfFileTypNonIndexDB) < 0)
+        return {};
+    if (!senha.isEmpty())
+        PX_set_parameter(doc, "password", senha.constData());
+    PX_set_parameter(doc, "tablename", QFileInfo(arquivo).fileName().toLatin1().constData());
+    PX_set_value(doc, "codepage", 1252);
+    for (int n = 0; n < linhas; ++n) {
+        QByteArray r = registroDe(estrutura, n);
+        if (PX_put_record(doc, r.data()) < 0)
+            return {};
+    }
+    PX_delete(doc);
+    return le(arquivo);
+}
+
+} // namespace
+
+// Tables of several shapes written by the program and, record by record, by
+// the library itself: the same bytes but for the header's time and pointers
+// (plain and protected tables, empty ones, a block just full, one more
+// record, many blocks, 255 fields, the widest texts); and the library reads
+// back every record the program wrote.
+void TstTabelaParadox::mesmosBytesDaBiblioteca_data()
+{
+    QTest::addColumn<QList<Campo>>("estrutura");
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<QByteArray>("senha");
+    const QList<Campo> pequena = campos({alfaC("C_UPS", 7), alfaC("C_ID_NOME", 12), dataC("D_LIBERA"), inteiroC("N_QTD")});
+    QList<Campo> larga; // 255 fields
+    for (int i = 0; i < 255; ++i)
+        larga.append(i % 3 == 0 ? alfaC(qPrintable(QStringLiteral("C_%1").arg(i)), 1 + i % 9)
+                     : i % 3 == 1 ? dataC(qPrintable(QStringLiteral("D_%1").arg(i)))
+                                  : inteiroC(qPrintable(QStringLiteral("N_%1").arg(i))));
+    QList<Campo> textos; // records of 1,275 bytes: one or a few a block
+    for (int i = 0; i < 5; ++i)
+        textos.append(alfaC(qPrintable(QStringLiteral("C_TEXTO%1").arg(i)), 255));
+    const QByteArray senha("plorimenta");
+    for (const QByteArray& s : {QByteArray(), senha}) {
+        const char* tipo = s.isEmpty() ? "" : ", protegida";
+        // 2 KB blocks of 27-byte records: 75 records a block
+        for (int linhas : {0, 1, 75, 76, 150, 3001})
+            QTest::addRow("4 campos, %d linhas%s", linhas, tipo) << pequena << linhas << s;
+        for (int linhas : {1, 7, 40})
+            QTest::addRow("255 campos, %d linhas%s", linhas, tipo) << larga << linhas << s;
+        for (int linhas : {0, 1, 2, 3, 9})
+            QTest::addRow("textos de 255, %d linhas%s", linhas, tipo) << textos << linhas << s;
+    }
+}
+
+void TstTabelaParadox::mesmosBytesDaBiblioteca()
+{
+    QFETCH(QList<Campo>, estrutura);
+    QFETCH(int, linhas);
+    QFETCH(QByteArray, senha);
+    const QString nosso = m_dir.filePath(QStringLiteral("CCitFAT.DB"));
+    {
+        Escritor escritor(nosso, estrutura, QString::fromLatin1(senha));
+        for (int n = 0; n < linhas; ++n) {
+            QVector<QVariant> linha(estrutura.size());
+            for (int i = 0; i < linha.size(); ++i)
+                linha[i] = valorDe(estrutura.at(i), n, i);
+            escritor.acrescentar(linha);
+        }
+        escritor.fechar();
+    }
+    const QString dela = m_dir.filePath(QStringLiteral("Ref") + QStringLiteral("/CCitFAT.DB"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Ref")));
+    const QByteArray referencia = tabelaDaBiblioteca(dela, estrutura, linhas, senha);
+    QVERIFY(!referencia.isEmpty());
+    const QByteArray escrito = le(nosso);
+    const int cabecalho = u16(escrito, 0x02);
+    QCOMPARE(escrito.size(), referencia.size());
+    const QByteArray a = semVariaveis(escrito.left(cabecalho), int(estrutura.size())) + escrito.mid(cabecalho);
+    const QByteArray b = semVariaveis(referencia.left(cabecalho), int(estrutura.size())) + referencia.mid(cabecalho);
+    qsizetype diferente = 0;
+    while (diferente < a.size() && a[diferente] == b[diferente])
+        ++diferente;
+    QVERIFY2(diferente == a.size(), qPrintable(QStringLiteral("byte 0x%1 (cabeçalho de 0x%2 bytes): 0x%3 em vez de 0x%4")
+                                                   .arg(diferente, 0, 16)
+                                                   .arg(cabecalho, 0, 16)
+                                                   .arg(uchar(a.at(diferente)), 0, 16)
+                                                   .arg(uchar(b.at(diferente)), 0, 16)));
+
+    pxdoc_t* doc = PX_new();
+    QVERIFY(doc);
+    QCOMPARE(PX_open_file(doc, QFile::encodeName(nosso).constData()), 0);
+    QCOMPARE(PX_get_num_records(doc), linhas);
+    QByteArray dados(PX_get_recordsize(doc), '\0');
+    for (int n = 0; n < linhas; ++n) {
+        QVERIFY(PX_get_record(doc, n, dados.data()));
+        QVERIFY2(dados == registroDe(estrutura, n), qPrintable(QStringLiteral("registro %1").arg(n)));
+    }
+    PX_delete(doc);
+
+    Leitor leitor(nosso, QString::fromLatin1(senha));
+    QCOMPARE(leitor.protegida(), !senha.isEmpty());
+    QCOMPARE(lerTudo(leitor).size(), linhas);
+}
+
+// A row as the engine gives it (texts in UTF-8, integers, reals, nulls) is
+// written as the same row of QVariants: plain and accented texts, texts
+// longer than the field, numbers in text fields and texts in number fields,
+// dates with spaces before them and dates that are not dates; and a value
+// that is refused is refused the same way.
+void TstTabelaParadox::valoresDoMotorComoVariants()
+{
+    using db::ValorBruto;
+    const QList<Campo> estrutura = campos({alfaC("C_NOME", 6), dataC("D_LIBERA"), inteiroC("N_QTD")});
+    auto texto = [](const char* t) {
+        ValorBruto v;
+        v.tipo = ValorBruto::Tipo::Texto;
+        v.utf8 = t;
+        v.bytes = int(std::strlen(t));
+        return v;
+    };
+    auto inteiro = [](qint64 n) {
+        ValorBruto v;
+        v.tipo = ValorBruto::Tipo::Inteiro;
+        v.inteiro = n;
+        return v;
+    };
+    auto real = [](double x) {
+        ValorBruto v;
+        v.tipo = ValorBruto::Tipo::Real;
+        v.real = x;
+        return v;
+    };
+    const ValorBruto nulo;
+    const QList<QVector<ValorBruto>> brutas = {
+        {texto("MARIA"), texto("2026-02-28"), inteiro(-7)},
+        {texto("CONCEIÇÃO"), texto(" 1931-02-28"), inteiro(0)},
+        {texto("ANA MARIA DA SILVA"), texto("2026-02-30"), texto(" 42 ")},
+        {inteiro(1234567), inteiro(20260228), texto("")},
+        {real(2.5), texto("31/12/1950"), real(3)},
+        {texto(""), nulo, nulo},
+        {nulo, texto("2026-02-01T10:00:00"), inteiro(2147483647)},
+    };
+    const QString porVariants = m_dir.filePath(QStringLiteral("Variants.DB"));
+    const QString porBrutos = m_dir.filePath(QStringLiteral("Brutos.DB"));
+    {
+        Escritor a(porVariants, estrutura);
+        Escritor b(porBrutos, estrutura);
+        for (const QVector<ValorBruto>& linha : brutas) {
+            QVector<QVariant> v;
+            for (const ValorBruto& x : linha)
+                v << (x.tipo == ValorBruto::Tipo::Nulo      ? QVariant()
+                      : x.tipo == ValorBruto::Tipo::Inteiro ? QVariant(qlonglong(x.inteiro))
+                      : x.tipo == ValorBruto::Tipo::Real    ? QVariant(x.real)
+                                                            : QVariant(QString::fromUtf8(x.utf8, x.bytes)));
+            a.acrescentar(v);
+            b.acrescentar(linha.constData(), int(linha.size()));
+        }
+        for (const QVector<ValorBruto>& ruim : {QVector<ValorBruto> {texto("X"), nulo, texto("doze")},
+                                                QVector<ValorBruto> {texto("X"), nulo, inteiro(qint64(1) << 40)},
+                                                QVector<ValorBruto> {texto("X"), nulo}}) {
+            QVERIFY_THROWS_EXCEPTION(ErroParadox, b.acrescentar(ruim.constData(), int(ruim.size())));
+        }
+        a.fechar();
+        b.fechar();
+    }
+    const QByteArray x = le(porVariants), y = le(porBrutos);
+    const int cabecalho = u16(x, 0x02);
+    QCOMPARE(y.size(), x.size());
+    QVERIFY(x.mid(cabecalho) == y.mid(cabecalho));
+    Leitor leitor(porBrutos);
+    const QList<QVector<QVariant>> lidas = lerTudo(leitor);
+    QCOMPARE(lidas.size(), brutas.size());
+    QCOMPARE(lidas.at(1), (QVector<QVariant> {QStringLiteral("CONCEI"), QStringLiteral("1931-02-28"), qlonglong(0)}));
+    QCOMPARE(lidas.at(2), (QVector<QVariant> {QStringLiteral("ANA MA"), QVariant(), qlonglong(42)}));
 }
 
 QTEST_GUILESS_MAIN(TstTabelaParadox)
