@@ -48,8 +48,22 @@ medir() { # label, sql, command... (the SQL runs on $base_sql when set, else on 
 medir_relatorios
 medir "base DBF da competência $fat" "$leitura" "$zentra" --home "$casa" base-dbf --competencia "$(mes "$fat")"
 medir "base nacional da competência $fat" "$leitura" "$zentra" --home "$casa" base-nacional --competencia "$(mes "$fat")" --arquivo "$work/nacional.arj"
-rm -f "$work/antes.db"; sqlite3 "$db" ".backup '$work/antes.db'"
+rm -f "$work/antes.db" "$work/linhas.db"; sqlite3 "$db" ".backup '$work/antes.db'"
+# the rows the grouping takes, kept aside (outside the timings) for the bare restore
+copia="ATTACH '$work/linhas.db' AS g; CREATE TABLE g.CadPac AS SELECT * FROM CadPac WHERE 0; "
+for tt in "ANMVD 2" "CIMVD 1" "MAMVD 0" "Citcolo 3" "Hiscolo 4"; do
+  set -- $tt
+  copia+="CREATE TABLE g.$1 AS SELECT m.* FROM $1 m WHERE $janela; "
+  copia+="INSERT INTO g.CadPac SELECT p.* FROM CadPac p WHERE p.C_TIPO = '$2' AND (p.C_UPS, p.C_EXAME) IN (SELECT m.C_UPS, m.C_EXAME FROM g.$1 m); "
+done
+printf '%s\n' "$copia" | sqlite3 "$work/antes.db"
 base_sql=$work/antes.db medir "agrupamento da competência $fat (leitura e remoção)" "$agrupamento $remocao" \
   "$zentra" --home "$casa" agrupar --competencia "$(mes "$fat")" --arquivo "$work/agrupa.arj"
-rm -f "$work/antes.db"
-medir "restauração do agrupamento" "$leitura" "$zentra" --home "$casa" desagrupar --arquivo "$work/agrupa.arj"
+# the restore's database work: the same rows appended again, in one transaction, to the base the
+# bare grouping left
+restauracao="ATTACH '$work/linhas.db' AS g; BEGIN; INSERT INTO CadPac SELECT * FROM g.CadPac; "
+for t in ANMVD CIMVD MAMVD Citcolo Hiscolo; do restauracao+="INSERT INTO $t SELECT * FROM g.$t; "; done
+restauracao+="COMMIT;"
+base_sql=$work/antes.db medir "restauração do agrupamento (acréscimos)" "$restauracao" \
+  "$zentra" --home "$casa" desagrupar --arquivo "$work/agrupa.arj"
+rm -f "$work/antes.db" "$work/linhas.db"
