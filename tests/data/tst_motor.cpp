@@ -383,6 +383,28 @@ private slots:
         QCOMPARE(percorrer(q, "C_NOME"), achados);
     }
 
+    // The folded name the engine sorts and compares by is the program's own,
+    // for plain ASCII names (folded without the Unicode round trip) as for
+    // accented ones.
+    void dobraDoMotorIgualADoPrograma()
+    {
+        const QStringList nomes{QString("maria da silva"), QString("MARIA"), QString("o'neil-souza 2"),
+                                QString("ângela"), QString("Conceição"), QString("JOSÉ y ÑANDU"),
+                                QString("zélia ~^_`{|}"), QString("")};
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < nomes.size(); ++i)
+            rows.append({"1", QString::asprintf("%02d", i), "3", nomes[i]});
+        m_db->batchAppend(m_def, rows);
+        QSqlQuery q = m_db->select(QStringLiteral("SELECT C_NOME, %1 FROM Exame ORDER BY C_EXAME")
+                                       .arg(m_db->semAcentos(QStringLiteral("coalesce(C_NOME, '')"))));
+        int n = 0;
+        while (q.next()) {
+            QCOMPARE(q.value(1).toString(), nomeSemAcentos(q.value(0).toString()));
+            ++n;
+        }
+        QCOMPARE(n, int(nomes.size()));
+    }
+
     void consultaLidaEmJanelas()
     {
         // a query read in windows gives the same rows as one read whole: by
