@@ -45,6 +45,7 @@
 #include "registries/TFrm_laboratorio.h"
 #include "registries/TFrm_patologista.h"
 #include "services/Inicio.h"
+#include "widgets/DBCheckBox.h"
 #include "widgets/DBDateEdit.h"
 #include "widgets/DBGrid.h"
 
@@ -71,6 +72,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace zentra;
@@ -136,7 +138,8 @@ class Rastro {
 public:
     struct Comando {
         QString sql;
-        double ms;          // -1: still open (a list read in windows)
+        double ms;  // -1: still open (a list read in windows)
+        int linhas; // rows the action read of it
     };
     explicit Rastro(db::Database& base)
     {
@@ -156,16 +159,17 @@ public:
         comandos.clear();
         m_abertos.clear();
         if (m_db)
-            sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Rastro::aoTerminar, this);
+            sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, &Rastro::aoTerminar, this);
     }
     void para()
     {
         if (m_db)
             sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
         // statements left running: their first window was read in the action
-        for (const QString& sql : std::as_const(m_abertos))
-            comandos.append({sql, -1});
+        for (auto it = m_abertos.cbegin(); it != m_abertos.cend(); ++it)
+            comandos.append({it.value(), -1, m_linhas.value(it.key())});
         m_abertos.clear();
+        m_linhas.clear();
     }
     int abertos() const
     {
@@ -178,8 +182,9 @@ public:
             t += std::max(0.0, c.ms);
         return t;
     }
-    // The SELECT statements run again, bare, each read to its end (one left
-    // open by the action: its first window); answers the time, -1 without any.
+    // The SELECT statements run again, bare, each read as far as the action
+    // read it (a list read in windows: the rows it showed); answers the time,
+    // -1 without any.
     double selectsPuros() const
     {
         double t = 0;
@@ -195,7 +200,7 @@ public:
             const QByteArray texto = sql.toUtf8();
             if (sqlite3_prepare_v2(m_db, texto.constData(), int(texto.size()), &st, nullptr) == SQLITE_OK) {
                 int linhas = 0;
-                while ((c.ms >= 0 || linhas < kJanela) && sqlite3_step(st) == SQLITE_ROW)
+                while (linhas < std::max(1, c.linhas) && sqlite3_step(st) == SQLITE_ROW)
                     ++linhas;
             }
             sqlite3_finalize(st);
@@ -214,14 +219,18 @@ public:
     QList<Comando> comandos;
 
 private:
-    static constexpr int kJanela = 50; // rows of a list's first window
     static int aoTerminar(unsigned tipo, void* ctx, void* p, void* x)
     {
         auto* self = static_cast<Rastro*>(ctx);
         if (tipo == SQLITE_TRACE_STMT) {
             char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
             self->m_abertos.insert(p, QString::fromUtf8(sql ? sql : sqlite3_sql(static_cast<sqlite3_stmt*>(p))));
+            self->m_linhas.remove(p);
             sqlite3_free(sql);
+            return 0;
+        }
+        if (tipo == SQLITE_TRACE_ROW) {
+            ++self->m_linhas[p];
             return 0;
         }
         if (tipo != SQLITE_TRACE_PROFILE)
@@ -229,12 +238,13 @@ private:
         self->m_abertos.remove(p);
         char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
         self->comandos.append({QString::fromUtf8(sql ? sql : sqlite3_sql(static_cast<sqlite3_stmt*>(p))),
-                               double(*static_cast<sqlite3_int64*>(x)) / 1e6});
+                               double(*static_cast<sqlite3_int64*>(x)) / 1e6, self->m_linhas.take(p)});
         sqlite3_free(sql);
         return 0;
     }
     sqlite3* m_db = nullptr;
     QHash<void*, QString> m_abertos;
+    QHash<void*, int> m_linhas;
 };
 
 struct Linha {
@@ -403,11 +413,13 @@ std::unique_ptr<TelaResultadoComum> telaResultado(TDm_ZENTRA& dm, int tipo)
     }
 }
 
-// The newest exam of a type: UPS and number (empty without any).
-QStringList exameMaisNovo(TDm_ZENTRA& dm, int tipo)
+// The newest exam of a type (`liberado`: the newest released one, whose
+// result is complete): UPS and number (empty without any).
+QStringList exameMaisNovo(TDm_ZENTRA& dm, int tipo, bool liberado = false)
 {
-    QSqlQuery q = dm.DBS_Zentra().select(QStringLiteral("SELECT C_UPS, C_EXAME FROM %1 ORDER BY rowid DESC LIMIT 1")
-                                             .arg(RegrasRequisicao::tipo(tipo).tabelaSql));
+    QSqlQuery q = dm.DBS_Zentra().select(QStringLiteral("SELECT C_UPS, C_EXAME FROM %1 %2 ORDER BY rowid DESC LIMIT 1")
+                                             .arg(RegrasRequisicao::tipo(tipo).tabelaSql,
+                                                  liberado ? QStringLiteral("WHERE D_LIBERA IS NOT NULL") : QString()));
     if (!q.next())
         return {};
     return {q.value(0).toString(), q.value(1).toString()};
@@ -630,11 +642,12 @@ void medeTelas(Contexto& c, Mensagens& msgs, bool salvar)
             nota);
     }
     {
-        const int tipo = 3;
-        const QStringList chave = exameMaisNovo(dm, tipo);
+        // the histopathology: a save of the cytology may be drawn for external monitoring and then asks for more
+        const int tipo = 4;
+        const QStringList chave = exameMaisNovo(dm, tipo, true);
         std::unique_ptr<TelaResultadoComum> tela;
         mede(
-            c, QStringLiteral("resultado do colo: salvar"),
+            c, QStringLiteral("resultado histopatológico (liberado): salvar"),
             [&] {
                 msgs.ultimas.clear();
                 tela = telaResultado(dm, tipo);
@@ -664,6 +677,10 @@ void medeTelas(Contexto& c, Mensagens& msgs, bool salvar)
                 msgs.ultimas.clear();
                 tela.acao(TelaCadastro::Alterar)->trigger();
                 tela.Dt_Movimento->lineEdit()->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
+                if (!tela.Chk_DadosUnidade->isChecked())
+                    tela.Chk_DadosUnidade->click(); // how the treatment was learnt
+                if (!tela.Chk_Tratamentos.isEmpty() && !tela.Chk_Tratamentos.first()->isChecked())
+                    tela.Chk_Tratamentos.first()->click(); // a treatment
                 espera(tela);
             },
             [&] {
@@ -761,7 +778,7 @@ int main(int argc, char** argv)
     c.rastro = &rastro;
     if (p.isSet(QStringLiteral("sql"))) {
         for (int i = 0; i < c.vezes; ++i) {
-            rastro.comandos = {{p.value(QStringLiteral("sql")), 0}};
+            rastro.comandos = {{p.value(QStringLiteral("sql")), 0, std::numeric_limits<int>::max()}};
             std::printf("%s: %.1f ms\n", qPrintable(p.value(QStringLiteral("sql")).left(80)), rastro.selectsPuros());
         }
         return 0;
