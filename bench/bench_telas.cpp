@@ -417,9 +417,10 @@ std::unique_ptr<TelaResultadoComum> telaResultado(TDm_ZENTRA& dm, int tipo)
 // result is complete): UPS and number (empty without any).
 QStringList exameMaisNovo(TDm_ZENTRA& dm, int tipo, bool liberado = false)
 {
-    QSqlQuery q = dm.DBS_Zentra().select(QStringLiteral("SELECT C_UPS, C_EXAME FROM %1 %2 ORDER BY rowid DESC LIMIT 1")
-                                             .arg(RegrasRequisicao::tipo(tipo).tabelaSql,
-                                                  liberado ? QStringLiteral("WHERE D_LIBERA IS NOT NULL") : QString()));
+    db::Database& b = dm.DBS_Zentra();
+    QSqlQuery q = b.select(QStringLiteral("SELECT C_UPS, C_EXAME FROM %1 %2 ORDER BY %3 DESC LIMIT 1")
+                               .arg(RegrasRequisicao::tipo(tipo).tabelaSql,
+                                    liberado ? QStringLiteral("WHERE D_LIBERA IS NOT NULL") : QString(), b.rowNumberColumn()));
     if (!q.next())
         return {};
     return {q.value(0).toString(), q.value(1).toString()};

@@ -226,13 +226,37 @@ public:
     {
         if (index.fields.isEmpty())
             return true;
+        // The index's own key columns (lower(column) for a case-insensitive
+        // one), each in the order the index holds it (NULL first): both ends
+        // of the tree are read from the index itself. Ordered any other way,
+        // the server would sort the table to find them (a state's exams:
+        // seconds at every start).
         QStringList cols;
-        for (const auto& f : index.fields)
-            cols << quoteIdent(f);
-        return responde(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 LIMIT 1")
-                            .arg(cols.join(QLatin1String(", ")), quoteIdent(table),
-                                 index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where),
-                        error);
+        {
+            QSqlQuery q = m_db.select(
+                QStringLiteral("SELECT pg_get_indexdef(x.indexrelid, k, true) FROM pg_index x "
+                               "JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_namespace n ON n.oid = i.relnamespace, "
+                               "generate_series(1, x.indnkeyatts) k "
+                               "WHERE n.nspname = current_schema() AND i.relname = lower(:i) ORDER BY k"),
+                {{QStringLiteral(":i"), index.sqlName}});
+            while (q.next())
+                cols << q.value(0).toString();
+        }
+        if (cols.isEmpty())
+            for (const auto& f : index.fields)
+                cols << quoteIdent(f);
+        for (const char* sentido : {" ASC NULLS FIRST", " DESC NULLS LAST"}) {
+            QStringList ordem;
+            for (const QString& c : std::as_const(cols))
+                ordem << c + QLatin1String(sentido);
+            if (!responde(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
+                              .arg(cols.join(QLatin1String(", ")), quoteIdent(table),
+                                   index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where,
+                                   ordem.join(QLatin1String(", "))),
+                          error))
+                return false;
+        }
+        return true;
     }
     void forceDropIndex(const QString& sqlName) override { m_db.dropIndex(sqlName); }
 
