@@ -15,11 +15,16 @@
 // Every action is run --vezes times: the first run is shown apart (cold: the
 // home's files are first dropped from the system's cache, unless
 // --sem-despejo), then the median of the others. Beside each action: the peak
-// memory of the process so far, the statements the action ran, and the same
-// SELECT statements run bare on the same connection, with the ratio.
+// memory of the process so far, the statements the action ran (a list read in
+// windows is still running when the action ends), and the same SELECT
+// statements run bare on the same connection, each read as far as the action
+// read it, with the ratio. The statements are seen on a SQLite home only; a
+// home on a server gets its times and memory (its server's log has the rest).
+// --sql "..." measures one statement alone, read whole, on the program's
+// connection (its SQL functions included).
 //
 //   bench_telas --base HOME [--vezes 5] [--zentra BIN] [--trabalho DIR]
-//               [--direto] [--salvar] [--so PALAVRA] [--rastro]
+//               [--direto] [--salvar] [--so TEXTO] [--rastro] [--sql "SELECT ..."]
 //
 // The home is copied into --trabalho (default: the system's temporary folder)
 // and the copy removed at the end; --direto works on HOME itself (a home that
@@ -439,6 +444,19 @@ bool posiciona(TDm_ZENTRA& dm, int tipo, const QStringList& chave)
     return a && b;
 }
 
+// A result screen on an exam, as the requisition screen's "Exame" shows it:
+// the tables positioned by the exam's key, the result in edit state.
+std::unique_ptr<TelaResultadoComum> abreResultado(TDm_ZENTRA& dm, int tipo, const QStringList& chave)
+{
+    std::unique_ptr<TelaResultadoComum> tela = telaResultado(dm, tipo);
+    posiciona(dm, tipo, chave);
+    RegrasRequisicao::tabelaResultado(dm, tipo)->edit();
+    tela->prepararExame();
+    tela->show();
+    espera(*tela);
+    return tela;
+}
+
 void cancelaTudo(TDm_ZENTRA& dm)
 {
     for (db::Table* t : dm.tabelas())
@@ -450,6 +468,63 @@ void ultimaLinha(DBGrid* grade)
 {
     grade->setFocus();
     QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
+}
+
+// A registry screen: opened and closed at each run; then, on one screen
+// left open, from its first record (not timed) to its last.
+template <class Tela>
+void medeCadastro(Contexto& c, const QString& nome, const std::function<std::unique_ptr<Tela>()>& cria,
+                  const std::function<void(Tela&)>& primeiro, const std::function<void(Tela&)>& ultimo)
+{
+    std::unique_ptr<Tela> tela;
+    const auto abre = [&] {
+        tela = cria();
+        tela->show();
+        espera(*tela);
+    };
+    const auto fecha = [&] {
+        tela.reset();
+        cancelaTudo(*c.dm);
+    };
+    mede(c, nome + QStringLiteral(": abrir"), nullptr, abre, fecha);
+    abre();
+    mede(
+        c, nome + QStringLiteral(": ir ao último"),
+        [&] {
+            primeiro(*tela);
+            espera(*tela);
+        },
+        [&] {
+            ultimo(*tela);
+            espera(*tela);
+        },
+        nullptr);
+    fecha();
+}
+
+// "Alterar" (and what `preenche` types), not timed, then "Salvar", timed, on
+// the record the screen stands on; a refused save is cancelled.
+void alterarESalvar(Contexto& c, Mensagens& msgs, TelaCadastro& tela, const QString& nome,
+                    const std::function<void()>& preenche, const std::function<QString()>& nota)
+{
+    mede(
+        c, nome,
+        [&] {
+            msgs.ultimas.clear();
+            tela.acao(TelaCadastro::Alterar)->trigger();
+            if (preenche)
+                preenche();
+            espera(tela);
+        },
+        [&] {
+            tela.acao(TelaCadastro::Salvar)->trigger();
+            espera(tela);
+        },
+        [&] {
+            if (tela.editando())
+                tela.acao(TelaCadastro::Cancelar)->trigger();
+        },
+        nota);
 }
 
 void medeTelas(Contexto& c, Mensagens& msgs, bool salvar)
@@ -486,12 +561,7 @@ void medeTelas(Contexto& c, Mensagens& msgs, bool salvar)
         mede(
             c, QStringLiteral("resultado %1: abrir no último").arg(QString::fromUtf8(kTipos[tipo])), nullptr,
             [&] {
-                tela = telaResultado(dm, tipo);
-                posiciona(dm, tipo, chave);
-                RegrasRequisicao::tabelaResultado(dm, tipo)->edit();
-                tela->prepararExame();
-                tela->show();
-                espera(*tela);
+                tela = abreResultado(dm, tipo, chave);
             },
             [&] {
                 tela.reset();
@@ -499,106 +569,22 @@ void medeTelas(Contexto& c, Mensagens& msgs, bool salvar)
             });
     }
 
-    // registries: open, then the last record
-    {
-        std::unique_ptr<TFrm_laboratorio> tela;
-        mede(
-            c, QStringLiteral("laboratório: abrir"), nullptr,
-            [&] {
-                tela = std::make_unique<TFrm_laboratorio>(dm);
-                tela->show();
-                espera(*tela);
-            },
-            [&] { tela.reset(); });
-        tela = std::make_unique<TFrm_laboratorio>(dm);
-        tela->show();
-        espera(*tela);
-        mede(
-            c, QStringLiteral("laboratório: ir ao último"), [&] { tela->Dbgd_Laborat->dataset()->first(); espera(*tela); },
-            [&] {
-                ultimaLinha(tela->Dbgd_Laborat);
-                espera(*tela);
-            },
-            nullptr);
-    }
-    {
-        std::unique_ptr<TFrm_patologista> tela;
-        mede(
-            c, QStringLiteral("patologista: abrir"), nullptr,
-            [&] {
-                tela = std::make_unique<TFrm_patologista>(dm);
-                tela->show();
-                espera(*tela);
-            },
-            [&] { tela.reset(); });
-        tela = std::make_unique<TFrm_patologista>(dm);
-        tela->show();
-        espera(*tela);
-        mede(
-            c, QStringLiteral("patologista: ir ao último"), [&] { tela->Dbgd_patolog->dataset()->first(); espera(*tela); },
-            [&] {
-                ultimaLinha(tela->Dbgd_patolog);
-                espera(*tela);
-            },
-            nullptr);
-    }
-    {
-        std::unique_ptr<TFRM_UnidSaude> tela;
-        mede(
-            c, QStringLiteral("unidade de saúde: abrir"), nullptr,
-            [&] {
-                tela = std::make_unique<TFRM_UnidSaude>(dm);
-                tela->show();
-                espera(*tela);
-            },
-            [&] { tela.reset(); });
-        tela = std::make_unique<TFRM_UnidSaude>(dm);
-        tela->show();
-        espera(*tela);
-        mede(
-            c, QStringLiteral("unidade de saúde: ir ao último"),
-            [&] {
-                tela->NavPrimeiro->click();
-                espera(*tela);
-            },
-            [&] {
-                tela->NavUltimo->click();
-                espera(*tela);
-            },
-            nullptr);
-    }
-
-    // follow-up
-    {
-        std::unique_ptr<TFrm_Segui_Colo> tela;
-        mede(
-            c, QStringLiteral("seguimento do colo: abrir"), nullptr,
-            [&] {
-                tela = std::make_unique<TFrm_Segui_Colo>(dm);
-                tela->show();
-                espera(*tela);
-            },
-            [&] {
-                tela.reset();
-                cancelaTudo(dm);
-            });
-        tela = std::make_unique<TFrm_Segui_Colo>(dm);
-        tela->show();
-        espera(*tela);
-        mede(
-            c, QStringLiteral("seguimento do colo: ir ao último"),
-            [&] {
-                tela->DBGrid_Seg->dataset()->first();
-                espera(*tela);
-            },
-            [&] {
-                ultimaLinha(tela->DBGrid_Seg);
-                espera(*tela);
-            },
-            nullptr);
-        tela.reset();
-        cancelaTudo(dm);
-    }
+    // registries and the cervical follow-up: open, then from the first record to the last
+    medeCadastro<TFrm_laboratorio>(
+        c, QStringLiteral("laboratório"), [&] { return std::make_unique<TFrm_laboratorio>(dm); },
+        [](TFrm_laboratorio& t) { t.Dbgd_Laborat->dataset()->first(); },
+        [](TFrm_laboratorio& t) { ultimaLinha(t.Dbgd_Laborat); });
+    medeCadastro<TFrm_patologista>(
+        c, QStringLiteral("patologista"), [&] { return std::make_unique<TFrm_patologista>(dm); },
+        [](TFrm_patologista& t) { t.Dbgd_patolog->dataset()->first(); },
+        [](TFrm_patologista& t) { ultimaLinha(t.Dbgd_patolog); });
+    medeCadastro<TFRM_UnidSaude>(
+        c, QStringLiteral("unidade de saúde"), [&] { return std::make_unique<TFRM_UnidSaude>(dm); },
+        [](TFRM_UnidSaude& t) { t.NavPrimeiro->click(); }, [](TFRM_UnidSaude& t) { t.NavUltimo->click(); });
+    medeCadastro<TFrm_Segui_Colo>(
+        c, QStringLiteral("seguimento do colo"), [&] { return std::make_unique<TFrm_Segui_Colo>(dm); },
+        [](TFrm_Segui_Colo& t) { t.DBGrid_Seg->dataset()->first(); },
+        [](TFrm_Segui_Colo& t) { ultimaLinha(t.DBGrid_Seg); });
     {
         std::unique_ptr<TFRM_segmento> tela;
         mede(
@@ -625,22 +611,7 @@ void medeTelas(Contexto& c, Mensagens& msgs, bool salvar)
         TFrm_Exm_requisicao tela(dm, tipo, resultado.get());
         tela.show();
         espera(tela);
-        mede(
-            c, QStringLiteral("requisição do colo: salvar"),
-            [&] {
-                msgs.ultimas.clear();
-                tela.acao(TelaCadastro::Alterar)->trigger();
-                espera(tela);
-            },
-            [&] {
-                tela.acao(TelaCadastro::Salvar)->trigger();
-                espera(tela);
-            },
-            [&] {
-                if (tela.editando())
-                    tela.acao(TelaCadastro::Cancelar)->trigger();
-            },
-            nota);
+        alterarESalvar(c, msgs, tela, QStringLiteral("requisição do colo: salvar"), nullptr, nota);
     }
     {
         // the histopathology: a save of the cytology may be drawn for external monitoring and then asks for more
@@ -651,12 +622,7 @@ void medeTelas(Contexto& c, Mensagens& msgs, bool salvar)
             c, QStringLiteral("resultado histopatológico (liberado): salvar"),
             [&] {
                 msgs.ultimas.clear();
-                tela = telaResultado(dm, tipo);
-                posiciona(dm, tipo, chave);
-                RegrasRequisicao::tabelaResultado(dm, tipo)->edit();
-                tela->prepararExame();
-                tela->show();
-                espera(*tela);
+                tela = abreResultado(dm, tipo, chave);
             },
             [&] {
                 tela->SBTN_confirmarClick();
@@ -672,31 +638,18 @@ void medeTelas(Contexto& c, Mensagens& msgs, bool salvar)
         TFrm_Segui_Colo tela(dm);
         tela.show();
         espera(tela);
-        mede(
-            c, QStringLiteral("seguimento do colo: salvar movimento"),
+        alterarESalvar(
+            c, msgs, tela, QStringLiteral("seguimento do colo: salvar movimento"),
             [&] {
-                msgs.ultimas.clear();
-                tela.acao(TelaCadastro::Alterar)->trigger();
                 tela.Dt_Movimento->lineEdit()->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
                 if (!tela.Chk_DadosUnidade->isChecked())
                     tela.Chk_DadosUnidade->click(); // how the treatment was learnt
                 if (!tela.Chk_Tratamentos.isEmpty() && !tela.Chk_Tratamentos.first()->isChecked())
                     tela.Chk_Tratamentos.first()->click(); // a treatment
-                espera(tela);
-            },
-            [&] {
-                tela.acao(TelaCadastro::Salvar)->trigger();
-                espera(tela);
-            },
-            [&] {
-                if (tela.editando())
-                    tela.acao(TelaCadastro::Cancelar)->trigger();
             },
             nota);
     }
 }
-
-} // namespace
 
 // The offscreen platform's notices about window hints are dropped.
 void semAvisosDaPlataforma(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
@@ -705,6 +658,8 @@ void semAvisosDaPlataforma(QtMsgType tipo, const QMessageLogContext&, const QStr
         return;
     std::fprintf(stderr, "%s\n", qPrintable(texto));
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
