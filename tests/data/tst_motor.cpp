@@ -464,6 +464,42 @@ private slots:
         QVERIFY(m_db->pack());
     }
 
+    // At the edge of the first window (a server is asked for that window
+    // alone, then for the rest from where it stopped): rows left are never
+    // hidden, and walking gives every row once, in order.
+    void primeiraJanelaNaBorda_data()
+    {
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<bool>("sobram");
+        QTest::newRow("menos que a janela") << 3 << false;
+        QTest::newRow("a janela exata") << 4 << false;
+        QTest::newRow("uma além da janela") << 5 << true;
+        QTest::newRow("nenhuma") << 0 << false;
+    }
+    void primeiraJanelaNaBorda()
+    {
+        QFETCH(int, linhas);
+        QFETCH(bool, sobram);
+        QVector<QVector<QVariant>> rows;
+        QStringList esperadas;
+        for (int i = 0; i < linhas; ++i) {
+            rows.append({"0000019", QString::asprintf("%03d", i), "3", QString::asprintf("N%02d", i)});
+            esperadas << QString::asprintf("%03d", i);
+        }
+        if (!rows.isEmpty())
+            m_db->batchAppend(m_def, rows);
+        Query q(m_db.get(), "Janelas");
+        q.setSql("SELECT C_EXAME FROM Exame ORDER BY C_EXAME");
+        q.setFetchSize(4);
+        q.open();
+        QCOMPARE(q.loadedCount(), std::min(linhas, 4));
+        if (sobram)
+            QVERIFY(q.canFetchMore());
+        QCOMPARE(percorrer(q, "C_EXAME"), esperadas);
+        QVERIFY(!q.canFetchMore());
+        q.close();
+    }
+
     void sinaisDeEstadoParaOsControles()
     {
         // bound controls follow the state: every change of it is signalled once,
