@@ -17,7 +17,12 @@
 #include <QLabel>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <sys/resource.h>
+
+#include <cstdio>
 
 namespace zentra::app {
 
@@ -142,6 +147,18 @@ int executarJanela(const QString& homeArg)
     // 8. into the main loop
     splash.hide();
     principal.show();
+    // ZENTRA_SAIR_AO_MOSTRAR: the start is being measured. Once the main window
+    // has painted with its status bar filled, one line on standard output
+    // (with the peak memory) and the program ends, without its close sequence.
+    if (!qEnvironmentVariableIsEmpty("ZENTRA_SAIR_AO_MOSTRAR"))
+        QTimer::singleShot(0, &principal, [&principal] {
+            principal.repaint();
+            rusage uso{};
+            getrusage(RUSAGE_SELF, &uso);
+            std::printf("janela principal mostrada; pico de memória %ld MB\n", long(uso.ru_maxrss / 1024));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     const int r = QApplication::exec();
     principal.setSobre(nullptr);
     return r;

@@ -9,10 +9,16 @@ namespace {
 QString listaSql(const QString& tabela, const QString& extra, const QString& ordem,
                  const QString& de = QStringLiteral("CadLab l, CadPac m, %1 a"))
 {
+    // each key NULL first, as the indexes hold it on either engine: the
+    // server's own default (NULL last) would have it sort the whole list
+    // instead of reading the list's index in order
+    QStringList chaves;
+    for (const QString& c : ordem.split(QLatin1Char(',')))
+        chaves << c.trimmed() + QStringLiteral(" NULLS FIRST");
     return QStringLiteral("SELECT a.C_UPS, a.C_EXAME, a.C_TIPO, m.C_ID_NOME, m.C_ID_NOMEMAE, l.C_US_NOME "
                           "FROM %1 WHERE m.C_EXAME = a.C_EXAME AND m.C_UPS = a.C_UPS AND "
                           "a.C_TIPO = m.C_TIPO AND a.C_UPS = l.C_US_UPS AND a.C_NUMFT = '0'%2 ORDER BY %3")
-        .arg(de.arg(tabela), extra, ordem);
+        .arg(de.arg(tabela), extra, chaves.join(QLatin1String(", ")));
 }
 
 const QString kLikeNome = QStringLiteral(" AND upper(m.C_ID_NOME) LIKE :nome ESCAPE '\\'");

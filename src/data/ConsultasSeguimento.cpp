@@ -13,13 +13,11 @@ namespace zentra::consultas {
 
 namespace {
 
-// The movement's columns beside the case's (the key and the state's
-// abbreviation are the case's).
-const char* const kColunasMovimento =
-    "c.D_SEG_MOV, c.D_SEG_DAT, c.C_SEG_NLOC, c.C_SEG_OBIT, c.C_SEG_COLP, c.C_SEG_RCOL, c.C_SEG_NEGA, c.C_SEG_INSA, "
-    "c.C_SEG_NICAR, c.C_SEG_ADEN, c.C_SEG_ONEO, c.C_SEG_CON, c.C_SEG_CAF, c.C_SEG_RAD, c.C_SEG_QUI, c.C_SEG_HIS, "
-    "c.C_SEG_TRA, c.C_SEG_IGN, c.C_SEG_STRA, c.C_SEG_DAD, c.C_SEG_COR, c.C_SEG_VIS, c.C_SEG_OUT, c.C_SEG_OBS, "
-    "c.C_ID_NSEG";
+// The columns of the case list: the key, what its grid shows and the typed or
+// imported mark that colours the row.
+const char* const kColunasLista =
+    "p.C_CHAVE, p.C_ID_NOME, p.C_ID_NOMEMAE, p.D_ID_DTNASC, p.D_ID_ATUA, p.D_EXAME, p.C_EXAME, p.C_US_NOME, "
+    "p.C_ID_DIGI";
 
 // A table name made by the program (a package's work table): letters, digits
 // and "_" only.
@@ -43,8 +41,10 @@ QString temCodigo(const QString& coluna)
 void prepararListaSeguimento(db::Query& lista, const QString& nome, VisualizarSeguimento v, const QString& ibge)
 {
     db::Database& b = *lista.database();
-    QString sql = QStringLiteral("SELECT p.*, %1 FROM Colseg c, PACSEG p WHERE c.C_CHAVE = p.C_CHAVE")
-                      .arg(QString::fromLatin1(kColunasMovimento));
+    // what the list shows (and the key the screen reads the case by), never
+    // the whole case: the cases are sorted by name before the first is shown
+    QString sql = QStringLiteral("SELECT %1 FROM Colseg c, PACSEG p WHERE c.C_CHAVE = p.C_CHAVE")
+                      .arg(QString::fromLatin1(kColunasLista));
     const QString dobrado = nomeSemAcentos(nome.trimmed());
     if (!dobrado.isEmpty())
         sql += QStringLiteral(" AND %1 LIKE :nome ESCAPE '\\'").arg(b.semAcentos(QStringLiteral("p.C_ID_NOME")));

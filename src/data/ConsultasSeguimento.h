@@ -13,8 +13,10 @@
 // the cases made from imported cytologies.
 namespace zentra::consultas {
 
-// ---- the case list (QRY_segui_colo): every column of the case, and the
-// movement's columns, in patient-name order.
+// ---- the case list (QRY_segui_colo): the cases that have a movement, in
+// patient-name order, with the key (C_CHAVE), the columns the screen's grid
+// shows and the typed or imported mark (C_ID_DIGI); the case itself is read
+// by its key.
 
 enum class VisualizarSeguimento { SemSeguimento, ComSeguimento, Todos };
 // Sets the statement and parameters of `lista` (closing it); the caller opens

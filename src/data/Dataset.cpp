@@ -970,7 +970,14 @@ void Query::open()
 {
     if (active())
         return;
-    auto q = std::make_unique<QSqlQuery>(m_db->select(m_sql, usedParams(m_sql, m_params)));
+    static const QRegularExpression limitada(QStringLiteral("\\b(LIMIT|OFFSET|FETCH)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const bool soPrimeiraJanela = m_fetchSize > 0 && !m_forwardOnly && m_db->engine() == Database::Engine::PostgreSQL
+        && !m_sql.contains(limitada);
+    // one row past the window tells whether there is more
+    auto q = std::make_unique<QSqlQuery>(
+        m_db->select(soPrimeiraJanela ? m_sql + QStringLiteral(" LIMIT %1").arg(m_fetchSize + 1) : m_sql,
+                     usedParams(m_sql, m_params)));
     const QSqlRecord rec = q->record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
@@ -980,7 +987,12 @@ void Query::open()
     setFieldNames(names);
     m_rows.clear();
     m_pending = std::move(q);
+    m_restoNoServidor = false;
     readRows(m_fetchSize);
+    if (soPrimeiraJanela && m_pending) {
+        m_restoNoServidor = m_pending->next();
+        m_pending.reset();
+    }
     // open only once the rows are complete, calculated fields included, and
     // the first of them is current
     m_state = State::Browse;
@@ -1045,6 +1057,12 @@ void Query::calculate(int from)
 
 int Query::fetchMore()
 {
+    if (!m_pending && m_restoNoServidor) {
+        // the rest of a server's list, from the row its first window stopped at
+        m_restoNoServidor = false;
+        m_pending = std::make_unique<QSqlQuery>(
+            m_db->select(m_sql + QStringLiteral(" OFFSET %1").arg(m_rows.size()), usedParams(m_sql, m_params)));
+    }
     if (!m_pending)
         return 0;
     const int from = int(m_rows.size());
@@ -1065,6 +1083,7 @@ void Query::close()
 {
     m_forwardOnly = false;
     m_pending.reset();
+    m_restoNoServidor = false;
     Dataset::close();
     m_rows.clear();
     m_row = -1;

@@ -242,10 +242,15 @@ public:
     // query opens; otherwise the first window is read on open and the next
     // ones as the cursor, a locate or a viewer needs them. Until the last row
     // is read the statement stays open, so such a query is closed before the
-    // schema of what it reads changes.
+    // schema of what it reads changes. On a server, a statement without a
+    // LIMIT of its own asks first for its first window alone (the server then
+    // plans for its first rows: an index read in order, where the whole
+    // result would be joined and sorted before its first row came), and for
+    // the rest, in one statement from the row it stopped at, when something
+    // needs more.
     void setFetchSize(int rows) { m_fetchSize = rows < 0 ? 0 : rows; }
     int fetchSize() const { return m_fetchSize; }
-    bool canFetchMore() const { return m_pending != nullptr; }
+    bool canFetchMore() const { return m_pending != nullptr || m_restoNoServidor; }
     // Read forward only, for a report or an export over a long result: each
     // window read replaces the one before instead of joining it, so only a
     // window of rows is ever held. Set before open, with a fetch size; then
@@ -290,6 +295,7 @@ private:
 
     QString m_sql;
     std::unique_ptr<QSqlQuery> m_pending;
+    bool m_restoNoServidor = false; // the first window alone was asked for: the rest is still to ask
     int m_fetchSize = 0;
     bool m_forwardOnly = false;
     int m_baseFields = 0;

@@ -239,11 +239,13 @@ public:
     {
         if (index.fields.isEmpty())
             return true;
+        // Ordered as the index holds its keys (lower(column) for a
+        // case-insensitive one, NULL first), so that the index answers: any
+        // other order makes the server sort the table (a state's exams:
+        // seconds at every start).
         QStringList cols;
         for (const auto& f : index.fields)
             cols << quoteIdent(f);
-        // ordered as the index holds its keys, so that the index answers and
-        // not a reading of the whole table
         const QStringList ordem = index.keys.size() == index.fields.size() ? index.keys : cols;
         return responde(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
                             .arg(cols.join(QLatin1String(", ")), quoteIdent(table),

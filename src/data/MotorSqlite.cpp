@@ -98,7 +98,21 @@ void funcaoSemAcentos(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray r = nomeSemAcentos(QString::fromUtf8(t, sqlite3_value_bytes(argv[0]))).toUtf8();
+    const int n = sqlite3_value_bytes(argv[0]);
+    // A text of ASCII only (most names) has no accent to take off: its fold
+    // is its letters in capitals, made here without the Unicode round trip.
+    QByteArray r(t, n);
+    bool ascii = true;
+    for (char& c : r) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    if (!ascii)
+        r = nomeSemAcentos(QString::fromUtf8(t, n)).toUtf8();
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 

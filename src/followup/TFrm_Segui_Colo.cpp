@@ -144,6 +144,10 @@ void ListaCodigos::mostrar()
         emit codeChanged(code());
 }
 
+namespace {
+constexpr int kJanelaLista = 50; // cases of the list read at a time
+} // namespace
+
 // ---------------------------------------------------------------- building
 
 TFrm_Segui_Colo::TFrm_Segui_Colo(TDm_ZENTRA& dm, QWidget* parent)
@@ -194,6 +198,8 @@ TFrm_Segui_Colo::TFrm_Segui_Colo(TDm_ZENTRA& dm, QWidget* parent)
     barraStatus()->setPanelText(
         1, QStringLiteral("F1- Ajuda F2 - Novo  F3 - Alterar  F4 - Excluir  F5 - Salva F6 - Cancelar F7 - Sair"));
 
+    // the list shows its first cases at once and reads on as it scrolls
+    m_lista->setFetchSize(kJanelaLista);
     setDataset(m_lista);
     addEdicao(PageControl->widget(Paciente));
     addEdicao(PageControl->widget(Diagnostico));
@@ -208,7 +214,12 @@ TFrm_Segui_Colo::TFrm_Segui_Colo(TDm_ZENTRA& dm, QWidget* parent)
     resize(980, 700);
 }
 
-TFrm_Segui_Colo::~TFrm_Segui_Colo() = default;
+TFrm_Segui_Colo::~TFrm_Segui_Colo()
+{
+    // the list's statement is let go with the screen
+    m_lista->close();
+    m_lista->setFetchSize(0);
+}
 
 void TFrm_Segui_Colo::montaPesquisa(QWidget* corpo)
 {

@@ -491,6 +491,28 @@ private slots:
         QCOMPARE(percorrer(q, "C_NOME"), achados);
     }
 
+    // The folded name the engine sorts and compares by is the program's own,
+    // for plain ASCII names (folded without the Unicode round trip) as for
+    // accented ones.
+    void dobraDoMotorIgualADoPrograma()
+    {
+        const QStringList nomes{QString("maria da silva"), QString("MARIA"), QString("o'neil-souza 2"),
+                                QString("ângela"), QString("Conceição"), QString("JOSÉ y ÑANDU"),
+                                QString("zélia ~^_`{|}"), QString("")};
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < nomes.size(); ++i)
+            rows.append({"1", QString::asprintf("%02d", i), "3", nomes[i]});
+        m_db->batchAppend(m_def, rows);
+        QSqlQuery q = m_db->select(QStringLiteral("SELECT C_NOME, %1 FROM Exame ORDER BY C_EXAME")
+                                       .arg(m_db->semAcentos(QStringLiteral("coalesce(C_NOME, '')"))));
+        int n = 0;
+        while (q.next()) {
+            QCOMPARE(q.value(1).toString(), nomeSemAcentos(q.value(0).toString()));
+            ++n;
+        }
+        QCOMPARE(n, int(nomes.size()));
+    }
+
     void consultaLidaEmJanelas()
     {
         // a query read in windows gives the same rows as one read whole: by
@@ -548,6 +570,42 @@ private slots:
         QVERIFY(!q.canFetchMore());
         m_db->exec("DELETE FROM Exame");
         QVERIFY(m_db->pack());
+    }
+
+    // At the edge of the first window (a server is asked for that window
+    // alone, then for the rest from where it stopped): rows left are never
+    // hidden, and walking gives every row once, in order.
+    void primeiraJanelaNaBorda_data()
+    {
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<bool>("sobram");
+        QTest::newRow("menos que a janela") << 3 << false;
+        QTest::newRow("a janela exata") << 4 << false;
+        QTest::newRow("uma além da janela") << 5 << true;
+        QTest::newRow("nenhuma") << 0 << false;
+    }
+    void primeiraJanelaNaBorda()
+    {
+        QFETCH(int, linhas);
+        QFETCH(bool, sobram);
+        QVector<QVector<QVariant>> rows;
+        QStringList esperadas;
+        for (int i = 0; i < linhas; ++i) {
+            rows.append({"0000019", QString::asprintf("%03d", i), "3", QString::asprintf("N%02d", i)});
+            esperadas << QString::asprintf("%03d", i);
+        }
+        if (!rows.isEmpty())
+            m_db->batchAppend(m_def, rows);
+        Query q(m_db.get(), "Janelas");
+        q.setSql("SELECT C_EXAME FROM Exame ORDER BY C_EXAME");
+        q.setFetchSize(4);
+        q.open();
+        QCOMPARE(q.loadedCount(), std::min(linhas, 4));
+        if (sobram)
+            QVERIFY(q.canFetchMore());
+        QCOMPARE(percorrer(q, "C_EXAME"), esperadas);
+        QVERIFY(!q.canFetchMore());
+        q.close();
     }
 
     void sinaisDeEstadoParaOsControles()
