@@ -154,8 +154,8 @@ bool Leitor::proxima(QVector<QVariant>* linha)
                                            : paradox::decodificarPagina(d->pagina, bruto, tamanho);
             t = t.trimmed();
             QVariant& v = (*linha)[i];
-            if (t.isEmpty()) {
-                v = QVariant();
+            if (t.isEmpty() || ((c.tipo == 'N' || c.tipo == 'F') && DBFIsAttributeNULL(d->h, d->atual, i))) {
+                v = QVariant(); // a number field's null is written as asterisks
             } else if (c.tipo == 'D') {
                 const QDate data = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
                 v = data.isValid() ? QVariant(data) : QVariant();
@@ -344,6 +344,13 @@ int Escritor::gravarCampo(int i, const QVariant& v)
             return DBFWriteNULLAttribute(d->h, d->linhas, i);
         return DBFWriteAttributeDirectly(d->h, d->linhas, i, oito.data());
     }
+    if (c.tipo == 'N' || c.tipo == 'F') {
+        // shapelib takes a number field's value as a double: given as text it
+        // would read the text's bytes as one
+        bool numero = false;
+        const double x = v.toString().trimmed().toDouble(&numero);
+        return numero ? DBFWriteDoubleAttribute(d->h, d->linhas, i, x) : DBFWriteNULLAttribute(d->h, d->linhas, i);
+    }
     if (d->texto.size() < c.largura + 1)
         d->texto.resize(c.largura + 1);
     const QString texto = v.toString();
@@ -374,10 +381,10 @@ void Escritor::acrescentar(const db::ValorBruto* valores, int n)
         int ok = 1;
         if (v.tipo == ValorBruto::Tipo::Nulo) {
             ok = DBFWriteNULLAttribute(d->h, d->linhas, i);
-        } else if (c.tipo == 'D' || v.tipo == ValorBruto::Tipo::Real
+        } else if (c.tipo == 'D' || c.tipo == 'N' || c.tipo == 'F' || v.tipo == ValorBruto::Tipo::Real
                    || (v.tipo == ValorBruto::Tipo::Texto
                        && std::any_of(v.utf8, v.utf8 + v.bytes, [](char ch) { return uchar(ch) >= 0x80; }))) {
-            // the rare values, and the dates: as the QVariant of the driver would go
+            // the rare values, the dates and the numbers: as the QVariant of the driver would go
             QVariant x;
             if (v.tipo == ValorBruto::Tipo::Inteiro)
                 x = qlonglong(v.inteiro);

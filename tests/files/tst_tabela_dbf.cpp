@@ -115,10 +115,15 @@ private slots:
         QVERIFY(bx == by);
         dbf::Leitor l(porBrutos);
         QVector<QVariant> v;
-        QVERIFY(l.proxima(&v));
-        QCOMPARE(v.mid(0, 2), (QVector<QVariant> {QStringLiteral("MARIA"), QDate(2026, 2, 28)}));
-        QVERIFY(l.proxima(&v));
-        QCOMPARE(v.mid(0, 2), (QVector<QVariant> {QStringLiteral("CONCEI"), QDate(1931, 2, 28)}));
+        // a number field holds the number given, whichever way it came
+        const QStringList numeros{"-7", "0", "42", "2", QString(), QString(), QString()}; // no decimals: 2.5 rounds to 2
+        const QStringList nomes{"MARIA", "CONCEI", "ANA MA", "123456", "2.5", QString(), QString::fromUtf8("SÓ")};
+        for (int r = 0; r < numeros.size(); ++r) {
+            QVERIFY(l.proxima(&v));
+            QCOMPARE(v.value(0).toString(), nomes[r]);
+            QCOMPARE(v.value(2).toString(), numeros[r]);
+        }
+        QVERIFY(!l.proxima(&v));
     }
 
     void paginaDeclarada()
