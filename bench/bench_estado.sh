@@ -48,6 +48,21 @@ medir() { # label, sql, command... (the SQL runs on $base_sql when set, else on 
 medir_relatorios
 medir "base DBF da competência $fat" "$leitura" "$zentra" --home "$casa" base-dbf --competencia "$(mes "$fat")"
 medir "base nacional da competência $fat" "$leitura" "$zentra" --home "$casa" base-nacional --competencia "$(mes "$fat")" --arquivo "$work/nacional.arj"
+# the national base beside the same work by the bare tools: its own reading (the breast exams of the
+# competence and their requisitions, the providers and pathologists) and arj compressing and testing
+# the same tables (taken out of the program's archive beforehand)
+rm -rf "$work/nacional"; mkdir -p "$work/nacional"; arj e -y "$work/nacional.arj" "$work/nacional/" > /dev/null
+nacional="SELECT * FROM CadLab; SELECT * FROM CadPat; "
+for tt in "ANMVD 2" "CIMVD 1" "MAMVD 0"; do
+  set -- $tt
+  nacional+="SELECT p.* FROM CadPac p WHERE p.C_TIPO = '$2' AND (p.C_UPS, p.C_EXAME) IN (SELECT m.C_UPS, m.C_EXAME FROM $1 m WHERE $janela); SELECT m.* FROM $1 m WHERE $janela; "
+done
+t0=$(date +%s.%N); printf '%s\n' "$nacional" | sqlite3 "$db" > /dev/null; t1=$(date +%s.%N)
+(cd "$work/nacional" && arj a -y ../nacional-puro.arj ./* > /dev/null && arj t -y ../nacional-puro.arj > /dev/null)
+t2=$(date +%s.%N)
+printf '  %-46s %s s (leitura %s s + arj %s s)\n' "mesmo trabalho: leitura das mamas + arj a + arj t" \
+  "$(echo "$t2 - $t0" | bc)" "$(echo "$t1 - $t0" | bc)" "$(echo "$t2 - $t1" | bc)"
+rm -rf "$work/nacional" "$work/nacional-puro.arj"
 rm -f "$work/antes.db" "$work/linhas.db"; sqlite3 "$db" ".backup '$work/antes.db'"
 # the rows the grouping takes, kept aside (outside the timings) for the bare restore
 copia="ATTACH '$work/linhas.db' AS g; CREATE TABLE g.CadPac AS SELECT * FROM CadPac WHERE 0; "
