@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 #include <QStringEncoder>
 
+#include <array>
+
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -91,29 +93,53 @@ std::unique_ptr<Motor> novoMotorSqlite(Database& db) { return std::make_unique<M
 namespace {
 
 // zentra_sem_acentos(text): the fold of nomeSemAcentos(); NULL stays NULL.
+// The fold of each character from U+0080 to U+00FF (in UTF-8 two bytes led
+// by C2 or C3: the accented letters of Portuguese names), taken from the
+// program's own fold so that both always agree. The fold goes character by
+// character for these (a precomposed letter decomposes on its own).
+const std::array<QByteArray, 128>& dobrasLatin1()
+{
+    static const std::array<QByteArray, 128> tabela = [] {
+        std::array<QByteArray, 128> t;
+        for (int i = 0; i < 128; ++i)
+            t[size_t(i)] = nomeSemAcentos(QString(QChar(char16_t(0x80 + i)))).toUtf8();
+        return t;
+    }();
+    return tabela;
+}
+
 void funcaoSemAcentos(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* t = reinterpret_cast<const unsigned char*>(sqlite3_value_text(argv[0]));
     const int n = sqlite3_value_bytes(argv[0]);
-    // A text of ASCII only (most names) has no accent to take off: its fold
-    // is its letters in capitals, made here without the Unicode round trip.
-    QByteArray r(t, n);
-    bool ascii = true;
-    for (char& c : r) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
+    // ASCII letters in capitals, and the accented letters of U+0080..U+00FF
+    // by the table, without the Unicode round trip (a name's fold is computed
+    // for every case each time a list is sorted by name); any other character
+    // (a combining mark among them) sends the whole text through the full fold.
+    thread_local std::string r;
+    r.clear();
+    r.reserve(size_t(n) + 8);
+    const std::array<QByteArray, 128>& latin1 = dobrasLatin1();
+    for (int i = 0; i < n;) {
+        const unsigned char c = t[i];
+        if (c < 0x80) {
+            r += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            ++i;
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n && (t[i + 1] & 0xC0) == 0x80) {
+            const QByteArray& d = latin1[size_t((((c & 0x1F) << 6) | (t[i + 1] & 0x3F)) - 0x80)];
+            r.append(d.constData(), size_t(d.size()));
+            i += 2;
+        } else {
+            const QByteArray inteira = nomeSemAcentos(QString::fromUtf8(reinterpret_cast<const char*>(t), n)).toUtf8();
+            sqlite3_result_text(ctx, inteira.constData(), int(inteira.size()), SQLITE_TRANSIENT);
+            return;
         }
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
     }
-    if (!ascii)
-        r = nomeSemAcentos(QString::fromUtf8(t, n)).toUtf8();
-    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+    sqlite3_result_text(ctx, r.data(), int(r.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
