@@ -44,6 +44,22 @@ for p in "${pacotes[@]}"; do
   printf '%s\n' "$senha" | arj e -g? -y "$p" "$d/" > /dev/null
 done
 medir "arj puro, as mesmas tabelas" sh -c 'for d in tabelas/*; do arj a -y "$d.ARJ" "$d"/*.DB > /dev/null; done'
+# the same work by the bare tools: the reading of what the export takes from the laboratory's base
+# (the billed exams of the competence's windows, their requisitions, the registries) and arj
+# compressing and testing each package's tables
+# the exams the export takes: billed in the competence (C_FCOM 1) or 1 to 3 months after their month
+janela="((m.C_FCOM = '1' AND m.D_LIBERA >= '2026-11-01' AND m.D_LIBERA < '2026-12-01')
+  OR (m.C_FCOM = '2' AND m.D_LIBERA >= '2026-10-01' AND m.D_LIBERA < '2026-11-01')
+  OR (m.C_FCOM = '3' AND m.D_LIBERA >= '2026-09-01' AND m.D_LIBERA < '2026-10-01')
+  OR (m.C_FCOM = '4' AND m.D_LIBERA >= '2026-08-01' AND m.D_LIBERA < '2026-09-01'))"
+leitura="SELECT * FROM CadLab; SELECT * FROM UnidSaude; SELECT * FROM CadPat; "
+for tt in "MAMVD 0" "CIMVD 1" "ANMVD 2" "Citcolo 3" "Hiscolo 4"; do
+  set -- $tt
+  leitura+="SELECT m.* FROM $1 m WHERE $janela; SELECT p.* FROM CadPac p WHERE p.C_TIPO = '$2' AND (p.C_UPS, p.C_EXAME) IN (SELECT m.C_UPS, m.C_EXAME FROM $1 m WHERE $janela); "
+done
+rm -f tabelas/*.ARJ
+medir "leitura + arj a + arj t, as mesmas tabelas" sh -c 'printf "%s\n" "$1" | sqlite3 lab/BD/zentra.db > /dev/null &&
+  for d in tabelas/*; do arj a -y "$d.ARJ" "$d"/*.DB > /dev/null && arj t -y "$d.ARJ" > /dev/null || exit 1; done' - "$leitura"
 
 # the import of every package, then the bare SQL of the same appends
 importar() { for p in "${pacotes[@]}"; do "$zentra" --home estado importar --arquivo "$p" || return 1; done; }
@@ -51,11 +67,6 @@ medir "importação dos ${#pacotes[@]} pacotes no estado ($((5 * m)) exames)" im
 echo "exames no estado depois: $(sqlite3 estado/BD/zentra.db 'select (select count(*) from Citcolo)+(select count(*) from Hiscolo)+(select count(*) from MAMVD)+(select count(*) from CIMVD)+(select count(*) from ANMVD)')"
 
 rm -rf estado; cp -a estado-antes estado
-# the exams the export takes: billed in the competence (C_FCOM 1) or 1 to 3 months after their month
-janela="((m.C_FCOM = '1' AND m.D_LIBERA >= '2026-11-01' AND m.D_LIBERA < '2026-12-01')
-  OR (m.C_FCOM = '2' AND m.D_LIBERA >= '2026-10-01' AND m.D_LIBERA < '2026-11-01')
-  OR (m.C_FCOM = '3' AND m.D_LIBERA >= '2026-09-01' AND m.D_LIBERA < '2026-10-01')
-  OR (m.C_FCOM = '4' AND m.D_LIBERA >= '2026-08-01' AND m.D_LIBERA < '2026-09-01'))"
 contar() { sqlite3 estado/BD/zentra.db 'select (select count(*) from Citcolo)+(select count(*) from Hiscolo)+(select count(*) from MAMVD)+(select count(*) from CIMVD)+(select count(*) from ANMVD)'; }
 sql() {
   sqlite3 estado/BD/zentra.db <<SQL
