@@ -1,6 +1,7 @@
 #include "data/Atualizacao.h"
 
 #include "common/Notifier.h"
+#include "data/ConsultasSeguimento.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
@@ -334,7 +335,7 @@ bool Atualiza_Versao::precisaAtualizar()
         return true;
     if (!indicesQueFaltam(*base).isEmpty() || !indicesQueFaltamNaCopia(m_home).isEmpty())
         return true;
-    if (!indicesDosPrestadoresQueFaltam(*base).isEmpty())
+    if (!indicesDosPrestadoresQueFaltam(*base).isEmpty() || consultas::faltaOrdemDosCasos(*base))
         return true;
     return base->engine() == db::Database::Engine::SQLite && base->pageSize() < kTamanhoPagina;
 }
@@ -466,6 +467,9 @@ void Atualiza_Versao::executar()
             for (const auto& [tabela, indice] : faltam)
                 b.createIndex(*tabela, indice);
         });
+    // 11. On the server, the follow-up cases in the order of their list.
+    if (consultas::faltaOrdemDosCasos(b))
+        aplicar(QStringLiteral("índice da lista de seguimento"), [&] { consultas::criarOrdemDosCasos(b); });
 }
 
 } // namespace zentra

@@ -72,6 +72,29 @@ void prepararListaSeguimento(db::Query& lista, const QString& nome, VisualizarSe
         lista.setParam(QStringLiteral("ibge"), ibge.trimmed());
 }
 
+namespace {
+constexpr char kOrdemDosCasos[] = "PACSEG__ordem_nome";
+}
+
+void criarOrdemDosCasos(db::Database& b)
+{
+    if (b.engine() != db::Database::Engine::PostgreSQL)
+        return;
+    // the very expression the list is sorted by, then its tie-breakers
+    b.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON PACSEG (%2, C_ID_NOME, C_CHAVE)")
+               .arg(QString::fromLatin1(kOrdemDosCasos), b.semAcentos(QStringLiteral("coalesce(C_ID_NOME, '')"))));
+}
+
+bool faltaOrdemDosCasos(db::Database& b)
+{
+    if (b.engine() != db::Database::Engine::PostgreSQL || !b.tableExists(QStringLiteral("PACSEG")))
+        return false;
+    for (const db::StoredIndex& s : b.indexes(QStringLiteral("PACSEG")))
+        if (s.sqlName.compare(QLatin1String(kOrdemDosCasos), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
 void abrirMunicipiosDoEstado(db::Query& lista, const QString& cuf)
 {
     lista.close();

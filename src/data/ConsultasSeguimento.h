@@ -25,6 +25,16 @@ enum class VisualizarSeguimento { SemSeguimento, ComSeguimento, Todos };
 // (blank: every municipality).
 void prepararListaSeguimento(db::Query& lista, const QString& nome, VisualizarSeguimento v, const QString& ibge);
 
+// On the server, the cases by their name without accents (as the list is
+// sorted) come from an index of that expression: the list's first window is
+// read from it instead of sorting every case first. The engine's file
+// database sorts them (an index of the program's own fold would bind every
+// tool that opens the file to the program). Made with the table and by the
+// version upgrade; nothing on the file database.
+void criarOrdemDosCasos(db::Database& b);
+// Whether the server's database lacks that index.
+bool faltaOrdemDosCasos(db::Database& b);
+
 // The municipalities of one state (its IBGE code `cuf`), for the screen's
 // drop-downs: C_IBGE and C_NOME. Sets and opens `lista`.
 void abrirMunicipiosDoEstado(db::Query& lista, const QString& cuf);

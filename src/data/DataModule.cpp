@@ -1,6 +1,7 @@
 #include "data/DataModule.h"
 
 #include "common/Notifier.h"
+#include "data/ConsultasSeguimento.h"
 #include "common/Rotinas.h"
 #include "data/Referencia.h"
 #include "data/Schema.h"
@@ -155,6 +156,8 @@ void TDm_ZENTRA::garantirTabelas(db::Database& base, const QList<db::TableDef>& 
         else if (d.name == QLatin1String("Arqver"))
             base.exec(QStringLiteral("INSERT INTO Arqver (Versao) VALUES (:v)"),
                       {{QStringLiteral(":v"), QString::fromLatin1(schema::kVersao)}});
+        else if (d.name == QLatin1String("PACSEG"))
+            consultas::criarOrdemDosCasos(base);
     }
     tx.commit();
 }

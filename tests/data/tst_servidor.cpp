@@ -3,8 +3,10 @@
 // only against the throwaway cluster of the server variant of the tests.
 #include "common/Notifier.h"
 #include "data/Atualizacao.h"
+#include "data/ConsultasSeguimento.h"
 #include "data/DataHome.h"
 #include "data/Database.h"
+#include "data/Dataset.h"
 #include "services/Bpa.h"
 #include "services/Inicio.h"
 #include "support/TestSupport.h"
@@ -139,6 +141,39 @@ private slots:
         a.executar();
         QCOMPARE(a.passosExecutados(), 1);
         QCOMPARE(campos(), QStringList{"C_US_CGC"});
+        QVERIFY(!Atualiza_Versao(home).precisaAtualizar());
+    }
+
+    // The follow-up list's first window is read from the index of its own
+    // order on the server (no sort of every case): a new database has that
+    // index, and one made before it gets it from the upgrade.
+    void ordemDaListaDeSeguimentoNoServidor()
+    {
+        test::TempFolder dir;
+        const QString casa = casaNova(dir);
+        const QString conexao = test::novoBancoServidor();
+        QCOMPARE(rodar({"--home", casa, "iniciar", "--servidor", conexao}).codigo, 0);
+        const DataHome home(casa);
+        auto plano = [&] {
+            auto b = home.abrirPrincipal();
+            db::Query lista(b.get(), "Lista");
+            consultas::prepararListaSeguimento(lista, QString(), consultas::VisualizarSeguimento::Todos, QString());
+            b->exec("SET enable_sort = off");
+            QStringList linhas;
+            for (QSqlQuery q = b->select("EXPLAIN " + lista.sql() + " LIMIT 50"); q.next();)
+                linhas << q.value(0).toString();
+            b->exec("RESET enable_sort");
+            return linhas.join('\n');
+        };
+        QVERIFY2(plano().contains("pacseg__ordem_nome", Qt::CaseInsensitive), qPrintable(plano()));
+        QVERIFY2(!plano().contains("Sort"), qPrintable(plano()));
+        home.abrirPrincipal()->dropIndex("PACSEG__ordem_nome");
+        QVERIFY(plano().contains("Sort"));
+        Atualiza_Versao a(home);
+        QVERIFY(a.precisaAtualizar());
+        a.executar();
+        QCOMPARE(a.passosExecutados(), 1);
+        QVERIFY(plano().contains("pacseg__ordem_nome", Qt::CaseInsensitive));
         QVERIFY(!Atualiza_Versao(home).precisaAtualizar());
     }
 
