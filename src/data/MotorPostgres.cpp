@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSysInfo>
 #include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -244,9 +245,16 @@ public:
         // other order makes the server sort the table (a state's exams:
         // seconds at every start).
         QStringList cols;
-        for (const auto& f : index.fields)
+        bool soColunas = true;
+        static const QRegularExpression coluna(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        for (const auto& f : index.fields) {
             cols << quoteIdent(f);
+            soColunas = soColunas && coluna.match(f).hasMatch();
+        }
         const QStringList ordem = index.keys.size() == index.fields.size() ? index.keys : cols;
+        // an index of an expression is read by its order alone
+        if (!soColunas && ordem != cols)
+            cols = QStringList{QStringLiteral("1")};
         return responde(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
                             .arg(cols.join(QLatin1String(", ")), quoteIdent(table),
                                  index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where,
