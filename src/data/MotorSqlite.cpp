@@ -552,18 +552,45 @@ void MotorSqlite::forceDropIndex(const QString& sqlName)
 
 namespace {
 
+// The append statement, prepared; null with the engine's message in `erro`.
+sqlite3_stmt* preparar(sqlite3* h, const QString& sql, QString* erro)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sqlUtf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, sqlUtf8.constData(), int(sqlUtf8.size()), &st, nullptr) != SQLITE_OK) {
+        *erro = QString::fromUtf8(sqlite3_errmsg(h));
+        return nullptr;
+    }
+    return st;
+}
+
+// Runs the statement on the values bound, counting the row as added or (its
+// key already there) skipped, and makes it ready for the next row. A failure
+// finalizes it, with the engine's message in `erro`.
+bool gravarLinha(sqlite3* h, sqlite3_stmt* st, int* added, int* skipped, QString* erro)
+{
+    if (sqlite3_step(st) != SQLITE_DONE) {
+        *erro = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(st);
+        return false;
+    }
+    if (sqlite3_changes(h) > 0)
+        ++*added;
+    else
+        ++*skipped;
+    sqlite3_reset(st);
+    return true;
+}
+
 // Appends through the engine's own statement interface: the values are bound
 // as UTF-8 text from one reused buffer, which is several times faster than
 // binding them one by one through the Qt driver.
 bool appendDireto(sqlite3* h, const QString& sql, const TableDef& def, const QVector<QVector<QVariant>>& rows,
                   int* added, int* skipped, QString* erro)
 {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sqlUtf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, sqlUtf8.constData(), int(sqlUtf8.size()), &st, nullptr) != SQLITE_OK) {
-        *erro = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_stmt* st = preparar(h, sql, erro);
+    if (!st)
         return false;
-    }
     const int n = int(def.fields.size());
     QStringEncoder enc(QStringConverter::Utf8);
     std::string buf;
@@ -618,17 +645,8 @@ bool appendDireto(sqlite3* h, const QString& sql, const TableDef& def, const QVe
             case Texto: sqlite3_bind_text(st, i + 1, buf.data() + ini[i], int(tam[i]), SQLITE_STATIC); break;
             }
         }
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            *erro = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(st);
+        if (!gravarLinha(h, st, added, skipped, erro))
             return false;
-        }
-        if (sqlite3_changes(h) > 0)
-            ++*added;
-        else
-            ++*skipped;
-        sqlite3_reset(st);
     }
     sqlite3_finalize(st);
     return true;
@@ -656,12 +674,9 @@ int bytesNaLargura(const char* p, int bytes, int largura)
 bool appendLote(sqlite3* h, const QString& sql, const TableDef& def, const LoteBruto& lote, int* added, int* skipped,
                 QString* erro)
 {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sqlUtf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, sqlUtf8.constData(), int(sqlUtf8.size()), &st, nullptr) != SQLITE_OK) {
-        *erro = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_stmt* st = preparar(h, sql, erro);
+    if (!st)
         return false;
-    }
     const int n = int(def.fields.size());
     QVector<QByteArray> convertidos(n); // the texts of numbers bound to text fields
     for (int r = 0; r < lote.linhas(); ++r) {
@@ -714,17 +729,8 @@ bool appendLote(sqlite3* h, const QString& sql, const TableDef& def, const LoteB
             else
                 sqlite3_bind_text(st, i + 1, texto, bytes, SQLITE_STATIC);
         }
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            *erro = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(st);
+        if (!gravarLinha(h, st, added, skipped, erro))
             return false;
-        }
-        if (sqlite3_changes(h) > 0)
-            ++*added;
-        else
-            ++*skipped;
-        sqlite3_reset(st);
     }
     sqlite3_finalize(st);
     return true;
