@@ -213,17 +213,50 @@ quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
 qint16 i16(const uchar* p) { return qint16(u16(p)); }
 quint32 u32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
 
-// "yyyy-mm-dd" of a date of the years 1 to 9999.
-QString textoData(const QDate& d)
+// "yyyy-mm-dd" of a date of the years 1 to 9999, in the ten bytes of `destino`.
+void escreverIso(const QDate& d, char* destino)
 {
     int a = 0, m = 0, dia = 0;
     d.getDate(&a, &m, &dia);
-    const char16_t t[10] = {char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
-                            char16_t(u'0' + a % 10),   u'-',
-                            char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
-                            u'-',                      char16_t(u'0' + dia / 10),
-                            char16_t(u'0' + dia % 10)};
-    return QString(reinterpret_cast<const QChar*>(t), 10);
+    const char t[10] = {char('0' + a / 1000), char('0' + a / 100 % 10), char('0' + a / 10 % 10),
+                        char('0' + a % 10),   '-',
+                        char('0' + m / 10),   char('0' + m % 10),
+                        '-',                  char('0' + dia / 10),
+                        char('0' + dia % 10)};
+    std::memcpy(destino, t, 10);
+}
+
+QString textoData(const QDate& d)
+{
+    char t[10];
+    escreverIso(d, t);
+    return QString::fromLatin1(t, 10);
+}
+
+// An alpha field's bytes up to its first NUL; `*semBrancos` takes their count
+// without the trailing blanks (0: the field is blank).
+int bytesAlpha(const uchar* p, int tamanho, int* semBrancos)
+{
+    int n = 0;
+    while (n < tamanho && p[n] != 0)
+        ++n;
+    int fim = n;
+    while (fim > 0 && p[fim - 1] == ' ')
+        --fim;
+    *semBrancos = fim;
+    return n;
+}
+
+// The date a date field holds. `*preenchido` false: the field is blank; an
+// invalid date: its stored value is no date of the years 1 to 9999.
+QDate dataDoCampo(const uchar* p, bool* preenchido)
+{
+    qint64 dias = 0;
+    *preenchido = lerInteiro(p, 4, &dias);
+    if (!*preenchido)
+        return {};
+    const QDate data = dias > 0 ? QDate::fromJulianDay(dias + kDesvioJuliano) : QDate();
+    return data.isValid() && data.year() <= 9999 ? data : QDate();
 }
 
 } // namespace
@@ -1065,12 +1098,8 @@ bool Leitor::proxima(db::LoteBruto* lote, const QVector<int>& posicoes)
         const uchar* p = reg + cl.deslocamento;
         switch (cl.tipo) {
         case kAlpha: {
-            int n = 0;
-            while (n < cl.tamanho && p[n] != 0)
-                ++n;
-            int fim = n;
-            while (fim > 0 && p[fim - 1] == ' ')
-                --fim;
+            int fim = 0;
+            const int n = bytesAlpha(p, cl.tamanho, &fim);
             if (fim == 0)
                 break;
             // each byte of the page is one character, of up to three bytes in UTF-8
@@ -1093,20 +1122,11 @@ bool Leitor::proxima(db::LoteBruto* lote, const QVector<int>& posicoes)
             break;
         }
         case kData: {
-            qint64 dias = 0;
-            if (!lerInteiro(p, 4, &dias))
+            bool preenchido = false;
+            const QDate data = dataDoCampo(p, &preenchido);
+            if (!data.isValid())
                 break;
-            const QDate data = dias > 0 ? QDate::fromJulianDay(dias + kDesvioJuliano) : QDate();
-            if (!data.isValid() || data.year() > 9999)
-                break;
-            int a = 0, m = 0, dia = 0;
-            data.getDate(&a, &m, &dia);
-            const char iso[10] = {char('0' + a / 1000), char('0' + a / 100 % 10), char('0' + a / 10 % 10),
-                                  char('0' + a % 10),   '-',
-                                  char('0' + m / 10),   char('0' + m % 10),
-                                  '-',                  char('0' + dia / 10),
-                                  char('0' + dia % 10)};
-            std::memcpy(lote->espacoTexto(k, 10), iso, 10);
+            escreverIso(data, lote->espacoTexto(k, 10));
             lote->usouTexto(k, 10);
             break;
         }
@@ -1138,25 +1158,19 @@ bool Leitor::proxima(QVector<QVariant>* linha, QList<int>* datasInvalidas)
         QVariant v;
         switch (cl.tipo) {
         case kAlpha: {
-            int n = 0;
-            while (n < cl.tamanho && p[n] != 0)
-                ++n;
-            int fim = n;
-            while (fim > 0 && p[fim - 1] == ' ')
-                --fim;
+            int fim = 0;
+            const int n = bytesAlpha(p, cl.tamanho, &fim);
             if (fim > 0)
                 v = d->pagina->decodificar(reinterpret_cast<const char*>(p), n);
             break;
         }
         case kData: {
-            qint64 dias = 0;
-            if (lerInteiro(p, 4, &dias)) {
-                const QDate data = dias > 0 ? QDate::fromJulianDay(dias + kDesvioJuliano) : QDate();
-                if (data.isValid() && data.year() <= 9999)
-                    v = textoData(data);
-                else if (datasInvalidas)
-                    datasInvalidas->append(i);
-            }
+            bool preenchido = false;
+            const QDate data = dataDoCampo(p, &preenchido);
+            if (data.isValid())
+                v = textoData(data);
+            else if (preenchido && datasInvalidas)
+                datasInvalidas->append(i);
             break;
         }
         case kCurto:
