@@ -12,6 +12,7 @@
 // Runs with any Qt platform (QT_QPA_PLATFORM=offscreen or a display). Timings
 // are printed, never judged: the target is shown beside them.
 
+#include "Medida.h"
 #include "common/Notifier.h"
 #include "data/Dataset.h"
 #include "exams/RegrasRequisicao.h"
@@ -25,8 +26,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -34,14 +33,8 @@ using namespace zentra;
 
 namespace {
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-long picoMb()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss / 1024;
-}
+using medida::ms;
+using medida::picoMb;
 
 void mostraLinha(const char* oque, QList<double> v)
 {

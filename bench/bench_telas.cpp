@@ -31,6 +31,7 @@
 // is already a throwaway copy). Needs a Qt platform: QT_QPA_PLATFORM=offscreen.
 // Timings are printed, never judged: the target is shown beside them.
 
+#include "Medida.h"
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "data/ConsultasSeguimento.h"
@@ -71,7 +72,6 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,14 +84,8 @@ using namespace zentra;
 
 namespace {
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-long picoMb()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss / 1024;
-}
+using medida::ms;
+using medida::picoMb;
 
 double mediana(QList<double> v)
 {
