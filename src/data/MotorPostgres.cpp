@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QSysInfo>
 #include <QSqlDriver>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -244,16 +243,14 @@ public:
         // case-insensitive one, NULL first), so that the index answers: any
         // other order makes the server sort the table (a state's exams:
         // seconds at every start).
+        // The keys are read as the index holds them (a column, or an expression
+        // such as lower(column)): only their order is asked for.
         QStringList cols;
-        bool soColunas = true;
-        static const QRegularExpression coluna(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        for (const auto& f : index.fields) {
+        for (const auto& f : index.fields)
             cols << quoteIdent(f);
-            soColunas = soColunas && coluna.match(f).hasMatch();
-        }
-        const QStringList ordem = index.keys.size() == index.fields.size() ? index.keys : cols;
-        // an index of an expression is read by its order alone
-        if (!soColunas && ordem != cols)
+        const bool comChaves = index.keys.size() == index.fields.size();
+        const QStringList ordem = comChaves ? index.keys : cols;
+        if (comChaves)
             cols = QStringList{QStringLiteral("1")};
         return responde(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
                             .arg(cols.join(QLatin1String(", ")), quoteIdent(table),
